@@ -20,4 +20,9 @@ std::string formatInt(std::int64_t value);
 std::string formatNumber(float value);
 std::string formatNumber(double value);
 
+// The same texts appended to `out`, for callers that build a line in a reused buffer.
+void appendNumber(std::string& out, float value);
+void appendNumber(std::string& out, double value);
+void appendInt(std::string& out, std::int64_t value);
+
 }  // namespace engine
