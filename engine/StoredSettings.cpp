@@ -1,0 +1,209 @@
+#include "engine/StoredSettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// File layout: {"int": {key: n}, "float": {key: x}, "string": {key: "text"}}.
+constexpr const char* kIntSection = "int";
+constexpr const char* kFloatSection = "float";
+constexpr const char* kStringSection = "string";
+
+std::string errnoText() { return std::strerror(errno); }
+
+// Writes all of `data` to fd, retrying short writes.
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+StoredSettings::StoredSettings(std::string path, ErrorReporter reportError)
+    : path_(std::move(path)), reportError_(std::move(reportError)) {
+    load();
+}
+
+void StoredSettings::report(const std::string& text) const {
+    if (reportError_) reportError_(text);
+}
+
+void StoredSettings::load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) return;  // first run: defaults
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        report("stored settings: cannot read " + path_ + ": " + errnoText() + "; using defaults");
+        return;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        report("stored settings: cannot read " + path_ + "; using defaults");
+        return;
+    }
+
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(buffer.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        report("stored settings: " + path_ + " is not valid JSON (" + e.what() + "); using defaults");
+        return;
+    }
+
+    auto wrongShape = [this](const std::string& what) {
+        report("stored settings: " + path_ + " has the wrong shape (" + what + "); using defaults");
+    };
+    if (!document.is_object()) return wrongShape("top level is not an object");
+
+    std::map<std::string, Value, std::less<>> loaded;
+    for (const auto& [section, entries] : document.items()) {
+        if (section != kIntSection && section != kFloatSection && section != kStringSection) {
+            return wrongShape("unknown section \"" + section + "\"");
+        }
+        if (!entries.is_object()) return wrongShape("section \"" + section + "\" is not an object");
+        for (const auto& [key, value] : entries.items()) {
+            if (section == kIntSection) {
+                if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+                    value.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+                    return wrongShape("\"" + key + "\" is not a 32-bit integer");
+                }
+                loaded[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
+            } else if (section == kFloatSection) {
+                if (!value.is_number() ||
+                    std::abs(value.get<double>()) > static_cast<double>(std::numeric_limits<float>::max())) {
+                    return wrongShape("\"" + key + "\" is not a 32-bit float");
+                }
+                loaded[key] = value.get<float>();
+            } else {
+                if (!value.is_string()) return wrongShape("\"" + key + "\" is not a text");
+                loaded[key] = value.get<std::string>();
+            }
+        }
+    }
+    values_ = std::move(loaded);
+}
+
+std::int32_t StoredSettings::getInt(std::string_view key, std::int32_t defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* v = std::get_if<std::int32_t>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float StoredSettings::getFloat(std::string_view key, float defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string StoredSettings::getString(std::string_view key, std::string_view defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(defaultValue);
+    const auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+void StoredSettings::setInt(std::string_view key, std::int32_t value) { store(key, value); }
+
+void StoredSettings::setFloat(std::string_view key, float value) { store(key, value); }
+
+void StoredSettings::setString(std::string_view key, std::string_view value) { store(key, std::string(value)); }
+
+bool StoredSettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void StoredSettings::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    save();
+}
+
+void StoredSettings::store(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else {
+        it->second = std::move(value);
+    }
+    save();
+}
+
+void StoredSettings::save() {
+    nlohmann::json document = {{kIntSection, nlohmann::json::object()},
+                               {kFloatSection, nlohmann::json::object()},
+                               {kStringSection, nlohmann::json::object()}};
+    for (const auto& [key, value] : values_) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            document[kIntSection][key] = *i;
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            document[kFloatSection][key] = *f;
+        } else {
+            document[kStringSection][key] = std::get<std::string>(value);
+        }
+    }
+    // Invalid UTF-8 in a key or text is written as U+FFFD rather than failing.
+    const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+    const std::filesystem::path target(path_);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        report("stored settings: cannot create folder " + folder.string() + " for " + path_ + ": " + ec.message() +
+               "; the value is kept in memory only");
+        return;
+    }
+
+    std::string temporary = (folder / (target.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        report("stored settings: cannot write " + path_ + ": " + errnoText() + "; the value is kept in memory only");
+        return;
+    }
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    std::string failure = ok ? std::string() : errnoText();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errnoText();
+    }
+    if (ok && ::rename(temporary.c_str(), path_.c_str()) != 0) {
+        ok = false;
+        failure = errnoText();
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        report("stored settings: cannot write " + path_ + ": " + failure + "; the value is kept in memory only");
+        return;
+    }
+    // Make the rename itself durable.
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/StoredSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::StoredSettings;
+
+class StoredSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "stored-settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        file = (folder / "persistent" / "settings.json").string();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    StoredSettings open() {
+        return StoredSettings(file, [this](const std::string& text) { errors.push_back(text); });
+    }
+
+    void writeFile(const std::string& content) {
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+
+    std::string readFile() {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path folder;
+    std::string file;
+    std::vector<std::string> errors;
+};
+
+TEST_F(StoredSettingsTest, ValuesSurviveARestart) {
+    {
+        auto settings = open();
+        EXPECT_FALSE(settings.hasKey("tutorial"));
+        EXPECT_EQ(settings.getInt("tutorial", 7), 7);  // missing file: defaults, no error
+        settings.setInt("tutorial", 1);
+        settings.setInt("lowest", -2147483647 - 1);
+        settings.setFloat("volume", 0.1f);
+        settings.setString("language", "español");
+        settings.setString("gone", "x");
+        settings.deleteKey("gone");
+        settings.setString("bytes", "bad \xFF");
+        EXPECT_EQ(settings.getString("bytes"), "bad \xFF");  // kept as given in memory
+    }
+    EXPECT_TRUE(fs::exists(file));  // parent folder created on the first store
+    auto settings = open();
+    EXPECT_EQ(settings.getInt("tutorial"), 1);
+    EXPECT_EQ(settings.getInt("lowest"), -2147483647 - 1);
+    EXPECT_EQ(settings.getFloat("volume"), 0.1f);
+    EXPECT_EQ(settings.getString("language"), "español");
+    EXPECT_EQ(settings.getString("bytes"), "bad \xEF\xBF\xBD");  // stored as valid UTF-8
+    EXPECT_FALSE(settings.hasKey("gone"));
+    // A key holds one type: asking for another gives the default.
+    EXPECT_EQ(settings.getFloat("tutorial", 2.5f), 2.5f);
+    EXPECT_EQ(settings.getString("volume", "none"), "none");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    // No temporary files are left beside the settings.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(file).parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(StoredSettingsTest, CorruptedFileGivesDefaultsAndIsKeptUntilAStore) {
+    const char* broken[] = {
+        "not json at all",
+        "",
+        "{\"int\": {\"tutorial\": 1",              // truncated
+        "[1, 2]",                                  // not an object
+        "{\"int\": {\"tutorial\": \"one\"}}",      // wrong value type
+        "{\"int\": {\"tutorial\": 99999999999}}",  // out of 32-bit range
+        "{\"float\": {\"volume\": 1e300}}",        // out of float range
+        "{\"colour\": {}}",                        // unknown section
+        "{\"string\": []}",                        // section of the wrong kind
+    };
+    for (const char* content : broken) {
+        SCOPED_TRACE(content);
+        errors.clear();
+        writeFile(content);
+        auto settings = open();
+        EXPECT_EQ(settings.getInt("tutorial", 5), 5);
+        EXPECT_FALSE(settings.hasKey("volume"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file), std::string::npos) << errors[0];
+        EXPECT_EQ(readFile(), content);  // untouched by loading and reading
+
+        settings.setInt("tutorial", 2);
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(open().getInt("tutorial"), 2);
+    }
+}
+
+TEST_F(StoredSettingsTest, UnwritableFolderKeepsValueInMemoryAndReports) {
+    // The settings folder's place is taken by a plain file, so nothing can be created there.
+    fs::create_directories(folder);
+    std::ofstream(folder / "persistent") << "in the way";
+    auto settings = open();
+    settings.setString("language", "en");
+    EXPECT_EQ(settings.getString("language"), "en");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file), std::string::npos) << errors[0];
+}
+
+}  // namespace
