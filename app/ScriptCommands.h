@@ -1,0 +1,54 @@
+// The runner's script commands, by name. Each command is registered once,
+// from the file of the feature it drives (tracking, permissions, light
+// sensor, ...), so the runner itself knows none of them by name.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/Value.h"
+
+namespace engine {
+class World;
+class Node;
+}  // namespace engine
+
+namespace app {
+
+// What a running command may use.
+class RunContext {
+public:
+    RunContext(engine::World& world, std::ostream& out) : world_(world), out_(out) {}
+    virtual ~RunContext() = default;
+    engine::World& world() { return world_; }
+    // Prints one JSON line on the runner's output.
+    void print(const engine::Value& line) { out_ << line.dump(-1, ' ', false, engine::Value::error_handler_t::replace) << '\n'; }
+    // The node at `path`; throws std::runtime_error naming the path if there is none.
+    engine::Node& node(const std::string& path);
+    // Runs frames of the virtual clock (commands like `frames` and `wait`).
+    virtual void runFrames(int count) = 0;
+
+private:
+    engine::World& world_;
+    std::ostream& out_;
+};
+
+struct ScriptCommand {
+    std::string name;
+    std::string usage;  // "status NODE no-pose|limited|detected|tracked|extended-tracked"
+    std::size_t minArgs = 0;
+    std::size_t maxArgs = 0;
+    // Checked before anything runs; returns an error message, or "" when the arguments are fine.
+    std::function<std::string(const std::vector<std::string>& args)> check;
+    // Runs the command; an exception becomes an error line on the output and the script goes on.
+    std::function<void(RunContext&, const std::vector<std::string>& args)> run;
+};
+
+// Registers a command (from a static initialiser); false if the name is taken.
+bool addScriptCommand(ScriptCommand command);
+const ScriptCommand* findScriptCommand(const std::string& name);
+std::vector<const ScriptCommand*> allScriptCommands();
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#include "engine/Input.h"
+
+namespace engine {
+
+void Input::sample() {
+    down_.clear();
+    up_.clear();
+    pointerDown_ = false;
+    pointerUp_ = false;
+    // A key pressed by `key K` is a tap: down for one frame, up the next.
+    for (const std::string& k : autoRelease_) {
+        held_.erase(k);
+        up_.insert(k);
+    }
+    autoRelease_.clear();
+    for (const Queued& q : queued_) {
+        switch (q.kind) {
+            case Kind::KeyDown:
+                down_.insert(q.key);
+                held_.insert(q.key);
+                autoRelease_.insert(q.key);
+                break;
+            case Kind::KeyUp:
+                held_.erase(q.key);
+                autoRelease_.erase(q.key);
+                up_.insert(q.key);
+                break;
+            case Kind::PointerDown:
+                pointerDown_ = true;
+                pointerHeld_ = true;
+                pointerPosition_ = q.point;
+                break;
+            case Kind::PointerMove:
+                pointerPosition_ = q.point;
+                break;
+            case Kind::PointerUp:
+                pointerUp_ = true;
+                pointerHeld_ = false;
+                pointerPosition_ = q.point;
+                break;
+        }
+    }
+    queued_.clear();
+    orientation_ = pendingOrientation_;
+}
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+// Field and argument values as the scene files and the runner spell them
+// (JSON), and the codecs that turn them into C++ values and back.
+// A codec is declared once per value type; every field, operation argument
+// and runner `get`/`set` goes through it.
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Node.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+using Value = nlohmann::json;
+
+// A value that does not fit its field or argument: wrong type, unknown path.
+class ValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Resolves references (node paths, "PATH#Type", asset names) while reading values.
+class ValueContext {
+public:
+    virtual ~ValueContext() = default;
+    virtual Node* node(std::string_view path) const = 0;
+    // Assets (clips, textures) by kind and name; nullptr if unknown.
+    virtual const void* asset(std::string_view kind, std::string_view name) const {
+        (void)kind;
+        (void)name;
+        return nullptr;
+    }
+};
+
+// Finds the component of type `typeName` (or, when empty, of C++ type T) on
+// the node named by `path`, which may be written "PATH#Type".
+Component* findComponentByPath(const ValueContext& ctx, std::string_view path, const std::type_info& wanted,
+                               bool (*matches)(Component*));
+
+std::string describe(const Value& v);  // short text of a value for error messages
+
+template <class T, class = void>
+struct ValueCodec;  // read(const Value&, const ValueContext&) -> T, write(const T&) -> Value
+
+template <>
+struct ValueCodec<bool> {
+    static bool read(const Value& v, const ValueContext&) {
+        if (!v.is_boolean()) throw ValueError("expected true or false, got " + describe(v));
+        return v.get<bool>();
+    }
+    static Value write(bool b) { return b; }
+    static constexpr const char* kind = "boolean";
+};
+
+template <class T>
+struct ValueCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static T read(const Value& v, const ValueContext&) {
+        if (v.is_number_integer()) return v.get<T>();
+        if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())))
+            return static_cast<T>(v.get<double>());
+        throw ValueError("expected an integer, got " + describe(v));
+    }
+    static Value write(T i) { return i; }
+    static constexpr const char* kind = "integer";
+};
+
+template <class T>
+struct ValueCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static T read(const Value& v, const ValueContext&) {
+        if (!v.is_number()) throw ValueError("expected a number, got " + describe(v));
+        return v.get<T>();
+    }
+    static Value write(T f) { return f; }
+    static constexpr const char* kind = "number";
+};
+
+template <class T>
+struct ValueCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static T read(const Value& v, const ValueContext&) {
+        if (!v.is_number_integer()) throw ValueError("expected an integer enumeration value, got " + describe(v));
+        return static_cast<T>(v.get<long long>());
+    }
+    static Value write(T e) { return static_cast<long long>(e); }
+    static constexpr const char* kind = "integer";
+};
+
+template <>
+struct ValueCodec<std::string> {
+    static std::string read(const Value& v, const ValueContext&) {
+        if (!v.is_string()) throw ValueError("expected a text, got " + describe(v));
+        return v.get<std::string>();
+    }
+    static Value write(const std::string& s) { return s; }
+    static constexpr const char* kind = "string";
+};
+
+template <>
+struct ValueCodec<Vec2> {
+    static Vec2 read(const Value& v, const ValueContext&);
+    static Value write(Vec2 p) { return Value::array({p.x, p.y}); }
+    static constexpr const char* kind = "vec2";
+};
+
+template <>
+struct ValueCodec<Vec3> {
+    static Vec3 read(const Value& v, const ValueContext&);
+    static Value write(Vec3 p) { return Value::array({p.x, p.y, p.z}); }
+    static constexpr const char* kind = "vec3";
+};
+
+// Three numbers are Euler angles in degrees; four are a quaternion x, y, z, w.
+template <>
+struct ValueCodec<Quat> {
+    static Quat read(const Value& v, const ValueContext&);
+    static Value write(Quat q) { return Value::array({q.x, q.y, q.z, q.w}); }
+    static constexpr const char* kind = "rotation";
+};
+
+// [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct ValueCodec<Color> {
+    static Color read(const Value& v, const ValueContext&);
+    static Value write(Color c) { return Value::array({c.r, c.g, c.b, c.a}); }
+    static constexpr const char* kind = "color";
+};
+
+// A node reference: its path, or null.
+template <>
+struct ValueCodec<Ref<Node>> {
+    static Ref<Node> read(const Value& v, const ValueContext& ctx) {
+        if (v.is_null()) return {};
+        if (!v.is_string()) throw ValueError("expected a node path, got " + describe(v));
+        return ctx.node(v.get<std::string>());
+    }
+    static Value write(const Ref<Node>& r) { return r ? Value(r->path()) : Value(nullptr); }
+    static constexpr const char* kind = "node";
+};
+
+template <>
+struct ValueCodec<Node*> {
+    static Node* read(const Value& v, const ValueContext& ctx) { return ValueCodec<Ref<Node>>::read(v, ctx).get(); }
+    static Value write(Node* n) { return n ? Value(n->path()) : Value(nullptr); }
+    static constexpr const char* kind = "node";
+};
+
+// A component reference: "PATH" (the first component of the field's type on
+// that node) or "PATH#Type", or null.
+template <class T>
+struct ValueCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static Ref<T> read(const Value& v, const ValueContext& ctx) {
+        if (v.is_null()) return {};
+        if (!v.is_string()) throw ValueError("expected a component path, got " + describe(v));
+        Component* c = findComponentByPath(ctx, v.get<std::string>(), typeid(T),
+                                           [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+        return static_cast<T*>(c);
+    }
+    static Value write(const Ref<T>& r) {
+        return r ? Value(r->node().path() + "#" + r->typeName()) : Value(nullptr);
+    }
+    static constexpr const char* kind = "component";
+};
+
+template <class T>
+struct ValueCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static T* read(const Value& v, const ValueContext& ctx) { return ValueCodec<Ref<T>>::read(v, ctx).get(); }
+    static Value write(T* c) { return ValueCodec<Ref<T>>::write(Ref<T>(c)); }
+    static constexpr const char* kind = "component";
+};
+
+template <class T>
+struct ValueCodec<std::vector<T>> {
+    static std::vector<T> read(const Value& v, const ValueContext& ctx) {
+        if (!v.is_array()) throw ValueError("expected a list, got " + describe(v));
+        std::vector<T> out;
+        out.reserve(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            try {
+                out.push_back(ValueCodec<T>::read(v[i], ctx));
+            } catch (const ValueError& e) {
+                throw ValueError("item " + std::to_string(i) + ": " + e.what());
+            }
+        }
+        return out;
+    }
+    static Value write(const std::vector<T>& list) {
+        Value out = Value::array();
+        for (const T& t : list) out.push_back(ValueCodec<T>::write(t));
+        return out;
+    }
+    static constexpr const char* kind = "list";
+};
+
+}  // namespace engine
