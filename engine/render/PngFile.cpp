@@ -1,0 +1,70 @@
+#include "engine/render/PngFile.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+std::string describe(const png_image& image) {
+    return image.message[0] != '\0' ? std::string(image.message) : std::string("unknown libpng error");
+}
+
+}  // namespace
+
+std::string PngFile::load(const std::string& path, Image& out) {
+    out = Image{};
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    // The simplified libpng API reports errors through image.message instead
+    // of longjmp, which keeps C++ objects on this stack safe.
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        std::string reason = describe(image);
+        png_image_free(&image);
+        return "Cannot read PNG file '" + path + "': " + reason;
+    }
+    const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = hasAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (image.width == 0 || image.height == 0 || image.width > 1u << 15 || image.height > 1u << 15) {
+        png_image_free(&image);
+        return "Cannot read PNG file '" + path + "': unsupported image size " +
+               std::to_string(image.width) + "x" + std::to_string(image.height);
+    }
+    Image result = Image::create(static_cast<int>(image.width), static_cast<int>(image.height),
+                                 hasAlpha ? PixelFormat::Rgba8 : PixelFormat::Rgb8);
+    if (!png_image_finish_read(&image, nullptr, result.pixels.data(),
+                               static_cast<png_int_32>(result.rowBytes()), nullptr)) {
+        std::string reason = describe(image);
+        png_image_free(&image);
+        return "Cannot read PNG file '" + path + "': " + reason;
+    }
+    png_image_free(&image);
+    out = std::move(result);
+    return {};
+}
+
+std::string PngFile::save(const std::string& path, const Image& source) {
+    if (source.empty() || !source.consistent()) {
+        return "Cannot write PNG file '" + path + "': the image is empty or its pixel buffer does not match " +
+               std::to_string(source.width) + "x" + std::to_string(source.height);
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(source.width);
+    image.height = static_cast<png_uint_32>(source.height);
+    image.format = source.format == PixelFormat::Rgba8 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, source.pixels.data(),
+                                 static_cast<png_int_32>(source.rowBytes()), nullptr)) {
+        std::string reason = describe(image);
+        png_image_free(&image);
+        return "Cannot write PNG file '" + path + "': " + reason;
+    }
+    png_image_free(&image);
+    return {};
+}
+
+}  // namespace engine
