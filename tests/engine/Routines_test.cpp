@@ -36,7 +36,7 @@ struct Waiter : Component {
     }
 };
 
-struct Fixture : ::testing::Test {
+struct RoutinesTest : ::testing::Test {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     World world{clock};
     Node* node = world.createNode("N");
@@ -49,14 +49,14 @@ struct Fixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Fixture, RunsToFirstWaitThenResumesAtTheFrameStepsOfItsWaits) {
+TEST_F(RoutinesTest, RunsToFirstWaitThenResumesAtTheFrameStepsOfItsWaits) {
     w->startRoutine(w->frames());
     EXPECT_EQ(w->trace, (std::vector<std::string>{"begin"}));
     step();
     EXPECT_EQ(w->trace, (std::vector<std::string>{"begin", "next", "end"}));
 }
 
-TEST_F(Fixture, ScaledWaitFollowsTheTimeScaleAndRealWaitDoesNot) {
+TEST_F(RoutinesTest, ScaledWaitFollowsTheTimeScaleAndRealWaitDoesNot) {
     w->startRoutine(w->scaled(1.0));
     w->startRoutine(w->real(1.0));
     world.setTimeScale(0.0001);
@@ -67,7 +67,7 @@ TEST_F(Fixture, ScaledWaitFollowsTheTimeScaleAndRealWaitDoesNot) {
     EXPECT_EQ(w->trace, (std::vector<std::string>{"real", "scaled"}));
 }
 
-TEST_F(Fixture, HandlesStopWhoeverHoldsThemAndStayValid) {
+TEST_F(RoutinesTest, HandlesStopWhoeverHoldsThemAndStayValid) {
     RoutineHandle h = w->startRoutine(w->scaled(0.5));
     RoutineHandle copy = h;
     EXPECT_TRUE(h.running());
@@ -84,7 +84,7 @@ TEST_F(Fixture, HandlesStopWhoeverHoldsThemAndStayValid) {
     EXPECT_EQ(w->trace, (std::vector<std::string>{"after stop"}));
 }
 
-TEST_F(Fixture, EndWhenTheNodeGoesInactiveButNotWhenTheComponentIsDisabled) {
+TEST_F(RoutinesTest, EndWhenTheNodeGoesInactiveButNotWhenTheComponentIsDisabled) {
     RoutineHandle a = w->startRoutine(w->scaled(0.3));
     w->setEnabled(false);
     for (int i = 0; i < 5; ++i) step();
@@ -98,7 +98,7 @@ TEST_F(Fixture, EndWhenTheNodeGoesInactiveButNotWhenTheComponentIsDisabled) {
     EXPECT_EQ(w->trace, (std::vector<std::string>{"scaled"}));
 }
 
-TEST_F(Fixture, CannotStartOnAnInactiveNode) {
+TEST_F(RoutinesTest, CannotStartOnAnInactiveNode) {
     node->setActive(false);
     EXPECT_THROW(w->startRoutine(w->scaled(1)), std::logic_error);
 }

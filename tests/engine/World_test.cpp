@@ -29,11 +29,11 @@ struct Thrower : Component {
     void update() override { throw std::out_of_range("index 3"); }
 };
 
-struct Fixture : ::testing::Test {
+struct WorldTest : ::testing::Test {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     World world{clock};
     std::shared_ptr<MemorySink> sink = std::make_shared<MemorySink>();
-    Fixture() {
+    WorldTest() {
         world.log().addSink(sink);
         gTrace.clear();
     }
@@ -51,7 +51,7 @@ struct Fixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Fixture, HooksRunInFrameOrder) {
+TEST_F(WorldTest, HooksRunInFrameOrder) {
     Node* n = world.createNode("A");
     recorder(n, "a");
     gTrace.clear();
@@ -68,7 +68,7 @@ TEST_F(Fixture, HooksRunInFrameOrder) {
                                                 "draw"}));
 }
 
-TEST_F(Fixture, UpdateNeverRunsBeforeStartAndPhysicsStepsFollowScaledTime) {
+TEST_F(WorldTest, UpdateNeverRunsBeforeStartAndPhysicsStepsFollowScaledTime) {
     Node* n = world.createNode("A");
     recorder(n, "a");
     world.setTimeScale(2.0);
@@ -80,7 +80,7 @@ TEST_F(Fixture, UpdateNeverRunsBeforeStartAndPhysicsStepsFollowScaledTime) {
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "a.fixed"), 2);
 }
 
-TEST_F(Fixture, ActivationCascadesParentFirstAndExitsChildrenFirst) {
+TEST_F(WorldTest, ActivationCascadesParentFirstAndExitsChildrenFirst) {
     Node* parent = world.createNode("P");
     Node* child = world.createNode("C", parent);
     recorder(parent, "p");
@@ -99,7 +99,7 @@ TEST_F(Fixture, ActivationCascadesParentFirstAndExitsChildrenFirst) {
     EXPECT_EQ(gTrace, (std::vector<std::string>{"c.enable"}));
 }
 
-TEST_F(Fixture, DestroyedObjectsReadEmptyAtOnceAndAreFreedAtFrameEnd) {
+TEST_F(WorldTest, DestroyedObjectsReadEmptyAtOnceAndAreFreedAtFrameEnd) {
     Node* n = world.createNode("A");
     Node* kid = world.createNode("K", n);
     recorder(kid, "k");
@@ -114,7 +114,7 @@ TEST_F(Fixture, DestroyedObjectsReadEmptyAtOnceAndAreFreedAtFrameEnd) {
     EXPECT_TRUE(world.roots().empty());
 }
 
-TEST_F(Fixture, AFailingHookIsOneErrorLineAndTheFrameGoesOn) {
+TEST_F(WorldTest, AFailingHookIsOneErrorLineAndTheFrameGoesOn) {
     Node* n = world.createNode("Stage");
     n->addComponent<Thrower>();
     recorder(n, "r");
@@ -126,7 +126,7 @@ TEST_F(Fixture, AFailingHookIsOneErrorLineAndTheFrameGoesOn) {
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "r.update"), 2);
 }
 
-TEST_F(Fixture, ReparentingKeepsTheWorldPoseAndScale) {
+TEST_F(WorldTest, ReparentingKeepsTheWorldPoseAndScale) {
     Node* a = world.createNode("A");
     a->setLocalPosition({1, 2, 3});
     a->setLocalRotation(Quat::euler(0, 90, 0));
