@@ -1,0 +1,36 @@
+// Opens a web address in the desktop's browser. Only absolute http:// and
+// https:// addresses of printable ASCII with a host are accepted; the address
+// is handed to `xdg-open` as one argument (never through a shell) and the
+// caller does not wait for the browser. Called by components with web links.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class UrlOpener {
+public:
+    // Starts argv[0] with the given arguments; false and an error text if it cannot.
+    using Launcher = std::function<bool(const std::vector<std::string>& argv, std::string& error)>;
+
+    UrlOpener();  // starts programs with spawnDetached
+    explicit UrlOpener(Launcher launcher);
+
+    // False with an error text when the address is refused or cannot be opened.
+    bool open(std::string_view url, std::string& error) const;
+
+    // Why the address is refused, or empty when it is acceptable.
+    static std::string refusal(std::string_view url);
+
+    // posix_spawnp without a shell; the child is reaped by a detached thread
+    // so that no zombie remains and the caller never blocks.
+    static bool spawnDetached(const std::vector<std::string>& argv, std::string& error);
+
+private:
+    Launcher launcher_;
+};
+
+}  // namespace engine
