@@ -1,0 +1,88 @@
+// The set of reference labels the recogniser knows: for each label its grey
+// image pyramid, ORB keypoints and descriptors, and points to track, plus one
+// matcher index over the descriptors of the whole database. Built once by the
+// caller (folder of images, or images added one by one) and shared read-only
+// by LabelRecognizer.
+#pragma once
+
+#include "platform/tracking/vision/Types.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vision {
+
+struct LabelDatabaseOptions {
+    double defaultWidthMetres = 0.08;  // printed width when labels.json does not give one
+    int maxReferenceSide = 640;        // larger reference images are scaled down to this
+    int featuresPerLabel = 700;        // ORB keypoints kept per reference image
+    int minKeypoints = 80;             // fewer than this: the image is too poor to track
+    int trackPoints = 110;             // points per label followed between frames
+};
+
+struct ReferenceLabel {
+    std::string name;
+    std::string path;                  // file it came from ("" when added from memory)
+    double widthMetres = 0.08;
+    cv::Size size;                     // of the (possibly scaled) reference image
+    double sourceScale = 1.0;          // reference pixels per source-image pixel
+    std::vector<cv::Mat> pyramid;      // grey, level 0 = reference size, each level half the last
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;               // ORB, one row per keypoint
+    std::vector<cv::Point2f> trackPoints;  // well-spread corners, reference pixels
+    Quad corners() const;              // (0,0), (w,0), (w,h), (0,h)
+};
+
+class LabelDatabase {
+public:
+    explicit LabelDatabase(LabelDatabaseOptions options = {});
+
+    // Loads every image file of `folder` (.png .jpg .jpeg .bmp .webp .tif
+    // .tiff), one label per file, named by the file name without extension;
+    // printed widths from `folder/labels.json` ({"NAME": {"width": 0.08}}) when
+    // present. Problems (missing folder, unreadable or poor image, label listed
+    // in labels.json without an image, bad labels.json) are warnings and the
+    // label is left out; never an exception.
+    static LabelDatabase loadFolder(const std::string& folder, LabelDatabaseOptions options = {});
+
+    // Adds one label from an image (any depth/channels OpenCV can convert to
+    // 8-bit grey). Returns false and records a warning when the image is empty
+    // or too poor to track, or the name is already taken.
+    bool addLabel(const std::string& name, const cv::Mat& image, double widthMetres,
+                  const std::string& path = "");
+
+    std::size_t size() const { return labels_.size(); }
+    bool empty() const { return labels_.empty(); }
+    const ReferenceLabel& label(std::size_t index) const { return labels_[index]; }
+    const std::vector<ReferenceLabel>& labels() const { return labels_; }
+    int find(const std::string& name) const;  // index or -1
+
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    const LabelDatabaseOptions& options() const { return options_; }
+
+    // All descriptors of all labels, stacked, and which label/keypoint each row is.
+    const cv::Mat& allDescriptors() const { return allDescriptors_; }
+    int rowLabel(int row) const { return rowLabel_[static_cast<std::size_t>(row)]; }
+    int rowKeypoint(int row) const { return rowKeypoint_[static_cast<std::size_t>(row)]; }
+
+    // One FLANN-LSH index over allDescriptors(), trained lazily on first use.
+    // Shared by every recogniser on this database; not thread-safe.
+    cv::DescriptorMatcher& matcher() const;
+
+private:
+    void warn(std::string text);
+    void invalidateIndex();
+
+    LabelDatabaseOptions options_;
+    std::vector<ReferenceLabel> labels_;
+    std::vector<std::string> warnings_;
+    cv::Mat allDescriptors_;
+    std::vector<int> rowLabel_, rowKeypoint_;
+    mutable cv::Ptr<cv::DescriptorMatcher> matcher_;
+};
+
+}  // namespace vision

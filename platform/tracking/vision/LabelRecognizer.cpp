@@ -1,0 +1,471 @@
+#include "platform/tracking/vision/LabelRecognizer.h"
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vision {
+
+namespace {
+
+cv::Point2f apply(const cv::Matx33d& h, const cv::Point2f& p) {
+    const double x = h(0, 0) * p.x + h(0, 1) * p.y + h(0, 2);
+    const double y = h(1, 0) * p.x + h(1, 1) * p.y + h(1, 2);
+    const double w = h(2, 0) * p.x + h(2, 1) * p.y + h(2, 2);
+    if (std::abs(w) < 1e-12) return {-1e6f, -1e6f};
+    return {static_cast<float>(x / w), static_cast<float>(y / w)};
+}
+
+Quad project(const cv::Matx33d& h, const Quad& q) {
+    Quad out;
+    for (std::size_t i = 0; i < 4; ++i) out[i] = apply(h, q[i]);
+    return out;
+}
+
+double quadArea(const Quad& q) {
+    double a = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& p = q[i];
+        const auto& n = q[(i + 1) % 4];
+        a += static_cast<double>(p.x) * n.y - static_cast<double>(n.x) * p.y;
+    }
+    return 0.5 * a;  // positive for the clockwise-on-screen order tl, tr, br, bl
+}
+
+cv::Matx33d toMatx(const cv::Mat& m) {
+    cv::Matx33d out;
+    cv::Mat(m).convertTo(cv::Mat(3, 3, CV_64F, out.val), CV_64F);
+    return out;
+}
+
+// Homography from the inliers of RANSAC, then a least-squares fit on them.
+int fitHomography(const std::vector<cv::Point2f>& from, const std::vector<cv::Point2f>& to, double threshold,
+                  cv::Matx33d& out, std::vector<uchar>& mask, int maxIters = 2000) {
+    if (from.size() < 4) return 0;
+    cv::Mat h = cv::findHomography(from, to, cv::RANSAC, threshold, mask, maxIters, 0.995);
+    if (h.empty()) return 0;
+    std::vector<cv::Point2f> a, b;
+    a.reserve(from.size());
+    b.reserve(from.size());
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        if (mask[i]) {
+            a.push_back(from[i]);
+            b.push_back(to[i]);
+        }
+    if (a.size() < 4) return 0;
+    cv::Mat hl = cv::findHomography(a, b, 0);
+    out = toMatx(hl.empty() ? h : hl);
+    return static_cast<int>(a.size());
+}
+
+}  // namespace
+
+LabelRecognizer::LabelRecognizer(const LabelDatabase& database, CameraIntrinsics intrinsics, RecognizerOptions options)
+    : db_(database), intrinsics_(intrinsics), options_(options) {
+    orb_ = cv::ORB::create(options_.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+    tracks_.resize(db_.size());
+    reset();
+}
+
+void LabelRecognizer::reset() {
+    for (auto& t : tracks_) {
+        const TrackingStatus old = t.status;
+        t = Track{};
+        t.status = old;  // the next frame reports the change to NoPose
+        for (auto& f : t.filters)
+            f = OneEuroFilter(options_.filterMinCutoffHz, options_.filterBeta, options_.filterDerivativeCutoffHz);
+    }
+    prevPyramid_.clear();
+    framesSinceDetection_ = 1 << 20;
+}
+
+bool LabelRecognizer::saneQuad(const Quad& q, const ReferenceLabel& ref, cv::Size frame) const {
+    std::vector<cv::Point2f> poly(q.begin(), q.end());
+    for (const auto& p : poly)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > 1e5f || std::abs(p.y) > 1e5f) return false;
+    const double area = quadArea(q);
+    const double frameArea = static_cast<double>(frame.area());
+    if (area < std::max(600.0, 0.002 * frameArea) || area > 6.0 * frameArea) return false;
+    if (!cv::isContourConvex(poly)) return false;
+    double side[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const cv::Point2f a = q[(i + 3) % 4] - q[i], b = q[(i + 1) % 4] - q[i];
+        side[i] = std::hypot(b.x, b.y);
+        const double c = (a.x * b.x + a.y * b.y) / (std::hypot(a.x, a.y) * side[i] + 1e-9);
+        const double angle = std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / CV_PI;
+        if (angle < 25.0 || angle > 155.0) return false;
+    }
+    // side[i] is the edge from corner i to corner i+1: 0 top, 1 right, 2 bottom, 3 left.
+    if (std::max(side[0], side[2]) > 4.0 * std::min(side[0], side[2])) return false;
+    if (std::max(side[1], side[3]) > 4.0 * std::min(side[1], side[3])) return false;
+    const double aspect = (side[0] + side[2]) / (side[1] + side[3] + 1e-9);
+    const double refAspect = static_cast<double>(ref.size.width) / ref.size.height;
+    const double relative = aspect / refAspect;
+    return relative > 0.3 && relative < 3.3;
+}
+
+// Re-anchors a homography to the reference image: warps the reference (at the
+// pyramid level nearest the label's scale in the frame) into the frame with
+// `guess`, matches its brightness to the frame, and follows the track points
+// from the warped image into the frame with Lucas-Kanade. The correspondences
+// reference -> frame give a homography that does not drift.
+int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected) {
+    if (expected) *expected = 0;
+    const Quad quad = project(guess, ref.corners());
+    std::vector<cv::Point2f> poly(quad.begin(), quad.end());
+    const cv::Rect frameRect(0, 0, grey_.cols, grey_.rows);
+    cv::Rect roi = cv::boundingRect(poly);
+    roi.x -= 16;
+    roi.y -= 16;
+    roi.width += 32;
+    roi.height += 32;
+    roi &= frameRect;
+    if (roi.width < 24 || roi.height < 24) return 0;
+
+    // Scale of the label in the frame relative to the reference.
+    const double scale = std::sqrt(std::max(1e-9, quadArea(quad)) / static_cast<double>(ref.size.area()));
+    int level = 0;
+    while (level + 1 < static_cast<int>(ref.pyramid.size()) && scale * (1 << (level + 1)) <= 1.3) ++level;
+    const double s = static_cast<double>(1 << level);
+    const cv::Matx33d fromLevel(s, 0, 0.5 * (s - 1), 0, s, 0.5 * (s - 1), 0, 0, 1);
+    const cv::Matx33d toRoi(1, 0, -roi.x, 0, 1, -roi.y, 0, 0, 1);
+    const cv::Matx33d warp = toRoi * guess * fromLevel;
+    cv::warpPerspective(ref.pyramid[static_cast<std::size_t>(level)], warped_, warp, roi.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, cv::Scalar(0));
+    roiMask_.create(roi.size(), CV_8U);
+    roiMask_.setTo(0);
+    std::vector<cv::Point> ipoly;
+    for (const auto& p : poly) ipoly.emplace_back(cvRound(p.x - roi.x), cvRound(p.y - roi.y));
+    cv::fillConvexPoly(roiMask_, ipoly, cv::Scalar(255));
+
+    const cv::Mat frameRoi = grey_(roi);
+    cv::Scalar mw, sw, mf, sf;
+    cv::meanStdDev(warped_, mw, sw, roiMask_);
+    cv::meanStdDev(frameRoi, mf, sf, roiMask_);
+    const double gain = sw[0] > 1 ? std::clamp(sf[0] / sw[0], 0.2, 5.0) : 1.0;
+    warped_.convertTo(warped_, CV_8U, gain, mf[0] - gain * mw[0]);
+    // Outside the label the warped image shows the frame itself, so windows on
+    // the label's edge see the same surroundings in both images.
+    frameRoi.copyTo(blended_);
+    warped_.copyTo(blended_, roiMask_);
+
+    std::vector<cv::Point2f> refPts, from, to;
+    refPts.reserve(ref.trackPoints.size());
+    from.reserve(ref.trackPoints.size());
+    int inFrame = 0;
+    for (const auto& p : ref.trackPoints) {
+        const cv::Point2f q = apply(guess, p);
+        if (q.x < 4 || q.y < 4 || q.x > grey_.cols - 5 || q.y > grey_.rows - 5) continue;
+        ++inFrame;
+        const cv::Point2f local(q.x - roi.x, q.y - roi.y);
+        if (local.x < 2 || local.y < 2 || local.x > roi.width - 3 || local.y > roi.height - 3) continue;
+        refPts.push_back(p);
+        from.push_back(local);
+    }
+    if (expected) *expected = inFrame;
+    if (static_cast<int>(from.size()) < options_.minTrackInliers) return 0;
+    to = from;
+    std::vector<uchar> status;
+    std::vector<float> err;
+    cv::calcOpticalFlowPyrLK(blended_, frameRoi, from, to, status, err, cv::Size(13, 13), 2,
+                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.02),
+                             cv::OPTFLOW_USE_INITIAL_FLOW);
+    std::vector<cv::Point2f> a, b;
+    a.reserve(from.size());
+    b.reserve(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (!status[i]) continue;
+        const cv::Point2f d = to[i] - from[i];
+        if (d.x * d.x + d.y * d.y > 400.0f) continue;  // anchoring only corrects small errors
+        a.push_back(refPts[i]);
+        b.emplace_back(to[i].x + roi.x, to[i].y + roi.y);
+    }
+    if (static_cast<int>(a.size()) < options_.minTrackInliers) return 0;
+    std::vector<uchar> mask;
+    return fitHomography(a, b, 2.0, out, mask, 500);
+}
+
+void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
+    const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
+    // Constant-velocity prediction of where the label is now.
+    cv::Matx33d predicted = t.h;
+    if (t.hasPrev) predicted = t.h * t.hPrev.inv() * t.h;
+
+    std::vector<cv::Point2f> refPts, prevPts, nextPts;
+    const int n = static_cast<int>(ref.trackPoints.size());
+    refPts.reserve(static_cast<std::size_t>(n));
+    prevPts.reserve(static_cast<std::size_t>(n));
+    nextPts.reserve(static_cast<std::size_t>(n));
+    for (const auto& p : ref.trackPoints) {
+        const cv::Point2f a = apply(t.h, p), b = apply(predicted, p);
+        if (a.x < 8 || a.y < 8 || a.x > grey_.cols - 9 || a.y > grey_.rows - 9) continue;
+        refPts.push_back(p);
+        prevPts.push_back(a);
+        nextPts.push_back(b);
+    }
+    t.measured = false;
+    t.good = false;
+    if (static_cast<int>(refPts.size()) < options_.minTrackInliers || prevPyramid_.empty()) return;
+
+    std::vector<uchar> status;
+    std::vector<float> err;
+    cv::calcOpticalFlowPyrLK(prevPyramid_, pyramid_, prevPts, nextPts, status, err, cv::Size(15, 15), 3,
+                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03),
+                             cv::OPTFLOW_USE_INITIAL_FLOW);
+    std::vector<cv::Point2f> a, b;
+    for (std::size_t i = 0; i < refPts.size(); ++i)
+        if (status[i]) {
+            a.push_back(refPts[i]);
+            b.push_back(nextPts[i]);
+        }
+    if (static_cast<int>(a.size()) < options_.minTrackInliers) return;
+    cv::Matx33d flow;
+    std::vector<uchar> mask;
+    const int flowInliers = fitHomography(a, b, 3.0, flow, mask, 500);
+    if (flowInliers < options_.minTrackInliers) return;
+    if (!saneQuad(project(flow, ref.corners()), ref, grey_.size())) return;
+
+    cv::Matx33d anchored;
+    int expected = 0;
+    const int inliers = refine(ref, flow, anchored, &expected);
+    cv::Matx33d result = flow;
+    int support = flowInliers;
+    if (inliers >= options_.minTrackInliers && saneQuad(project(anchored, ref.corners()), ref, grey_.size())) {
+        result = anchored;
+        support = inliers;
+    } else {
+        support = std::min(flowInliers, options_.goodTrackInliers - 1);  // unanchored: at best limited
+    }
+    t.measured = true;
+    t.inliers = support;
+    t.good = support >= options_.goodTrackInliers && support >= options_.goodTrackFraction * expected;
+    t.hPrev = t.h;
+    t.hasPrev = true;
+    t.h = result;
+}
+
+void LabelRecognizer::detect(std::vector<Detection>& out) {
+    out.clear();
+    const double scale = std::min(1.0, static_cast<double>(options_.detectionMaxSide) / std::max(grey_.cols, grey_.rows));
+    if (scale < 1.0) cv::resize(grey_, detectGrey_, cv::Size(), scale, scale, cv::INTER_AREA);
+    else detectGrey_ = grey_;
+    // Labels that are tracked well are not looked for again: their area is masked.
+    detectMask_.create(detectGrey_.size(), CV_8U);
+    detectMask_.setTo(255);
+    bool masked = false;
+    for (const auto& t : tracks_) {
+        if (!(t.measured && t.good)) continue;
+        std::vector<cv::Point> poly;
+        for (const auto& p : t.rawCorners) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
+        cv::fillConvexPoly(detectMask_, poly, cv::Scalar(0));
+        masked = true;
+    }
+    orb_->detectAndCompute(detectGrey_, masked ? detectMask_ : cv::Mat(), keypoints_, descriptors_);
+    if (keypoints_.size() < static_cast<std::size_t>(options_.minInliers) || db_.empty()) return;
+    db_.matcher().knnMatch(descriptors_, knn_, 2);
+
+    const std::size_t labels = db_.size();
+    std::vector<std::vector<cv::Point2f>> refPts(labels), framePts(labels);
+    for (const auto& m : knn_) {
+        if (m.empty()) continue;
+        if (m[0].distance > options_.maxDescriptorDistance) continue;
+        if (m.size() >= 2 && m[0].distance >= options_.ratio * m[1].distance) continue;
+        const int label = db_.rowLabel(m[0].trainIdx);
+        if (tracks_[static_cast<std::size_t>(label)].measured && tracks_[static_cast<std::size_t>(label)].good) continue;
+        const auto& kp = db_.label(static_cast<std::size_t>(label)).keypoints[static_cast<std::size_t>(db_.rowKeypoint(m[0].trainIdx))];
+        refPts[static_cast<std::size_t>(label)].push_back(kp.pt);
+        const auto& fp = keypoints_[static_cast<std::size_t>(m[0].queryIdx)].pt;
+        framePts[static_cast<std::size_t>(label)].emplace_back(static_cast<float>(fp.x / scale), static_cast<float>(fp.y / scale));
+    }
+
+    std::vector<Detection> candidates;
+    std::vector<uchar> mask;
+    for (std::size_t l = 0; l < labels; ++l) {
+        if (static_cast<int>(refPts[l].size()) < options_.minMatches) continue;
+        Detection d;
+        d.label = static_cast<int>(l);
+        d.inliers = fitHomography(refPts[l], framePts[l], 4.0 / scale, d.h, mask);
+        if (d.inliers < options_.minInliers) continue;
+        d.quad = project(d.h, db_.label(l).corners());
+        if (!saneQuad(d.quad, db_.label(l), grey_.size())) continue;
+        // The inliers must cover a fair part of the label, not one small patch.
+        std::vector<cv::Point2f> support;
+        for (std::size_t i = 0; i < mask.size(); ++i)
+            if (mask[i]) support.push_back(refPts[l][i]);
+        std::vector<cv::Point2f> hull;
+        cv::convexHull(support, hull);
+        if (cv::contourArea(hull) < 0.04 * db_.label(l).size.area()) continue;
+        candidates.push_back(d);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Detection& x, const Detection& y) { return x.inliers > y.inliers; });
+
+    // Identity only when unambiguous: a rival on the same region of the frame
+    // must have clearly fewer inliers, or neither is taken.
+    std::vector<bool> rejected(candidates.size(), false);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+            std::vector<cv::Point2f> a(candidates[i].quad.begin(), candidates[i].quad.end());
+            std::vector<cv::Point2f> b(candidates[j].quad.begin(), candidates[j].quad.end());
+            std::vector<cv::Point2f> inter;
+            const float overlap = cv::intersectConvexConvex(a, b, inter, true);
+            const double smaller = std::min(quadArea(candidates[i].quad), quadArea(candidates[j].quad));
+            if (overlap < 0.3 * smaller) continue;
+            rejected[j] = true;
+            if (candidates[i].inliers < options_.ambiguityRatio * candidates[j].inliers) rejected[i] = true;
+        }
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (!rejected[i]) out.push_back(candidates[i]);
+}
+
+void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double dt) {
+    const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
+    const TrackingStatus previous = t.status;
+    TrackingStatus next = TrackingStatus::NoPose;
+    if (t.measured) {
+        const Quad corners = project(t.h, ref.corners());
+        if (t.hasMeasurePrev)
+            for (std::size_t i = 0; i < 4; ++i) t.velocity[i] = corners[i] - t.rawCorners[i];
+        else
+            t.velocity = Quad{};
+        t.rawCorners = corners;
+        t.lastMeasureTime = now;
+        t.hasMeasurePrev = true;
+        if (previous == TrackingStatus::NoPose) next = TrackingStatus::Detected;
+        else next = t.good ? TrackingStatus::Tracked : TrackingStatus::Limited;
+    } else if (previous != TrackingStatus::NoPose && now - t.lastMeasureTime <= options_.extendedSeconds + 1e-9) {
+        // Extrapolate: corners keep their last velocity, slowing down.
+        for (std::size_t i = 0; i < 4; ++i) {
+            t.velocity[i] *= 0.85f;
+            t.rawCorners[i] += t.velocity[i];
+        }
+        std::vector<cv::Point2f> from(4), to(t.rawCorners.begin(), t.rawCorners.end());
+        const Quad rc = ref.corners();
+        for (std::size_t i = 0; i < 4; ++i) from[i] = rc[i];
+        t.hPrev = t.h;
+        t.h = toMatx(cv::getPerspectiveTransform(from, to));
+        t.hasMeasurePrev = false;
+        t.hasPrev = false;
+        t.inliers = 0;
+        next = TrackingStatus::ExtendedTracked;
+    } else {
+        t = Track{};
+        for (auto& f : t.filters)
+            f = OneEuroFilter(options_.filterMinCutoffHz, options_.filterBeta, options_.filterDerivativeCutoffHz);
+        next = TrackingStatus::NoPose;
+    }
+
+    if (next == TrackingStatus::Detected)
+        for (auto& f : t.filters) f.reset();
+    if (next != TrackingStatus::NoPose) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (options_.filterCorners) {
+                t.filteredCorners[i].x = static_cast<float>(t.filters[2 * i].filter(t.rawCorners[i].x, dt));
+                t.filteredCorners[i].y = static_cast<float>(t.filters[2 * i + 1].filter(t.rawCorners[i].y, dt));
+            } else {
+                t.filteredCorners[i] = t.rawCorners[i];
+            }
+        }
+        LabelObservation obs;
+        obs.name = ref.name;
+        obs.labelIndex = labelIndex;
+        obs.status = next;
+        obs.corners = t.filteredCorners;
+        obs.homography = t.h;
+        obs.inliers = t.measured ? t.inliers : 0;
+        // Pose from the corners and the printed size (IPPE, planar).
+        const double w = ref.widthMetres, h = w * ref.size.height / ref.size.width;
+        const std::vector<cv::Point3d> object{{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
+        std::vector<cv::Point2d> image;
+        for (const auto& p : obs.corners) image.emplace_back(p.x, p.y);
+        cv::Vec3d rvec, tvec;
+        try {
+            if (intrinsics_.valid() && cv::solvePnP(object, image, intrinsics_.matrix(), cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE)) {
+                cv::Rodrigues(rvec, obs.pose.rotation);
+                obs.pose.translation = tvec;
+            }
+        } catch (const cv::Exception&) {
+            // Degenerate corners: the pose stays the identity.
+        }
+        result_.labels.push_back(std::move(obs));
+    }
+    t.status = next;
+    if (next != previous) result_.changes.push_back({ref.name, labelIndex, previous, next});
+}
+
+const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timestampSeconds) {
+    result_.labels.clear();
+    result_.changes.clear();
+    result_.frameIndex = frameIndex_;
+    result_.ranDetection = false;
+    const double now = timestampSeconds >= 0 ? timestampSeconds
+                                             : (frameIndex_ == 0 ? 0.0 : lastTime_ + 1.0 / options_.fps);
+    const double dt = frameIndex_ == 0 ? 1.0 / options_.fps : std::max(1e-4, now - lastTime_);
+    lastTime_ = now;
+    ++frameIndex_;
+
+    if (frame.empty() || frame.depth() != CV_8U) {
+        for (auto& t : tracks_) t.measured = false;
+        for (std::size_t i = 0; i < tracks_.size(); ++i) finishLabel(static_cast<int>(i), tracks_[i], now, dt);
+        return result_;
+    }
+    if (frame.channels() == 3) cv::cvtColor(frame, grey_, cv::COLOR_BGR2GRAY);
+    else if (frame.channels() == 4) cv::cvtColor(frame, grey_, cv::COLOR_BGRA2GRAY);
+    else frame.copyTo(grey_);
+    if (grey_.size() != frameSize_) {
+        if (!frameSize_.empty()) reset();
+        frameSize_ = grey_.size();
+        if (!intrinsics_.valid()) intrinsics_ = CameraIntrinsics::fromFieldOfView(frameSize_);
+    }
+    cv::buildOpticalFlowPyramid(grey_, pyramid_, cv::Size(15, 15), 3, true);
+
+    bool anyGood = false, anyWeak = false;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        Track& t = tracks_[i];
+        t.measured = false;
+        t.good = false;
+        if (options_.tracking && t.hasMeasurePrev &&
+            (t.status == TrackingStatus::Detected || t.status == TrackingStatus::Tracked || t.status == TrackingStatus::Limited))
+            track(static_cast<int>(i), t, dt);
+        if (t.measured && t.good) anyGood = true;
+        if (t.status != TrackingStatus::NoPose && !(t.measured && t.good)) anyWeak = true;
+    }
+
+    ++framesSinceDetection_;
+    bool runDetection = !options_.tracking || anyWeak || framesSinceDetection_ >= options_.detectionInterval ||
+                        (!anyGood && framesSinceDetection_ >= options_.searchInterval);
+    if (runDetection) {
+        framesSinceDetection_ = 0;
+        result_.ranDetection = true;
+        std::vector<Detection> found;
+        detect(found);
+        for (const auto& d : found) {
+            Track& t = tracks_[static_cast<std::size_t>(d.label)];
+            const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(d.label));
+            cv::Matx33d refined;
+            int expected = 0;
+            const int inliers = refine(ref, d.h, refined, &expected);
+            cv::Matx33d h = d.h;
+            int support = d.inliers;
+            if (inliers >= options_.minTrackInliers && saneQuad(project(refined, ref.corners()), ref, grey_.size())) {
+                h = refined;
+                support = std::max(inliers, d.inliers);
+            } else if (d.inliers < 2 * options_.minInliers) {
+                continue;  // the reference does not line up with the frame: not confirmed
+            }
+            t.measured = true;
+            t.good = true;
+            t.inliers = support;
+            t.h = h;
+            t.hasPrev = false;
+        }
+    }
+    for (std::size_t i = 0; i < tracks_.size(); ++i) finishLabel(static_cast<int>(i), tracks_[i], now, dt);
+    std::swap(prevPyramid_, pyramid_);
+    return result_;
+}
+
+}  // namespace vision

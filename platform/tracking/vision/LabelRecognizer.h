@@ -1,0 +1,114 @@
+// Recognises and tracks the labels of a LabelDatabase in a stream of camera
+// frames: ORB detection against the whole database, drift-free optical-flow
+// tracking anchored to the reference image, the five tracking statuses, a
+// One-Euro corner filter and the pose of each label. One instance per camera
+// stream; the tracking-engine wrapper and the `track` command call process()
+// once per frame.
+#pragma once
+
+#include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/OneEuroFilter.h"
+#include "platform/tracking/vision/Types.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+
+#include <array>
+#include <vector>
+
+namespace vision {
+
+struct RecognizerOptions {
+    // Detection.
+    int frameFeatures = 1000;        // ORB keypoints per frame
+    int detectionMaxSide = 640;      // larger frames are scaled down for detection
+    float ratio = 0.8f;              // nearest / second-nearest descriptor distance
+    int maxDescriptorDistance = 72;  // bits, of 256
+    int minMatches = 12;             // matches a label needs before a homography is tried
+    int minInliers = 15;             // RANSAC inliers a detection needs
+    double ambiguityRatio = 1.8;     // best label must have this many times the inliers of a rival on the same region
+    // Tracking.
+    bool tracking = true;            // false: detect on every frame, no tracking
+    int detectionInterval = 30;      // frames between detector runs while every found label is tracked
+    int searchInterval = 2;          // frames between detector runs while no label is found
+    int goodTrackInliers = 16;       // fewer: the track is limited
+    double goodTrackFraction = 0.25; // of the track points inside the frame
+    int minTrackInliers = 8;         // fewer: no measurement (extended tracking)
+    double extendedSeconds = 1.0;    // how long a pose is extrapolated after the label is lost
+    double fps = 30.0;               // frame rate assumed when process() is given no timestamp
+    // Corner filter.
+    bool filterCorners = true;
+    double filterMinCutoffHz = 2.0;
+    double filterBeta = 0.15;
+    double filterDerivativeCutoffHz = 4.0;
+};
+
+class LabelRecognizer {
+public:
+    // The database must outlive the recogniser.
+    LabelRecognizer(const LabelDatabase& database, CameraIntrinsics intrinsics, RecognizerOptions options = {});
+
+    // Processes one frame (8-bit BGR, BGRA or grey). `timestampSeconds` < 0:
+    // frames are taken to be 1/fps apart. The returned reference stays valid
+    // until the next call.
+    const FrameResult& process(const cv::Mat& frame, double timestampSeconds = -1.0);
+
+    // Forgets every track: all labels back to NoPose (changes reported by the next frame).
+    void reset();
+
+    const FrameResult& lastResult() const { return result_; }
+    TrackingStatus status(int labelIndex) const { return tracks_[static_cast<std::size_t>(labelIndex)].status; }
+    const LabelDatabase& database() const { return db_; }
+    const CameraIntrinsics& intrinsics() const { return intrinsics_; }
+    void setIntrinsics(const CameraIntrinsics& intrinsics) { intrinsics_ = intrinsics; }
+
+private:
+    struct Track {
+        TrackingStatus status = TrackingStatus::NoPose;
+        bool measured = false;         // a measurement this frame
+        bool good = false;             // that measurement is a healthy track
+        cv::Matx33d h = cv::Matx33d::eye();     // last measured or extrapolated homography
+        cv::Matx33d hPrev = cv::Matx33d::eye(); // the one before (for the motion prediction)
+        bool hasPrev = false;
+        bool hasMeasurePrev = false;   // h comes from a measurement on the previous frame
+        double lastMeasureTime = 0;
+        Quad velocity{};               // corner velocity, pixels per frame (extrapolation)
+        Quad rawCorners{};
+        Quad filteredCorners{};
+        std::array<OneEuroFilter, 8> filters;
+        int inliers = 0;
+    };
+    struct Detection {
+        int label = -1;
+        cv::Matx33d h;
+        int inliers = 0;
+        Quad quad{};
+    };
+
+    void track(int labelIndex, Track& t, double dt);
+    int refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected);
+    void detect(std::vector<Detection>& out);
+    bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
+    void finishLabel(int labelIndex, Track& t, double now, double dt);
+
+    const LabelDatabase& db_;
+    CameraIntrinsics intrinsics_;
+    RecognizerOptions options_;
+    cv::Ptr<cv::ORB> orb_;
+    std::vector<Track> tracks_;
+    FrameResult result_;
+    long frameIndex_ = 0;
+    double lastTime_ = 0;
+    long framesSinceDetection_ = 0;
+    cv::Size frameSize_;
+
+    // Per-frame buffers, reused.
+    cv::Mat grey_, detectGrey_, detectMask_;
+    std::vector<cv::Mat> pyramid_, prevPyramid_;
+    std::vector<cv::KeyPoint> keypoints_;
+    cv::Mat descriptors_;
+    std::vector<std::vector<cv::DMatch>> knn_;
+    cv::Mat warped_, roiMask_, blended_;
+};
+
+}  // namespace vision
