@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -173,6 +174,17 @@ struct ValueCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static T* read(const Value& v, const ValueContext& ctx) { return ValueCodec<Ref<T>>::read(v, ctx).get(); }
     static Value write(T* c) { return ValueCodec<Ref<T>>::write(Ref<T>(c)); }
     static constexpr const char* kind = "component";
+};
+
+// An optional value: null when it has none.
+template <class T>
+struct ValueCodec<std::optional<T>> {
+    static std::optional<T> read(const Value& v, const ValueContext& ctx) {
+        if (v.is_null()) return std::nullopt;
+        return ValueCodec<T>::read(v, ctx);
+    }
+    static Value write(const std::optional<T>& o) { return o ? ValueCodec<T>::write(*o) : Value(nullptr); }
+    static constexpr const char* kind = ValueCodec<T>::kind;
 };
 
 template <class T>

@@ -1,0 +1,75 @@
+// Puts the device services into every world: the device storage, the Java
+// bridge with the light-sensor plug-in, runtime permissions and the gallery;
+// and registers the runner's `permission` and `lux` commands.
+#include <cstdlib>
+#include <memory>
+
+#include "app/ScriptCommands.h"
+#include "app/ServiceInstallers.h"
+#include "engine/DebugLog.h"
+#include "engine/DeviceStorage.h"
+#include "engine/JavaBridge.h"
+#include "engine/World.h"
+#include "platform/gallery/GalleryService.h"
+#include "platform/lightsensor/LightSensorPlugin.h"
+#include "platform/permissions/PermissionService.h"
+
+namespace app {
+namespace {
+
+[[maybe_unused]] const bool installed = addServiceInstaller("device", [](engine::World& world, const RunOptions& options) {
+    engine::DeviceStorage storage(options.dataDir.empty() ? world.dataDir() : options.dataDir);
+    world.setService(std::make_shared<engine::DeviceStorage>(storage));
+
+    auto bridge = std::make_shared<engine::JavaBridge>();
+    if (options.mode == RunMode::Scripted) {
+        auto lux = std::make_shared<lightsensor::ScriptedLux>();
+        world.setService(lux);
+        lightsensor::registerPlugin(*bridge, lux);
+        world.setService<permissions::PermissionService>(std::make_shared<permissions::ScriptedPermissions>());
+    } else {
+        // No sensor: the plug-in class is missing and the light follower stops at its first reading.
+        if (std::shared_ptr<lightsensor::LuxSource> iio = lightsensor::IioLux::find())
+            lightsensor::registerPlugin(*bridge, iio);
+        world.setService<permissions::PermissionService>(std::make_shared<permissions::DesktopPermissions>());
+    }
+    world.setService(bridge);
+
+    auto gallery = std::make_shared<gallery::GalleryService>(storage);
+    world.setService(gallery);
+    // Save errors happen on the gallery's worker; they are logged on the main thread.
+    world.addStage(engine::FrameStage::Draw, [&world, g = gallery.get()] {
+        for (std::string& e : g->takeErrors()) world.log().error(std::move(e));
+    });
+});
+
+std::string checkPermission(const std::vector<std::string>& args) {
+    const std::string& a = args[0];
+    return a == "granted" || a == "denied" || a == "should-ask" ? "" : "expected granted, denied or should-ask";
+}
+
+[[maybe_unused]] const bool permissionCommand = addScriptCommand(
+    {"permission", "permission granted|denied|should-ask", 1, 1, checkPermission,
+     [](RunContext& ctx, const std::vector<std::string>& args) {
+         auto* p = dynamic_cast<permissions::ScriptedPermissions*>(ctx.world().service<permissions::PermissionService>());
+         if (!p) throw std::runtime_error("permissions are not scripted in this run");
+         p->setAnswer(args[0] == "granted"  ? permissions::PermissionAnswer::Granted
+                      : args[0] == "denied" ? permissions::PermissionAnswer::Denied
+                                            : permissions::PermissionAnswer::ShouldAsk);
+     }});
+
+std::string checkLux(const std::vector<std::string>& args) {
+    char* end = nullptr;
+    std::strtod(args[0].c_str(), &end);
+    return end && *end == '\0' && !args[0].empty() ? "" : "expected a number of lux, got '" + args[0] + "'";
+}
+
+[[maybe_unused]] const bool luxCommand = addScriptCommand({"lux", "lux V", 1, 1, checkLux,
+                                          [](RunContext& ctx, const std::vector<std::string>& args) {
+                                              auto* lux = ctx.world().service<lightsensor::ScriptedLux>();
+                                              if (!lux) throw std::runtime_error("the light sensor is not scripted in this run");
+                                              lux->set(std::strtof(args[0].c_str(), nullptr));
+                                          }});
+
+}  // namespace
+}  // namespace app
