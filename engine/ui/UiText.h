@@ -1,0 +1,26 @@
+// A text label of the user interface: UTF-8 text drawn in the node's UI
+// rectangle. Localised-text and message-log components write `text`.
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class TextAlignment {
+    UpperLeft = 0, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+class UiText : public Component {
+public:
+    std::string text;
+    int fontSize = 14;
+    Color color{0.196f, 0.196f, 0.196f, 1};
+    TextAlignment alignment = TextAlignment::UpperLeft;
+};
+
+}  // namespace engine
