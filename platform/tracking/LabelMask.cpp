@@ -1,0 +1,17 @@
+#include "platform/tracking/LabelMask.h"
+
+#include "engine/MeshRenderer.h"
+#include "engine/Node.h"
+#include "engine/TypeRegistry.h"
+
+namespace tracking {
+
+engine::MeshRenderer* LabelMask::meshRenderer() const { return node().getComponent<engine::MeshRenderer>(); }
+
+void LabelMask::setMaskVisible(bool visible) const {
+    if (engine::MeshRenderer* mesh = meshRenderer()) mesh->setEnabled(visible);
+}
+
+QUELVARO_COMPONENT(LabelMask, t) { (void)t; }
+
+}  // namespace tracking
