@@ -33,6 +33,8 @@ struct LogEntry {
     std::string text;  // UTF-8, may span several lines
 };
 
+// An output of the log. Sinks are called under the log's lock and must not
+// write to the log themselves.
 class LogSink {
 public:
     virtual ~LogSink() = default;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -108,6 +109,20 @@ TEST(LuminanceEstimate, FastKernelsMatchThePlainLoop) {
         }
     }
     EXPECT_EQ(fastLuminanceSum(storage.data(), 1280 * 720 * 3), referenceLuminanceSum(storage.data(), 1280 * 720 * 3));
+}
+
+// Buffers allocated to their exact length: under the sanitizer build any read
+// past the end, by a vector load or the tail loop, is reported.
+TEST(LuminanceEstimate, KernelsNeverReadPastTheEnd) {
+    for (std::size_t length = 1; length <= 200; ++length) {
+        auto exact = std::make_unique<std::uint8_t[]>(length);
+        for (std::size_t i = 0; i < length; ++i) exact[i] = static_cast<std::uint8_t>(i * 37);
+        auto expected = referenceLuminanceSum(exact.get(), length);
+        for (auto kernel : {LuminanceKernel::sse2, LuminanceKernel::avx2}) {
+            EXPECT_EQ(luminanceSumWith(kernel, exact.get(), length), expected) << length;
+        }
+        (void)estimateLight(exact.get(), length);
+    }
 }
 
 // Weighting the exact integer sums once differs from the sample-by-sample
