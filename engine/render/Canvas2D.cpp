@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/TextureSampler.h"
 
@@ -25,6 +26,35 @@ PixelSpan coveredPixels(float start, float length, int limit) {
 
 Rgba8 toRgba8(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
+// out = top * 256 + (bottom - top) * weight, in blocks of fixed length so
+// the compiler vectorises it at the project's optimisation level.
+void mixRows(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom,
+             std::uint16_t* __restrict out, int count, int weight) {
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (int k = 0; k < kBlock; ++k) {
+            out[i + k] = static_cast<std::uint16_t>(top[i + k] * 256 + (bottom[i + k] - top[i + k]) * weight);
+        }
+    }
+    for (; i < count; ++i) out[i] = static_cast<std::uint16_t>(top[i] * 256 + (bottom[i] - top[i]) * weight);
+}
+
+// The image drawn at its own size on whole-pixel offsets: rows are copied.
+bool copyUnscaled(FrameBuffer& target, PixelRect rect, const Image& image, int x0, int x1, int y0, int y1) {
+    if (image.format != PixelFormat::Rgb8 || rect.width != image.width || rect.height != image.height ||
+        rect.x != std::floor(rect.x) || rect.y != std::floor(rect.y)) {
+        return false;
+    }
+    const int sourceX = x0 - static_cast<int>(rect.x);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* source = image.row(y - static_cast<int>(rect.y)) + sourceX * 3;
+        std::uint8_t* out = target.pixels().data() + (static_cast<std::size_t>(y) * target.width() + x0) * 3;
+        std::memcpy(out, source, static_cast<std::size_t>(x1 - x0) * 3);
+    }
+    return true;
+}
+
 }  // namespace
 
 void Canvas2D::fillRect(FrameBuffer& target, PixelRect rect, Color color) const {
@@ -45,6 +75,9 @@ void Canvas2D::drawImage(FrameBuffer& target, PixelRect rect, const Image& image
     const PixelSpan ys = coveredPixels(rect.y, rect.height, target.height());
     if (xs.begin >= xs.end || ys.begin >= ys.end) return;
 
+    if (opaque && tint == Color{1, 1, 1, 1} && copyUnscaled(target, rect, image, xs.begin, xs.end, ys.begin, ys.end)) {
+        return;
+    }
     // Bilinear taps per destination column and row, computed once per call.
     auto fillTaps = [](std::vector<Tap>& taps, PixelSpan span, float start, float length, int texels) {
         taps.resize(static_cast<std::size_t>(span.end - span.begin));
@@ -69,23 +102,43 @@ void Canvas2D::blit(FrameBuffer& target, int x0, int x1, int y0, int y1, const I
     const Rgba8 t = toRgba8(tint);
     const bool white = t.r == 255 && t.g == 255 && t.b == 255 && (opaque || t.a == 255);
     if (!opaque && t.a == 0) return;
-    std::uint8_t* pixels = target.pixels().data();
+    // Two passes per destination row: blend the two source rows into a
+    // fixed-point row (value * 256), then blend neighbouring texels of that
+    // row per destination pixel. Locals keep the compiler from reloading
+    // members after each byte store.
+    mixedRow_.resize(static_cast<std::size_t>(image.width) * Channels);
+    std::uint16_t* const mixed = mixedRow_.data();
+    const Tap* const columns = columns_.data();
+    const Tap* const rows = rows_.data();
+    const std::uint8_t* const source = image.pixels.data();
+    std::uint8_t* const pixels = target.pixels().data();
     const std::size_t rowBytes = image.rowBytes();
+    const int mixedCount = image.width * Channels;
     for (int y = y0; y < y1; ++y) {
-        const Tap& row = rows_[y - y0];
-        const std::uint8_t* top = image.pixels.data() + row.first * rowBytes;
-        const std::uint8_t* bottom = image.pixels.data() + row.second * rowBytes;
+        const Tap row = rows[y - y0];
+        const std::uint8_t* top = source + row.first * rowBytes;
+        const std::uint8_t* bottom = source + row.second * rowBytes;
+        mixRows(top, bottom, mixed, mixedCount, row.weight);
         std::uint8_t* out = pixels + (static_cast<std::size_t>(y) * target.width() + x0) * 3;
         for (int x = x0; x < x1; ++x, out += 3) {
-            const Tap& column = columns_[x - x0];
-            const int a = column.first * Channels, b = column.second * Channels;
-            std::uint8_t texel[4] = {0, 0, 0, 255};
-            for (int c = 0; c < Channels; ++c) {
-                int upper = top[a + c] * 256 + (top[b + c] - top[a + c]) * column.weight;
-                int lower = bottom[a + c] * 256 + (bottom[b + c] - bottom[a + c]) * column.weight;
-                texel[c] = static_cast<std::uint8_t>((upper * 256 + (lower - upper) * row.weight + 32768) >> 16);
+            const Tap column = columns[x - x0];
+            const std::uint16_t* a = mixed + column.first * Channels;
+            const std::uint16_t* b = mixed + column.second * Channels;
+            // Plain locals, not a byte array: writing bytes and reading them
+            // back as one word stalls store forwarding.
+            const int weight = column.weight;
+            auto channel = [a, b, weight](int c) {
+                return static_cast<std::uint8_t>((a[c] * 256 + (b[c] - a[c]) * weight + 32768) >> 16);
+            };
+            const std::uint8_t red = channel(0), green = channel(1), blue = channel(2);
+            if (opaque && white) {
+                out[0] = red;
+                out[1] = green;
+                out[2] = blue;
+                continue;
             }
-            Rgba8 color{texel[0], texel[1], texel[2], texel[3]};
+            const std::uint8_t alpha = Channels == 4 ? channel(3) : 255;
+            Rgba8 color{red, green, blue, alpha};
             if (!white) {
                 color = {multiply255(color.r, t.r), multiply255(color.g, t.g), multiply255(color.b, t.b),
                          multiply255(color.a, t.a)};

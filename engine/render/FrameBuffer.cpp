@@ -1,6 +1,7 @@
 #include "engine/render/FrameBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -15,10 +16,16 @@ void FrameBuffer::resize(int width, int height) {
 
 void FrameBuffer::clear(Color color) {
     const std::uint8_t rgb[3] = {toByte(color.r), toByte(color.g), toByte(color.b)};
-    for (std::size_t i = 0; i < color_.size(); i += 3) {
-        color_[i] = rgb[0];
-        color_[i + 1] = rgb[1];
-        color_[i + 2] = rgb[2];
+    if (!color_.empty()) {
+        // Fill the first row, then copy it down: far faster than per-pixel stores.
+        const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+        std::uint8_t* first = color_.data();
+        for (std::size_t i = 0; i < rowBytes; i += 3) {
+            first[i] = rgb[0];
+            first[i + 1] = rgb[1];
+            first[i + 2] = rgb[2];
+        }
+        for (int y = 1; y < height_; ++y) std::memcpy(first + y * rowBytes, first, rowBytes);
     }
     clearDepth();
 }

@@ -61,8 +61,30 @@ struct Gradient {
     float dx, dy, c;
 };
 
+// One triangle edge as the row scanner sees it. The crossing is computed
+// from the edge's lower endpoint, whichever triangle the edge belongs to, so
+// two triangles sharing an edge get bit-identical crossings; the fill rule
+// (left edges own the pixel centres they pass through exactly, right edges do
+// not) then gives each such pixel to exactly one of them.
+struct EdgeWalk {
+    enum Kind { Left, Right, Top, Bottom } kind;
+    float originX, originY, slope;
+    float crossing(float py) const { return originX + (py - originY) * slope; }
+};
+
+EdgeWalk makeEdge(const ScreenVertex& a, const ScreenVertex& b) {
+    // Inside lies where ex * (p.y - a.y) - ey * (p.x - a.x) > 0, with
+    // the triangle wound so that this holds for its interior.
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    if (ey == 0) return {ex > 0 ? EdgeWalk::Top : EdgeWalk::Bottom, a.x, a.y, 0};
+    const bool aLower = a.y < b.y || (a.y == b.y && a.x < b.x);
+    const ScreenVertex& o = aLower ? a : b;
+    const ScreenVertex& q = aLower ? b : a;
+    return {ey < 0 ? EdgeWalk::Left : EdgeWalk::Right, o.x, o.y, (q.x - o.x) / (q.y - o.y)};
+}
+
 template <class Shader>
-void fillTriangle(FrameBuffer& target, ScreenVertex v0, ScreenVertex v1, ScreenVertex v2, const Shader& shader) {
+void fillTriangle(FrameBuffer& target, ScreenVertex v0, ScreenVertex v1, ScreenVertex v2, const Shader shader) {
     float area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
     if (!(std::fabs(area) > 1e-8f)) return;  // degenerate or not finite
     if (area < 0) {
@@ -70,68 +92,68 @@ void fillTriangle(FrameBuffer& target, ScreenVertex v0, ScreenVertex v1, ScreenV
         area = -area;
     }
     const int width = target.width(), height = target.height();
-    int minX = std::max(0, static_cast<int>(std::floor(std::min({v0.x, v1.x, v2.x}))));
-    int maxX = std::min(width - 1, static_cast<int>(std::ceil(std::max({v0.x, v1.x, v2.x}))));
-    int minY = std::max(0, static_cast<int>(std::floor(std::min({v0.y, v1.y, v2.y}))));
-    int maxY = std::min(height - 1, static_cast<int>(std::ceil(std::max({v0.y, v1.y, v2.y}))));
-    if (minX > maxX || minY > maxY) return;
+    const int minY = std::max(0, static_cast<int>(std::floor(std::min({v0.y, v1.y, v2.y}))));
+    const int maxY = std::min(height - 1, static_cast<int>(std::ceil(std::max({v0.y, v1.y, v2.y}))));
+    if (minY > maxY) return;
 
-    // Edge k is opposite vertex k; e_k(p) > 0 inside. An edge with e_k == 0 at
-    // a pixel centre owns the pixel only if it is a "top-left" edge, so two
-    // triangles sharing an edge never both draw (or both skip) a pixel.
+    const EdgeWalk edges[3] = {makeEdge(v1, v2), makeEdge(v2, v0), makeEdge(v0, v1)};
+    // Attribute gradients from the edge functions (barycentric weights).
     const ScreenVertex* vs[3] = {&v0, &v1, &v2};
-    Gradient edge[3];
-    bool inclusive[3];
+    float edgeDx[3], edgeDy[3], edgeC[3];
     for (int k = 0; k < 3; ++k) {
         const ScreenVertex& a = *vs[(k + 1) % 3];
         const ScreenVertex& b = *vs[(k + 2) % 3];
-        float ex = b.x - a.x, ey = b.y - a.y;
-        // e(p) = ex * (p.y - a.y) - ey * (p.x - a.x)
-        edge[k] = {-ey, ex, ey * a.x - ex * a.y};
-        inclusive[k] = ey < 0 || (ey == 0 && ex > 0);
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        edgeDx[k] = -ey;
+        edgeDy[k] = ex;
+        edgeC[k] = ey * a.x - ex * a.y;
     }
     auto attribute = [&](float a0, float a1, float a2) {
         Gradient g;
-        g.dx = (a0 * edge[0].dx + a1 * edge[1].dx + a2 * edge[2].dx) / area;
-        g.dy = (a0 * edge[0].dy + a1 * edge[1].dy + a2 * edge[2].dy) / area;
-        g.c = (a0 * edge[0].c + a1 * edge[1].c + a2 * edge[2].c) / area;
+        g.dx = (a0 * edgeDx[0] + a1 * edgeDx[1] + a2 * edgeDx[2]) / area;
+        g.dy = (a0 * edgeDy[0] + a1 * edgeDy[1] + a2 * edgeDy[2]) / area;
+        g.c = (a0 * edgeC[0] + a1 * edgeC[1] + a2 * edgeC[2]) / area;
         return g;
     };
     const Gradient invZ = attribute(v0.invZ, v1.invZ, v2.invZ);
     const Gradient uOverZ = attribute(v0.uOverZ, v1.uOverZ, v2.uOverZ);
     const Gradient vOverZ = attribute(v0.vOverZ, v1.vOverZ, v2.vOverZ);
 
-    std::uint8_t* color = target.pixels().data();
-    float* depth = target.depth().data();
+    std::uint8_t* const color = target.pixels().data();
+    float* const depth = target.depth().data();
     for (int y = minY; y <= maxY; ++y) {
-        const float py = y + 0.5f, px = minX + 0.5f;
-        float e0 = edge[0].dx * px + edge[0].dy * py + edge[0].c;
-        float e1 = edge[1].dx * px + edge[1].dy * py + edge[1].c;
-        float e2 = edge[2].dx * px + edge[2].dy * py + edge[2].c;
+        const float py = y + 0.5f;
+        float left = -1e30f, right = 1e30f;
+        bool empty = false;
+        for (const EdgeWalk& edge : edges) {
+            switch (edge.kind) {
+                case EdgeWalk::Left: left = std::max(left, edge.crossing(py)); break;
+                case EdgeWalk::Right: right = std::min(right, edge.crossing(py)); break;
+                // Horizontal edges: a top edge owns centres on it, a bottom one does not.
+                case EdgeWalk::Top: empty |= py < edge.originY; break;
+                case EdgeWalk::Bottom: empty |= py >= edge.originY; break;
+            }
+        }
+        if (empty) continue;
+        // Left edges include a centre exactly on them, right edges exclude it.
+        const int begin = static_cast<int>(std::max(std::ceil(left - 0.5f), 0.0f));
+        const int end = static_cast<int>(std::min(std::ceil(right - 0.5f), static_cast<float>(width)));
+        if (begin >= end) continue;
+
+        const float px = begin + 0.5f;
         float iz = invZ.dx * px + invZ.dy * py + invZ.c;
         float uz = uOverZ.dx * px + uOverZ.dy * py + uOverZ.c;
         float vz = vOverZ.dx * px + vOverZ.dy * py + vOverZ.c;
-        std::size_t index = static_cast<std::size_t>(y) * width + minX;
-        bool entered = false;
-        for (int x = minX; x <= maxX; ++x, ++index) {
-            bool inside = (e0 > 0 || (e0 == 0 && inclusive[0])) && (e1 > 0 || (e1 == 0 && inclusive[1])) &&
-                          (e2 > 0 || (e2 == 0 && inclusive[2]));
-            if (inside) {
-                entered = true;
-                float z = 1.0f / iz;
-                if (z < depth[index]) {
-                    Rgba8 fragment = shader.shade(uz * z, vz * z);
-                    if (fragment.a != 0) {
-                        blendOver(color + index * 3, fragment);
-                        if (fragment.a == 255) depth[index] = z;
-                    }
+        std::size_t index = static_cast<std::size_t>(y) * width + begin;
+        for (int x = begin; x < end; ++x, ++index) {
+            const float z = 1.0f / iz;
+            if (z < depth[index]) {
+                const Rgba8 fragment = shader.shade(uz * z, vz * z);
+                if (fragment.a != 0) {
+                    blendOver(color + index * 3, fragment);
+                    if (fragment.a == 255) depth[index] = z;
                 }
-            } else if (entered) {
-                break;  // a triangle row is one span; nothing more on this row
             }
-            e0 += edge[0].dx;
-            e1 += edge[1].dx;
-            e2 += edge[2].dx;
             iz += invZ.dx;
             uz += uOverZ.dx;
             vz += vOverZ.dx;

@@ -31,36 +31,51 @@ struct TextureSampler {
 
     // Image-space lookup: x in [0, width), y in [0, height), top row first,
     // pixel centres at +0.5.
-    Rgba8 sampleImage(float x, float y) const {
+    [[gnu::always_inline]] Rgba8 sampleImage(float x, float y) const {
+        // Clamping first keeps the integer conversions defined for any input.
+        x = std::clamp(x, -1.0f, width + 1.0f);
+        y = std::clamp(y, -1.0f, height + 1.0f);
         if constexpr (!Bilinear) {
             int ix = std::clamp(static_cast<int>(x), 0, width - 1);
             int iy = std::clamp(static_cast<int>(y), 0, height - 1);
             return fetch(ix, iy);
         } else {
-            float fx = x - 0.5f, fy = y - 0.5f;
-            float floorX = fx < 0 ? -1.0f : static_cast<float>(static_cast<int>(fx));
-            float floorY = fy < 0 ? -1.0f : static_cast<float>(static_cast<int>(fy));
-            int x0 = static_cast<int>(floorX), y0 = static_cast<int>(floorY);
-            int tx = static_cast<int>((fx - floorX) * 256.0f);
-            int ty = static_cast<int>((fy - floorY) * 256.0f);
-            int x1 = std::clamp(x0 + 1, 0, width - 1), y1 = std::clamp(y0 + 1, 0, height - 1);
-            x0 = std::clamp(x0, 0, width - 1);
-            y0 = std::clamp(y0, 0, height - 1);
-            const std::uint8_t* p00 = data + y0 * rowBytes + x0 * Channels;
-            const std::uint8_t* p10 = data + y0 * rowBytes + x1 * Channels;
-            const std::uint8_t* p01 = data + y1 * rowBytes + x0 * Channels;
+            // 8 fractional bits; the +256 bias keeps values positive so the
+            // shift floors.
+            const int fx = static_cast<int>(x * 256.0f) - 128 + 256;
+            const int fy = static_cast<int>(y * 256.0f) - 128 + 256;
+            const int tx = fx & 255, ty = fy & 255;
+            const int x0 = (fx >> 8) - 1, y0 = (fy >> 8) - 1;
+            const int x1 = std::clamp(x0 + 1, 0, width - 1), y1 = std::clamp(y0 + 1, 0, height - 1);
+            const int cx0 = std::clamp(x0, 0, width - 1), cy0 = std::clamp(y0, 0, height - 1);
+            const std::uint8_t* p00 = data + cy0 * rowBytes + cx0 * Channels;
+            const std::uint8_t* p10 = data + cy0 * rowBytes + x1 * Channels;
+            const std::uint8_t* p01 = data + y1 * rowBytes + cx0 * Channels;
             const std::uint8_t* p11 = data + y1 * rowBytes + x1 * Channels;
-            std::uint8_t out[4] = {0, 0, 0, 255};
-            for (int c = 0; c < Channels; ++c) {
-                int top = p00[c] * 256 + (p10[c] - p00[c]) * tx;
-                int bottom = p01[c] * 256 + (p11[c] - p01[c]) * tx;
-                out[c] = static_cast<std::uint8_t>((top * 256 + (bottom - top) * ty + 32768) >> 16);
-            }
-            return {out[0], out[1], out[2], out[3]};
+            const std::uint32_t top = lerpPacked(packed(p00), packed(p10), static_cast<std::uint32_t>(tx));
+            const std::uint32_t bottom = lerpPacked(packed(p01), packed(p11), static_cast<std::uint32_t>(tx));
+            const std::uint32_t mixed = lerpPacked(top, bottom, static_cast<std::uint32_t>(ty));
+            return {static_cast<std::uint8_t>(mixed), static_cast<std::uint8_t>(mixed >> 8),
+                    static_cast<std::uint8_t>(mixed >> 16), static_cast<std::uint8_t>(mixed >> 24)};
         }
     }
 
-    Rgba8 sampleUv(float u, float v) const { return sampleImage(u * width, (1.0f - v) * height); }
+    [[gnu::always_inline]] Rgba8 sampleUv(float u, float v) const { return sampleImage(u * width, (1.0f - v) * height); }
+
+    // One texel as 0xAABBGGRR.
+    static std::uint32_t packed(const std::uint8_t* p) {
+        const std::uint32_t alpha = Channels == 4 ? p[3] : 255u;
+        return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16) |
+               (alpha << 24);
+    }
+    // Blends all four channels at once, two per multiply (weight of b: 0..255).
+    static std::uint32_t lerpPacked(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+        const std::uint32_t keep = 256 - weight;
+        const std::uint32_t redBlue = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+        const std::uint32_t greenAlpha = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) &
+                                         0xFF00FF00u;
+        return redBlue | greenAlpha;
+    }
 
     Rgba8 fetch(int x, int y) const {
         const std::uint8_t* p = data + y * rowBytes + x * Channels;
