@@ -1,0 +1,10 @@
+// The animation events that the hub relay of the show can raise: Goal raises
+// OnGoal, BeginCelebration raises OnBeginCelebration.
+#pragma once
+
+#include <cstdint>
+
+enum class SceneEventName : std::int32_t {
+    Goal = 0,
+    BeginCelebration = 1,
+};
