@@ -5,6 +5,7 @@
 // fill `clip`, `clips`, `playAutomatically`; app components play and rewind.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,9 @@ private:
 
     mutable std::vector<ClipPlayback> states_;
     mutable std::vector<const AnimationClip*> builtFrom_;  // clip, then clips, as of the last build
+    std::vector<std::uint32_t> stepGenerations_;  // reused by advance()
     AnimationSystem* system_ = nullptr;
-    bool stepping_ = false;
+    mutable bool stepping_ = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/AnimationClip.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -43,10 +44,10 @@ public:
     void step(Component& owner, Node& root, double dt);
 
 private:
-    struct Channel {  // one target node and which of its values the clip drives
+    struct Channel {  // one curve and the node it drives
         const AnimationCurve* curve;
         Ref<Node> target;
-        bool resolved = false;
+        int property;
     };
     void resolve(Node& root);
     void applyPose(Node& root, double t);

@@ -1,0 +1,11 @@
+#include "engine/Collider.h"
+
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+QUELVARO_COMPONENT(Collider, t) {
+    t.field("center", &Collider::center).field("size", &Collider::size).field("isTrigger", &Collider::isTrigger);
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/Light.h"
+
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+QUELVARO_COMPONENT(Light, t) {
+    t.field("type", &Light::type)
+        .field("intensity", &Light::intensity)
+        .field("colorTemperature", &Light::colorTemperature)
+        .field("color", &Light::color)
+        .field("range", &Light::range);
+}
+
+}  // namespace engine

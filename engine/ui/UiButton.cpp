@@ -1,0 +1,99 @@
+#include "engine/ui/UiButton.h"
+
+#include "engine/Node.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiDispatch.h"
+
+namespace engine {
+namespace {
+
+bool anyComponent(Component*) { return true; }
+
+// Paths and assets resolved against the world, for binding arguments.
+class WorldContext : public ValueContext {
+public:
+    explicit WorldContext(World& world) : world_(world) {}
+    Node* node(std::string_view path) const override { return world_.find(path); }
+    const void* asset(std::string_view kind, std::string_view name) const override {
+        return world_.assets().findRaw(kind, name);
+    }
+
+private:
+    World& world_;
+};
+
+}  // namespace
+
+ClickBinding ValueCodec<ClickBinding>::read(const Value& v, const ValueContext& ctx) {
+    if (!v.is_object())
+        throw ValueError("expected a click binding {\"target\": \"PATH#Type\", \"operation\": \"Name\"}, got " +
+                         describe(v));
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it.key() != "target" && it.key() != "operation" && it.key() != "argument")
+            throw ValueError("unknown click binding setting '" + it.key() + "' (expected target, operation, argument)");
+    auto target = v.find("target");
+    auto operation = v.find("operation");
+    if (target == v.end() || !target->is_string()) throw ValueError("click binding: target must be a \"PATH#Type\" text");
+    if (operation == v.end() || !operation->is_string()) throw ValueError("click binding: operation must be a name");
+    ClickBinding b;
+    b.target = target->get<std::string>();
+    b.operation = operation->get<std::string>();
+    if (auto a = v.find("argument"); a != v.end()) b.argument = *a;
+    std::string_view path = b.target;
+    if (auto hash = path.find('#'); hash != std::string_view::npos) path = path.substr(0, hash);
+    if (!ctx.node(path)) throw ValueError("click binding: no node " + std::string(path));
+    Component* c = findComponentByPath(ctx, b.target, typeid(Component), &anyComponent);
+    if (!c) throw ValueError("click binding: no component " + b.target);
+    const OperationInfo* op = c->typeInfo() ? c->typeInfo()->operation(b.operation) : nullptr;
+    if (!op) throw ValueError("click binding: " + c->typeName() + " has no operation '" + b.operation + "'");
+    b.component = c;
+    return b;
+}
+
+Value ValueCodec<ClickBinding>::write(const ClickBinding& b) {
+    Value out{{"target", b.target}, {"operation", b.operation}};
+    if (!b.argument.is_null()) out["argument"] = b.argument;
+    return out;
+}
+
+void UiButton::awake() { UiDispatch::of(world()); }
+
+void UiButton::queueClick() { UiDispatch::of(world()).queueClick(*this); }
+
+bool UiButton::clickable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    const Canvas* canvas = Canvas::of(node());
+    return !canvas || canvas->shown();
+}
+
+void UiButton::click() {
+    World& w = world();
+    // Scene-file listeners first, then the ones code subscribed.
+    for (std::size_t i = 0; i < onClickBindings.size(); ++i) {
+        const ClickBinding& b = onClickBindings[i];
+        Component* target = b.component.get();
+        if (!target) {
+            w.reportError(this, "onClick", "binding target " + b.target + " is gone");
+            continue;
+        }
+        std::string operation = b.operation;
+        Value argument = b.argument;
+        w.guarded(target, operation, [&] {
+            WorldContext ctx(w);
+            std::vector<Value> args;
+            if (!argument.is_null()) args.push_back(argument);
+            invokeOperation(*target, operation, args, ctx);
+        });
+    }
+    w.guarded(this, "onClick", [&] { onClick.raise(); });
+}
+
+QUELVARO_COMPONENT(UiButton, t) {
+    t.field("interactable", &UiButton::interactable)
+        .field("onClickBindings", &UiButton::onClickBindings)
+        .op("click", &UiButton::queueClick);
+}
+
+}  // namespace engine

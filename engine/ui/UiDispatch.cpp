@@ -1,0 +1,105 @@
+#include "engine/ui/UiDispatch.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/Node.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+UiDispatch& UiDispatch::of(World& world) {
+    if (UiDispatch* d = world.service<UiDispatch>()) return *d;
+    auto dispatch = std::make_shared<UiDispatch>(world);
+    world.setService(dispatch);
+    world.addStage(FrameStage::UiDispatch, [dispatch] { dispatch->step(dispatch->world_); });
+    return *dispatch;
+}
+
+namespace {
+
+// Where a pointer hit lands: the top-most hit in drawing order so far.
+struct Hit {
+    int sortOrder = 0;
+    UiButton* button = nullptr;
+    bool any = false;
+};
+
+// The button that owns a hit on `n`: the nearest one on it or above it
+// within its canvas.
+UiButton* owningButton(const Node& n) {
+    for (const Node* p = &n; p; p = p->parent()) {
+        if (UiButton* b = p->getComponent<UiButton>(); b && b->isActiveAndEnabled()) return b;
+        if (p->getComponent<Canvas>()) return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Depth first, node before children; `fn` returns whether to go below the node.
+template <class F>
+void walk(const Node& n, F& fn) {
+    if (n.isDestroyed() || !n.activeInHierarchy() || !fn(n)) return;
+    for (const Node* child : n.children()) walk(*child, fn);
+}
+
+UiButton* UiDispatch::buttonAt(Vec2 point) const {
+    Hit top;
+    // Canvases draw in sortOrder, then in the order the hierarchy walk meets
+    // them; within one, later nodes draw over earlier ones (children over
+    // their parent). The last hit of that order is the top-most.
+    auto walkCanvas = [&](const Canvas& canvas) {
+        auto visitNode = [&](const Node& n) {
+            if (&n != &canvas.node())
+                if (const Canvas* inner = n.getComponent<Canvas>(); inner && !inner->shown()) return false;
+            const UiRect* rect = n.getComponent<UiRect>();
+            if (!rect) return true;
+            bool catches = false;
+            for (auto& c : n.components()) {
+                if (c->isDestroyed() || !c->enabled()) continue;
+                if (auto* img = dynamic_cast<const UiImage*>(c.get()); img && img->raycastTarget) catches = true;
+                if (dynamic_cast<const UiButton*>(c.get())) catches = true;
+            }
+            if (catches && (!top.any || canvas.sortOrder >= top.sortOrder) && rect->visualRect().contains(point)) {
+                top.any = true;
+                top.sortOrder = canvas.sortOrder;
+                top.button = owningButton(n);
+            }
+            return true;
+        };
+        walk(canvas.node(), visitNode);
+    };
+    auto findCanvases = [&](const Node& n) {
+        const Canvas* canvas = n.getComponent<Canvas>();
+        if (!canvas) return true;
+        if (canvas->shown()) walkCanvas(*canvas);
+        return false;  // nested canvases are walked with their root canvas
+    };
+    for (const Node* root : world_.roots()) walk(*root, findCanvases);
+    return top.button;
+}
+
+void UiDispatch::step(World& world) {
+    (void)world;
+    // Clicks asked for by code or the runner, in the order they were asked.
+    if (!queued_.empty()) {
+        pass_.swap(queued_);
+        queued_.clear();
+        for (const Ref<UiButton>& ref : pass_)
+            if (UiButton* b = ref.get(); b && b->clickable()) b->click();
+        pass_.clear();
+    }
+    const Input& input = world_.input();
+    if (input.pointerDown()) pressed_ = buttonAt(input.pointerPosition());
+    if (input.pointerUp()) {
+        UiButton* pressed = pressed_.get();
+        pressed_ = nullptr;
+        if (pressed && pressed->clickable() && buttonAt(input.pointerPosition()) == pressed) pressed->click();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/ui/UiImage.h"
+
+#include "engine/Texture.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+QUELVARO_COMPONENT(UiImage, t) {
+    t.field("color", &UiImage::color).field("texture", &UiImage::texture).field("raycastTarget", &UiImage::raycastTarget);
+}
+
+}  // namespace engine
