@@ -111,6 +111,19 @@ public:
         return *this;
     }
 
+    // A value that can be read (runner `get`) but not set.
+    template <class V>
+    TypeBuilder& readOnly(std::string name, V (T::*getter)() const) {
+        using Codec = ValueCodec<std::decay_t<V>>;
+        std::string fieldName = name;
+        info_.fields.push_back({std::move(name), Codec::kind,
+                                [fieldName](Component&, const Value&, const ValueContext&) {
+                                    throw ValueError(fieldName + " is read-only");
+                                },
+                                [getter](const Component& c) { return Codec::write((static_cast<const T&>(c).*getter)()); }});
+        return *this;
+    }
+
     template <class R, class... P>
     TypeBuilder& op(std::string name, R (T::*fn)(P...)) {
         info_.operations.push_back({name, sizeof...(P),
