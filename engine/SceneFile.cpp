@@ -1,0 +1,135 @@
+#include "engine/SceneFile.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/scene/SceneDocument.h"
+#include "engine/scene/WorldValueContext.h"
+
+namespace engine {
+namespace {
+
+struct BuiltComponent {
+    Component* component;
+    const ComponentSpec* spec;
+    const NodeSpec* node;
+};
+
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, std::vector<std::string>& errors) : world_(world), errors_(errors) {}
+
+    // Phase one: nodes, transforms, flags and empty components.
+    Node* build(const NodeSpec& spec, Node* parent) {
+        Node* node = world_.createNode(spec.name, parent);
+        node->setLayer(spec.layer);
+        node->setLocalPosition(spec.position);
+        node->setLocalRotation(spec.rotation);
+        node->setLocalScale(spec.scale);
+        node->setSurviveLoads(spec.surviveLoads);
+        for (const ComponentSpec& c : spec.components) {
+            const TypeInfo* type = TypeRegistry::global().find(c.type);
+            if (!type) {
+                errors_.push_back(c.file + ": " + spec.path + "#" + c.type + ": unknown component type " + c.type);
+                continue;
+            }
+            if (!type->create) {
+                errors_.push_back(c.file + ": " + spec.path + "#" + c.type + ": component type " + c.type +
+                                  " is abstract and cannot be added");
+                continue;
+            }
+            Component* made = TypeRegistry::global().create(*type, *node, /*runHooks*/ false);
+            made->setEnabled(c.enabled);
+            built_.push_back({made, &c, &spec});
+        }
+        for (const NodeSpec& child : spec.children) build(child, node);
+        // Set last so that children take the flag through the hierarchy.
+        node->setActive(spec.active);
+        return node;
+    }
+
+    // Phase two: every field through its codec, references resolved against the world.
+    void readFields(const SceneAssets& assets) {
+        WorldValueContext ctx(world_, &assets);
+        for (const BuiltComponent& b : built_) {
+            const TypeInfo& type = *b.component->typeInfo();
+            const Value& fields = b.spec->fields;
+            for (auto it = fields.begin(); it != fields.end(); ++it) {
+                const std::string where = b.spec->file + ": " + b.node->path + "#" + type.name + "." + it.key();
+                const FieldInfo* field = type.field(it.key());
+                if (!field) {
+                    errors_.push_back(where + ": unknown field " + it.key() + " (known: " + knownFields(type) + ")");
+                    continue;
+                }
+                try {
+                    field->read(*b.component, it.value(), ctx);
+                } catch (const std::exception& e) {
+                    errors_.push_back(where + ": " + e.what());
+                }
+            }
+        }
+    }
+
+    std::vector<Component*> componentsInTreeOrder() const {
+        // Phase one builds depth first, parent before children, so creation
+        // order is already tree order.
+        std::vector<Component*> out;
+        out.reserve(built_.size());
+        for (const BuiltComponent& b : built_) out.push_back(b.component);
+        return out;
+    }
+
+private:
+    static std::string knownFields(const TypeInfo& type) {
+        std::string out;
+        for (const TypeInfo* t = &type; t; t = t->base())
+            for (const FieldInfo& f : t->fields) out += (out.empty() ? "" : ", ") + f.name;
+        return out.empty() ? "none" : out;
+    }
+
+    World& world_;
+    std::vector<std::string>& errors_;
+    std::vector<BuiltComponent> built_;
+};
+
+// Moves the scene's assets into the world. An asset already there under the
+// same name is overwritten in place, so pointers held by nodes that survived
+// a load stay valid.
+template <class T>
+void install(World& world, const char* kind, const std::vector<std::shared_ptr<T>>& list) {
+    for (const auto& asset : list) {
+        if (T* existing = world.assets().find<T>(kind, asset->name))
+            *existing = *asset;
+        else
+            world.assets().add<T>(kind, asset->name, asset);
+    }
+}
+
+}  // namespace
+
+SceneLoadResult SceneFile::load(World& world, const std::filesystem::path& file,
+                                const std::filesystem::path& displayRoot) {
+    SceneLoadResult result;
+    SceneDocument doc = readSceneDocument(file, displayRoot);
+    result.errors = std::move(doc.errors);
+    if (!result.errors.empty()) return result;
+
+    SceneBuilder builder(world, result.errors);
+    std::vector<Node*> roots;
+    for (const NodeSpec& spec : doc.nodes) roots.push_back(builder.build(spec, nullptr));
+    builder.readFields(doc.assets);
+    if (!result.errors.empty()) {
+        // No hook has run yet, so the half-built scene goes without a trace.
+        for (Node* r : roots) world.destroy(r);
+        world.flushDestroyed();
+        return result;
+    }
+    install(world, "clip", doc.assets.clips);
+    install(world, "audio", doc.assets.audio);
+    install(world, "texture", doc.assets.textures);
+    world.runCreationHooks(builder.componentsInTreeOrder());
+    result.ok = true;
+    result.roots = std::move(roots);
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/scene/AssetReader.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/scene/JsonShape.h"
+
+namespace engine {
+namespace {
+
+struct NoReferences : ValueContext {
+    Node* node(std::string_view) const override { return nullptr; }
+};
+
+constexpr std::string_view kProperties[] = {
+    "localPosition.x", "localPosition.y", "localPosition.z",    "localEulerAngles.x", "localEulerAngles.y",
+    "localEulerAngles.z", "localScale.x", "localScale.y", "localScale.z", "active",
+};
+
+bool wrapModeByName(std::string_view name, WrapMode& mode) {
+    if (name == "Once" || name == "Default") mode = WrapMode::Once;
+    else if (name == "Loop") mode = WrapMode::Loop;
+    else if (name == "PingPong") mode = WrapMode::PingPong;
+    else if (name == "ClampForever") mode = WrapMode::ClampForever;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+void AssetReader::error(const std::string& where, const std::string& message) {
+    errors_.push_back(file_ + ": " + where + ": " + message);
+}
+
+void AssetReader::read(const Value& assets) {
+    if (!assets.is_object()) {
+        error("assets", "expected an object with \"clips\", \"audio\" and \"textures\", got " + describe(assets));
+        return;
+    }
+    scene::checkKeys(assets, {"clips", "audio", "textures"},
+                     [&](const std::string& key, const std::string& m) { error("assets." + key, m); });
+    auto each = [&](const char* key, auto member) {
+        auto it = assets.find(key);
+        if (it == assets.end()) return;
+        std::string base = std::string("assets.") + key;
+        if (!it->is_array()) {
+            error(base, "expected a list, got " + describe(*it));
+            return;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) (this->*member)((*it)[i], base + "[" + std::to_string(i) + "]");
+    };
+    each("clips", &AssetReader::readClip);
+    each("audio", &AssetReader::readAudio);
+    each("textures", &AssetReader::readTexture);
+}
+
+bool AssetReader::readName(const Value& v, const std::string& where, std::string_view kind, std::string& name) {
+    auto it = v.find("name");
+    if (it == v.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+        error(where, "needs a \"name\" text");
+        return false;
+    }
+    name = it->get<std::string>();
+    if (into_.find(kind, name)) {
+        error(where, "a " + std::string(kind) + " named '" + name + "' is declared twice");
+        return false;
+    }
+    return true;
+}
+
+void AssetReader::readClip(const Value& v, const std::string& at) {
+    if (!v.is_object()) return error(at, "expected a clip object, got " + describe(v));
+    auto clip = std::make_shared<AnimationClip>();
+    if (!readName(v, at, "clip", clip->name)) return;
+    const std::string where = at + " (" + clip->name + ")";
+    bool ok = true;
+    auto fail = [&](const std::string& w, const std::string& m) {
+        error(w, m);
+        ok = false;
+    };
+    scene::checkKeys(v, {"name", "length", "wrapMode", "curves", "events"},
+                     [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+
+    if (auto it = v.find("length"); it != v.end()) {
+        if (!it->is_number() || it->get<double>() < 0)
+            fail(where + ".length", "expected a length in seconds (a number, 0 or more), got " + describe(*it));
+        else
+            clip->length = it->get<float>();
+    }
+    if (auto it = v.find("wrapMode"); it != v.end()) {
+        if (!it->is_string() || !wrapModeByName(it->get_ref<const std::string&>(), clip->wrapMode))
+            fail(where + ".wrapMode", "expected Once, Loop, PingPong or ClampForever, got " + describe(*it));
+    }
+    if (auto it = v.find("curves"); it != v.end()) {
+        if (!it->is_array()) fail(where + ".curves", "expected a list, got " + describe(*it));
+        for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
+            const Value& c = (*it)[i];
+            const std::string cw = where + ".curves[" + std::to_string(i) + "]";
+            if (!c.is_object()) {
+                fail(cw, "expected a curve object, got " + describe(c));
+                continue;
+            }
+            scene::checkKeys(c, {"path", "property", "keys"},
+                             [&](const std::string& key, const std::string& m) { fail(cw + "." + key, m); });
+            AnimationCurve curve;
+            if (auto p = c.find("path"); p != c.end()) {
+                if (p->is_string()) curve.path = p->get<std::string>();
+                else fail(cw + ".path", "expected a relative node path, got " + describe(*p));
+            }
+            auto prop = c.find("property");
+            bool known = prop != c.end() && prop->is_string() &&
+                         std::find(std::begin(kProperties), std::end(kProperties), prop->get<std::string>()) !=
+                             std::end(kProperties);
+            if (!known) {
+                std::string list;
+                for (auto n : kProperties) list += (list.empty() ? "" : ", ") + std::string(n);
+                fail(cw + ".property", "expected one of " + list + ", got " +
+                                           (prop == c.end() ? std::string("nothing") : describe(*prop)));
+            } else {
+                curve.property = prop->get<std::string>();
+            }
+            auto keys = c.find("keys");
+            if (keys == c.end() || !keys->is_array() || keys->empty()) {
+                fail(cw + ".keys", "expected a list of [time, value] pairs with at least one key");
+                continue;
+            }
+            for (std::size_t k = 0; k < keys->size(); ++k) {
+                const Value& key = (*keys)[k];
+                if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number()) {
+                    fail(cw + ".keys[" + std::to_string(k) + "]", "expected [time, value], got " + describe(key));
+                    continue;
+                }
+                curve.keys.push_back({key[0].get<float>(), key[1].get<float>()});
+            }
+            std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                             [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+            clip->curves.push_back(std::move(curve));
+        }
+    }
+    if (auto it = v.find("events"); it != v.end()) {
+        if (!it->is_array()) fail(where + ".events", "expected a list, got " + describe(*it));
+        for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
+            const Value& e = (*it)[i];
+            const std::string ew = where + ".events[" + std::to_string(i) + "]";
+            if (!e.is_object()) {
+                fail(ew, "expected an event object, got " + describe(e));
+                continue;
+            }
+            scene::checkKeys(e, {"time", "function", "argument"},
+                             [&](const std::string& key, const std::string& m) { fail(ew + "." + key, m); });
+            AnimationEventKey event;
+            auto t = e.find("time");
+            if (t == e.end() || !t->is_number() || t->get<double>() < 0)
+                fail(ew + ".time", "expected a time in seconds (a number, 0 or more)");
+            else
+                event.time = t->get<float>();
+            auto f = e.find("function");
+            if (f == e.end() || !f->is_string() || f->get_ref<const std::string&>().empty())
+                fail(ew + ".function", "expected the name of the operation the event calls");
+            else
+                event.function = f->get<std::string>();
+            if (auto a = e.find("argument"); a != e.end()) event.argument = *a;
+            clip->events.push_back(std::move(event));
+        }
+        std::stable_sort(clip->events.begin(), clip->events.end(),
+                         [](const AnimationEventKey& a, const AnimationEventKey& b) { return a.time < b.time; });
+    }
+    if (ok) into_.clips.push_back(std::move(clip));
+}
+
+void AssetReader::readAudio(const Value& v, const std::string& at) {
+    if (!v.is_object()) return error(at, "expected an audio clip object, got " + describe(v));
+    auto audio = std::make_shared<AudioClip>();
+    if (!readName(v, at, "audio", audio->name)) return;
+    const std::string where = at + " (" + audio->name + ")";
+    bool ok = true;
+    scene::checkKeys(v, {"name", "length"}, [&](const std::string& key, const std::string& m) {
+        error(where + "." + key, m);
+        ok = false;
+    });
+    if (auto it = v.find("length"); it != v.end()) {
+        if (!it->is_number() || it->get<double>() < 0) {
+            error(where + ".length", "expected a length in seconds (a number, 0 or more), got " + describe(*it));
+            ok = false;
+        } else {
+            audio->length = it->get<float>();
+        }
+    }
+    if (ok) into_.audio.push_back(std::move(audio));
+}
+
+void AssetReader::readTexture(const Value& v, const std::string& at) {
+    if (!v.is_object()) return error(at, "expected a texture object, got " + describe(v));
+    auto texture = std::make_shared<Texture>();
+    if (!readName(v, at, "texture", texture->name)) return;
+    const std::string where = at + " (" + texture->name + ")";
+    bool ok = true;
+    auto fail = [&](const std::string& w, const std::string& m) {
+        error(w, m);
+        ok = false;
+    };
+    scene::checkKeys(v, {"name", "file", "color"},
+                     [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+    auto file = v.find("file");
+    auto color = v.find("color");
+    if ((file == v.end()) == (color == v.end())) {
+        fail(where, "needs either a \"file\" or a \"color\"");
+    } else if (file != v.end()) {
+        if (!file->is_string() || file->get_ref<const std::string&>().empty()) {
+            fail(where + ".file", "expected an image file path, got " + describe(*file));
+        } else {
+            std::filesystem::path p = (dir_ / file->get<std::string>()).lexically_normal();
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(p, ec))
+                fail(where + ".file", "no image file at " + p.generic_string());
+            texture->file = p.generic_string();
+        }
+    } else {
+        try {
+            texture->color = ValueCodec<Color>::read(*color, NoReferences{});
+        } catch (const ValueError& e) {
+            fail(where + ".color", e.what());
+        }
+    }
+    if (ok) into_.textures.push_back(std::move(texture));
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// Reads the "assets" block of a scene file (animation clips, audio clips,
+// textures) into asset structs, reporting malformed data with the file and
+// the place in the block. Used by readSceneDocument.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneDocument.h"
+
+namespace engine {
+
+class AssetReader {
+public:
+    // `file` is the display path used in messages; `dir` is the folder that
+    // texture files are relative to.
+    AssetReader(std::string file, std::filesystem::path dir, SceneAssets& into, std::vector<std::string>& errors)
+        : file_(std::move(file)), dir_(std::move(dir)), into_(into), errors_(errors) {}
+
+    void read(const Value& assets);
+
+private:
+    void readClip(const Value& v, const std::string& where);
+    void readAudio(const Value& v, const std::string& where);
+    void readTexture(const Value& v, const std::string& where);
+    bool readName(const Value& v, const std::string& where, std::string_view kind, std::string& name);
+    void error(const std::string& where, const std::string& message);
+
+    std::string file_;
+    std::filesystem::path dir_;
+    SceneAssets& into_;
+    std::vector<std::string>& errors_;
+};
+
+}  // namespace engine

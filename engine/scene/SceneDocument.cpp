@@ -1,0 +1,241 @@
+#include "engine/scene/SceneDocument.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/Layers.h"
+#include "engine/scene/AssetReader.h"
+#include "engine/scene/JsonShape.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NoReferences : ValueContext {
+    Node* node(std::string_view) const override { return nullptr; }
+};
+
+// Line and column (both from 1) of a byte offset in `text`.
+std::pair<std::size_t, std::size_t> lineColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+// The library's message without its "[json.exception...] parse error at ...:" prefix.
+std::string syntaxMessage(const std::string& what) {
+    auto pos = what.find(": ", what.find(']'));
+    return pos == std::string::npos ? what : what.substr(pos + 2);
+}
+
+class DocumentReader {
+public:
+    DocumentReader(const fs::path& root, SceneDocument& doc) : root_(root), doc_(doc) {}
+
+    // Reads one file's nodes (as children of `parentPath`) into `out`.
+    void readFile(const fs::path& file, const std::string& parentPath, std::vector<NodeSpec>& out,
+                  const std::string& includedFrom) {
+        const std::string shown = displayPath(file, root_);
+        std::error_code ec;
+        fs::path key = fs::weakly_canonical(file, ec);
+        if (ec) key = file.lexically_normal();
+        for (const fs::path& open : stack_)
+            if (open == key) {
+                doc_.errors.push_back(includedFrom + ": include cycle: " + shown + " includes itself");
+                return;
+            }
+        std::ifstream in(file, std::ios::binary);
+        if (!in || fs::is_directory(file, ec)) {
+            doc_.errors.push_back(includedFrom.empty() ? shown + ": cannot open the scene file"
+                                                       : includedFrom + ": no scene file at " + shown);
+            return;
+        }
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = buffer.str();
+        Value root;
+        try {
+            root = Value::parse(text);
+        } catch (const Value::parse_error& e) {
+            auto [line, column] = lineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
+            doc_.errors.push_back(shown + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                                  ": JSON syntax error: " + syntaxMessage(e.what()));
+            return;
+        }
+        if (!root.is_object()) {
+            doc_.errors.push_back(shown + ": expected an object with \"nodes\" (and \"assets\"), got " +
+                                  describe(root));
+            return;
+        }
+        scene::checkKeys(root, {"$schema", "assets", "nodes"}, [&](const std::string&, const std::string& m) {
+            doc_.errors.push_back(shown + ": " + m);
+        });
+        stack_.push_back(key);
+        if (auto a = root.find("assets"); a != root.end())
+            AssetReader(shown, file.parent_path(), doc_.assets, doc_.errors).read(*a);
+        if (auto n = root.find("nodes"); n != root.end())
+            readNodeList(*n, file, shown, parentPath, "nodes", out);
+        stack_.pop_back();
+    }
+
+private:
+    void error(const std::string& file, const std::string& where, const std::string& message) {
+        doc_.errors.push_back(file + ": " + where + ": " + message);
+    }
+
+    void readNodeList(const Value& list, const fs::path& file, const std::string& shown, const std::string& parentPath,
+                      const std::string& where, std::vector<NodeSpec>& out) {
+        if (!list.is_array()) {
+            error(shown, where, "expected a list of nodes, got " + describe(list));
+            return;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Value& item = list[i];
+            const std::string itemWhere =
+                (parentPath.empty() ? std::string("nodes") : parentPath + ".children") + "[" + std::to_string(i) + "]";
+            if (!item.is_object()) {
+                error(shown, itemWhere, "expected a node object, got " + describe(item));
+                continue;
+            }
+            if (auto inc = item.find("include"); inc != item.end()) {
+                if (item.size() != 1 || !inc->is_string() || inc->get_ref<const std::string&>().empty()) {
+                    error(shown, itemWhere, "an include is written {\"include\": \"relative/file.json\"} alone");
+                    continue;
+                }
+                const std::string from = shown + ": " + itemWhere + " (include \"" + inc->get<std::string>() + "\")";
+                readFile((file.parent_path() / inc->get<std::string>()).lexically_normal(), parentPath, out, from);
+                continue;
+            }
+            NodeSpec node;
+            if (readNode(item, shown, parentPath, itemWhere, node)) {
+                if (auto kids = item.find("children"); kids != item.end())
+                    readNodeList(*kids, file, shown, node.path, node.path + ".children", node.children);
+                out.push_back(std::move(node));
+            }
+        }
+    }
+
+    bool readNode(const Value& v, const std::string& shown, const std::string& parentPath, const std::string& where,
+                  NodeSpec& node) {
+        auto name = v.find("name");
+        if (name == v.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+            error(shown, where, "a node needs a \"name\" text");
+            return false;
+        }
+        node.name = name->get<std::string>();
+        node.path = parentPath + "/" + node.name;
+        node.file = shown;
+        if (node.name.find_first_of("/#") != std::string::npos) {
+            error(shown, node.path, "a node name cannot contain '/' or '#'");
+            return false;
+        }
+        scene::checkKeys(v, {"name", "active", "layer", "position", "rotation", "scale", "surviveLoads", "components",
+                             "children"},
+                         [&](const std::string& key, const std::string& m) { error(shown, node.path + "." + key, m); });
+        auto flag = [&](const char* key, bool& into) {
+            auto it = v.find(key);
+            if (it == v.end()) return;
+            if (it->is_boolean()) into = it->get<bool>();
+            else error(shown, node.path + "." + key, "expected true or false, got " + describe(*it));
+        };
+        flag("active", node.active);
+        flag("surviveLoads", node.surviveLoads);
+        if (auto it = v.find("layer"); it != v.end()) {
+            int layer = it->is_string() ? Layers::nameToLayer(it->get<std::string>()) : -1;
+            if (layer < 0) error(shown, node.path + ".layer", "unknown layer " + describe(*it));
+            else node.layer = layer;
+        }
+        auto transform = [&](const char* key, auto& into) {
+            auto it = v.find(key);
+            if (it == v.end()) return;
+            try {
+                into = ValueCodec<std::decay_t<decltype(into)>>::read(*it, NoReferences{});
+            } catch (const ValueError& e) {
+                error(shown, node.path + "." + key, e.what());
+            }
+        };
+        transform("position", node.position);
+        transform("rotation", node.rotation);
+        transform("scale", node.scale);
+        if (auto comps = v.find("components"); comps != v.end()) {
+            if (!comps->is_array()) error(shown, node.path + ".components", "expected a list, got " + describe(*comps));
+            for (std::size_t i = 0; comps->is_array() && i < comps->size(); ++i)
+                readComponent((*comps)[i], shown, node, i);
+        }
+        return true;
+    }
+
+    void readComponent(const Value& v, const std::string& shown, NodeSpec& node, std::size_t index) {
+        const std::string where = node.path + ".components[" + std::to_string(index) + "]";
+        if (!v.is_object()) {
+            error(shown, where, "expected a component object, got " + describe(v));
+            return;
+        }
+        auto type = v.find("type");
+        if (type == v.end() || !type->is_string() || type->get_ref<const std::string&>().empty()) {
+            error(shown, where, "a component needs a \"type\" name");
+            return;
+        }
+        ComponentSpec c;
+        c.type = type->get<std::string>();
+        c.file = shown;
+        const std::string at = node.path + "#" + c.type;
+        scene::checkKeys(v, {"type", "enabled", "fields"},
+                         [&](const std::string& key, const std::string& m) { error(shown, at + "." + key, m); });
+        if (auto it = v.find("enabled"); it != v.end()) {
+            if (it->is_boolean()) c.enabled = it->get<bool>();
+            else error(shown, at + ".enabled", "expected true or false, got " + describe(*it));
+        }
+        if (auto it = v.find("fields"); it != v.end()) {
+            if (it->is_object()) c.fields = *it;
+            else error(shown, at + ".fields", "expected an object of field values, got " + describe(*it));
+        }
+        node.components.push_back(std::move(c));
+    }
+
+    fs::path root_;
+    SceneDocument& doc_;
+    std::vector<fs::path> stack_;  // files being read, for include cycles
+};
+
+}  // namespace
+
+const void* SceneAssets::find(std::string_view kind, std::string_view name) const {
+    auto search = [&](const auto& list) -> const void* {
+        for (const auto& a : list)
+            if (a->name == name) return a.get();
+        return nullptr;
+    };
+    if (kind == "clip") return search(clips);
+    if (kind == "audio") return search(audio);
+    if (kind == "texture") return search(textures);
+    return nullptr;
+}
+
+std::string displayPath(const fs::path& file, const fs::path& root) {
+    if (!root.empty()) {
+        std::error_code ec;
+        fs::path abs = fs::absolute(file, ec).lexically_normal();
+        fs::path base = fs::absolute(root, ec).lexically_normal();
+        fs::path rel = abs.lexically_relative(base);
+        if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
+    }
+    return file.generic_string();
+}
+
+SceneDocument readSceneDocument(const fs::path& file, const fs::path& displayRoot) {
+    SceneDocument doc;
+    DocumentReader(displayRoot, doc).readFile(file, "", doc.nodes, "");
+    return doc;
+}
+
+}  // namespace engine

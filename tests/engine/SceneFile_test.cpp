@@ -1,0 +1,279 @@
+// Scene files: building, two-phase references, includes, assets, the scene
+// list, and every kind of load error with its message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/AudioClip.h"
+#include "engine/DebugLog.h"
+#include "engine/Layers.h"
+#include "engine/SceneFile.h"
+#include "engine/Texture.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/scene/SceneList.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> gTrace;
+
+struct SceneProbe : Component {
+    Ref<Node> target;
+    Ref<SceneProbe> partner;
+    float speed = 1.5f;
+    std::string label = "none";
+    const AnimationClip* clip = nullptr;
+    const AudioClip* sound = nullptr;
+    const Texture* picture = nullptr;
+    void awake() override {
+        gTrace.push_back(node().path() + " awake, target " + (target ? target->path() : std::string("empty")));
+    }
+    void onEnable() override { gTrace.push_back(node().path() + " enable"); }
+};
+
+QUELVARO_COMPONENT(SceneProbe, t) {
+    t.field("target", &SceneProbe::target);
+    t.field("partner", &SceneProbe::partner);
+    t.field("speed", &SceneProbe::speed);
+    t.field("label", &SceneProbe::label);
+    t.field("clip", &SceneProbe::clip);
+    t.field("sound", &SceneProbe::sound);
+    t.field("picture", &SceneProbe::picture);
+}
+
+struct SceneFileTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() /
+                   ("scenefile_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    World world;
+
+    SceneFileTest() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        gTrace.clear();
+    }
+    ~SceneFileTest() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p;
+    }
+    SceneLoadResult load(const std::string& name) { return SceneFile::load(world, dir / name, dir); }
+    SceneProbe* probe(const std::string& path) {
+        Node* n = world.find(path);
+        return n ? n->getComponent<SceneProbe>() : nullptr;
+    }
+};
+
+TEST_F(SceneFileTest, BuildsNodesAndReadsFieldsBeforeAnyHookRuns) {
+    write("s.json", R"({"nodes": [
+        {"name": "A", "layer": "Invisible", "position": [1, 2, 3], "scale": [2, 2, 2],
+         "components": [{"type": "SceneProbe", "fields": {"target": "/B/C", "partner": "/B/C#SceneProbe",
+                                                           "speed": 4, "label": "hola"}}],
+         "children": [{"name": "Kid", "active": false, "components": [{"type": "SceneProbe"}]}]},
+        {"name": "B", "surviveLoads": true,
+         "children": [{"name": "C", "components": [{"type": "SceneProbe", "enabled": false}]}]}
+    ]})");
+    SceneLoadResult r = load("s.json");
+    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.roots.size(), 2u);
+
+    Node* a = world.find("/A");
+    EXPECT_EQ(a->layer(), Layers::kInvisible);
+    EXPECT_EQ(a->localPosition(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(a->localScale(), (Vec3{2, 2, 2}));
+    EXPECT_FALSE(world.find("/A/Kid")->activeInHierarchy());
+    EXPECT_TRUE(world.find("/B")->surviveLoads());
+
+    // A field may name a node that comes later in the file.
+    SceneProbe* p = probe("/A");
+    EXPECT_EQ(p->target.get(), world.find("/B/C"));
+    EXPECT_EQ(p->partner.get(), probe("/B/C"));
+    EXPECT_EQ(p->speed, 4.0f);
+    EXPECT_EQ(p->label, "hola");
+    EXPECT_FALSE(probe("/B/C")->enabled());
+    EXPECT_EQ(probe("/A/Kid")->speed, 1.5f);  // absent field keeps its default
+
+    // Creation hooks run after every field is set, in tree order, parent first;
+    // the enable hook only for components active and enabled.
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"/A awake, target /B/C", "/A enable", "/A/Kid awake, target empty",
+                                                "/B/C awake, target empty"}));
+}
+
+TEST_F(SceneFileTest, EmptyReferencesLoad) {
+    write("s.json", R"({"nodes": [{"name": "A", "components": [{"type": "SceneProbe",
+        "fields": {"target": null, "partner": null, "clip": null}}]}]})");
+    SceneLoadResult r = load("s.json");
+    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    EXPECT_FALSE(probe("/A")->target);
+    EXPECT_EQ(probe("/A")->clip, nullptr);
+}
+
+TEST_F(SceneFileTest, AssetsAreDeclaredOnceAndReferredToByName) {
+    write("red.png", "not really a picture, only its presence is checked");
+    write("s.json", R"({"assets": {
+        "clips": [{"name": "Intro", "length": 2, "wrapMode": "Loop",
+                   "curves": [{"path": "Arm", "property": "localPosition.y", "keys": [[1, 5], [0, 0]]}],
+                   "events": [{"time": 1.5, "function": "Late"}, {"time": 0.5, "function": "Early", "argument": 3}]}],
+        "audio": [{"name": "Fanfare", "length": 3.5}],
+        "textures": [{"name": "Red", "file": "red.png"}, {"name": "Blue", "color": "#0000ff"}]},
+      "nodes": [{"name": "A", "components": [{"type": "SceneProbe",
+        "fields": {"clip": "Intro", "sound": "Fanfare", "picture": "Blue"}}]}]})");
+    SceneLoadResult r = load("s.json");
+    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    SceneProbe* p = probe("/A");
+    ASSERT_NE(p->clip, nullptr);
+    EXPECT_EQ(p->clip, world.assets().find<AnimationClip>("clip", "Intro"));
+    EXPECT_EQ(p->clip->wrapMode, WrapMode::Loop);
+    ASSERT_EQ(p->clip->curves.size(), 1u);
+    EXPECT_EQ(p->clip->curves[0].keys[0].time, 0.0f);  // keys sorted by time
+    ASSERT_EQ(p->clip->events.size(), 2u);
+    EXPECT_EQ(p->clip->events[0].function, "Early");  // events sorted by time
+    EXPECT_EQ(p->clip->events[0].argument, Value(3));
+    EXPECT_EQ(p->sound->length, 3.5f);
+    EXPECT_EQ(p->picture->color, (Color{0, 0, 1, 1}));
+    const Texture* red = world.assets().find<Texture>("texture", "Red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->file, (dir / "red.png").lexically_normal().generic_string());
+}
+
+TEST_F(SceneFileTest, IncludesPullNodesAndAssetsInPlace) {
+    write("main.json", R"({"nodes": [{"name": "First"}, {"include": "parts/ui.json"}, {"name": "Last",
+        "components": [{"type": "SceneProbe", "fields": {"target": "/Ui/Panel", "clip": "Blink"}}]}]})");
+    write("parts/ui.json", R"({"assets": {"clips": [{"name": "Blink", "length": 1}]},
+        "nodes": [{"name": "Ui", "children": [{"name": "Panel"}, {"include": "deeper.json"}]}]})");
+    write("parts/deeper.json", R"({"nodes": [{"name": "Deep"}]})");
+    SceneLoadResult r = load("main.json");
+    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    std::vector<std::string> roots;
+    for (Node* n : world.roots()) roots.push_back(n->name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"First", "Ui", "Last"}));
+    EXPECT_NE(world.find("/Ui/Deep"), nullptr);
+    EXPECT_EQ(probe("/Last")->target.get(), world.find("/Ui/Panel"));
+    EXPECT_NE(probe("/Last")->clip, nullptr);
+}
+
+// Each bad scene yields exactly these messages (in order), and leaves nothing behind.
+TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::vector<std::string> errors;
+    };
+    const std::string probe = R"("components": [{"type": "SceneProbe", "fields": )";
+    const std::vector<Case> cases = {
+        {"syntax", "{\"nodes\": [\n  {\"name\": \"A\",}\n]}",
+         {"syntax.json:2:16: JSON syntax error: syntax error while parsing object key - unexpected '}'; "
+          "expected string literal"}},
+        {"not_object", "[1]", {"not_object.json: expected an object with \"nodes\" (and \"assets\"), got [1]"}},
+        {"unknown_type", R"({"nodes": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         {"unknown_type.json: /A#Nope: unknown component type Nope"}},
+        {"unknown_field", R"({"nodes": [{"name": "A", )" + probe + R"({"sped": 1}}]}]})",
+         {"unknown_field.json: /A#SceneProbe.sped: unknown field sped (known: target, partner, speed, label, clip, "
+          "sound, picture)"}},
+        {"wrong_type", R"({"nodes": [{"name": "A", )" + probe + R"({"speed": "fast"}}]}]})",
+         {"wrong_type.json: /A#SceneProbe.speed: expected a number, got \"fast\""}},
+        {"dangling", R"({"nodes": [{"name": "A", )" + probe + R"({"target": "/Canvas/Warning"}}]}]})",
+         {"dangling.json: /A#SceneProbe.target: no node at /Canvas/Warning"}},
+        {"no_component", R"({"nodes": [{"name": "A", )" + probe + R"({"partner": "/B#SceneProbe"}}]}, {"name": "B"}]})",
+         {"no_component.json: /A#SceneProbe.partner: no component SceneProbe on /B"}},
+        {"unknown_clip", R"({"nodes": [{"name": "A", )" + probe + R"({"clip": "Outro"}}]}]})",
+         {"unknown_clip.json: /A#SceneProbe.clip: no clip named 'Outro'"}},
+        {"layer", R"({"nodes": [{"name": "P", "children": [{"name": "A", "layer": "Hidden"}]}]})",
+         {"layer.json: /P/A.layer: unknown layer \"Hidden\""}},
+        {"node_key", R"({"nodes": [{"name": "A", "postion": [0, 0, 0], "rotation": [1, 2]}]})",
+         {"node_key.json: /A.postion: unknown key \"postion\" (known: name, active, layer, position, rotation, scale, "
+          "surviveLoads, components, children)",
+          "node_key.json: /A.rotation: expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got [1,2]"}},
+        {"no_name", R"({"nodes": [{"name": "A", "children": [{"active": true}]}]})",
+         {"no_name.json: /A.children[0]: a node needs a \"name\" text"}},
+        {"clip_data", R"({"assets": {"clips": [{"name": "C", "length": -1, "wrapMode": "Forever",
+            "curves": [{"property": "color.r", "keys": [[0, 1], [1]]}], "events": [{"time": 0}]}]}, "nodes": []})",
+         {"clip_data.json: assets.clips[0] (C).length: expected a length in seconds (a number, 0 or more), got -1",
+          "clip_data.json: assets.clips[0] (C).wrapMode: expected Once, Loop, PingPong or ClampForever, got "
+          "\"Forever\"",
+          "clip_data.json: assets.clips[0] (C).curves[0].property: expected one of localPosition.x, "
+          "localPosition.y, localPosition.z, localEulerAngles.x, localEulerAngles.y, localEulerAngles.z, "
+          "localScale.x, localScale.y, localScale.z, active, got \"color.r\"",
+          "clip_data.json: assets.clips[0] (C).curves[0].keys[1]: expected [time, value], got [1]",
+          "clip_data.json: assets.clips[0] (C).events[0].function: expected the name of the operation the event "
+          "calls"}},
+        {"texture", R"({"assets": {"textures": [{"name": "T", "color": "#ff0000"}, {"name": "T", "color": [1, 0, 0]},
+            {"name": "U", "file": "missing.png"}, {"name": "V"}]}, "nodes": []})",
+         {"texture.json: assets.textures[1]: a texture named 'T' is declared twice",
+          "texture.json: assets.textures[2] (U).file: no image file at " +
+              (dir / "missing.png").lexically_normal().generic_string(),
+          "texture.json: assets.textures[3] (V): needs either a \"file\" or a \"color\""}},
+        {"missing_include", R"({"nodes": [{"include": "nowhere.json"}]})",
+         {"missing_include.json: nodes[0] (include \"nowhere.json\"): no scene file at nowhere.json"}},
+        {"cycle", R"({"nodes": [{"name": "A", "children": [{"include": "cycle.json"}]}]})",
+         {"cycle.json: /A.children[0] (include \"cycle.json\"): include cycle: cycle.json includes itself"}},
+        // Every error is reported, not only the first; fields of other components still read.
+        {"several", R"({"nodes": [{"name": "A", )" + probe + R"({"speed": true, "target": "/Z"}}]},
+            {"name": "B", "components": [{"type": "Gone"}]}]})",
+         {"several.json: /B#Gone: unknown component type Gone",
+          "several.json: /A#SceneProbe.speed: expected a number, got true",
+          "several.json: /A#SceneProbe.target: no node at /Z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name + ".json", c.text);
+        gTrace.clear();
+        SceneLoadResult r = load(c.name + ".json");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errors, c.errors);
+        EXPECT_TRUE(world.roots().empty());
+        EXPECT_TRUE(gTrace.empty());  // no hook of a failed scene runs
+    }
+}
+
+TEST_F(SceneFileTest, ErrorsInAnIncludedFileNameThatFile) {
+    write("main.json", R"({"nodes": [{"include": "ui/panel.json"}]})");
+    write("ui/panel.json", R"({"nodes": [{"name": "Ui", "layer": 7}]})");
+    SceneLoadResult r = load("main.json");
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"ui/panel.json: /Ui.layer: unknown layer 7"}));
+}
+
+TEST_F(SceneFileTest, MissingFileIsAClearError) {
+    SceneLoadResult r = load("absent.json");
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"absent.json: cannot open the scene file"}));
+}
+
+TEST_F(SceneFileTest, SceneListLoadsByBuildIndexKeepingSurvivors) {
+    write("scenes/build.json", R"(["scenes/one.json", "scenes/two.json"])");
+    write("scenes/one.json", R"({"nodes": [{"name": "Keep", "surviveLoads": true}, {"name": "Gone"}]})");
+    write("scenes/two.json", R"({"nodes": [{"name": "Second", "components": [{"type": "SceneProbe",
+        "fields": {"target": "/Keep"}}]}]})");
+    std::vector<std::string> errors;
+    SceneList list = SceneList::read(dir / "scenes/build.json", dir, errors);
+    ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(list.indexOf(dir / "scenes/../scenes/two.json"), 1);
+    std::vector<std::string> reported;
+    list.install(world, dir, [&](const std::string& e) { reported.push_back(e); });
+
+    ASSERT_TRUE(world.loadSceneNow(0));
+    ASSERT_TRUE(world.loadSceneNow(1));
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_EQ(world.find("/Gone"), nullptr);
+    EXPECT_EQ(probe("/Second")->target.get(), world.find("/Keep"));
+
+    EXPECT_FALSE(world.loadSceneNow(5));
+    EXPECT_EQ(reported, (std::vector<std::string>{"no scene at build index 5 (the build has 2)"}));
+}
+
+TEST_F(SceneFileTest, BadSceneListIsReported) {
+    write("build.json", R"({"scenes": []})");
+    std::vector<std::string> errors;
+    SceneList::read(dir / "build.json", dir, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("expected a list of scene files"), std::string::npos);
+}
+
+}  // namespace
