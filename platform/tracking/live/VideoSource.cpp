@@ -1,0 +1,44 @@
+#include "platform/tracking/live/VideoSource.h"
+
+#include <filesystem>
+
+namespace tracking {
+
+std::string VideoSource::openFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return "video " + path + ": no such file";
+    if (!capture_.open(path)) return "video " + path + ": cannot be opened (not a video OpenCV can read)";
+    isFile_ = true;
+    double fps = capture_.get(cv::CAP_PROP_FPS);
+    fps_ = fps > 1 && fps < 1000 ? fps : 30;
+    frameCount_ = static_cast<long>(capture_.get(cv::CAP_PROP_FRAME_COUNT));
+    size_ = {static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_WIDTH)),
+             static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_HEIGHT))};
+    if (size_.area() <= 0) return "video " + path + ": has no frames";
+    return {};
+}
+
+std::string VideoSource::openCamera(int index) {
+    if (index < 0) return "camera " + std::to_string(index) + ": not a camera number";
+    if (!capture_.open(index)) return "camera " + std::to_string(index) + ": cannot be opened";
+    isFile_ = false;
+    double fps = capture_.get(cv::CAP_PROP_FPS);
+    fps_ = fps > 1 && fps < 1000 ? fps : 30;
+    size_ = {static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_WIDTH)),
+             static_cast<int>(capture_.get(cv::CAP_PROP_FRAME_HEIGHT))};
+    return {};
+}
+
+bool VideoSource::read(cv::Mat& bgr) {
+    if (!capture_.isOpened()) return false;
+    if (!capture_.read(bgr) || bgr.empty()) return false;
+    size_ = bgr.size();
+    return true;
+}
+
+bool VideoSource::setContinuousAutoFocus(bool on) {
+    if (isFile_) return true;
+    return capture_.set(cv::CAP_PROP_AUTOFOCUS, on ? 1 : 0);
+}
+
+}  // namespace tracking
