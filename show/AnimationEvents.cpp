@@ -1,0 +1,20 @@
+#include "show/AnimationEvents.h"
+
+#include "engine/TypeRegistry.h"
+#include "experience/QuelvaroEvents.h"
+
+namespace quelvaro {
+
+void AnimationEvents::LaunchEvent() {
+    switch (eventToLaunch) {
+        case SceneEventName::Goal: QuelvaroEvents::CallOnGoal(); break;
+        case SceneEventName::BeginCelebration: QuelvaroEvents::CallBeginCelebration(); break;
+        default: break;  // any other value raises nothing
+    }
+}
+
+QUELVARO_COMPONENT(AnimationEvents, t) {
+    t.field("eventToLaunch", &AnimationEvents::eventToLaunch).op("LaunchEvent", &AnimationEvents::LaunchEvent);
+}
+
+}  // namespace quelvaro

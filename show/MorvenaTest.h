@@ -1,0 +1,10 @@
+// A marker component of the show scenes without behaviour.
+#pragma once
+
+#include "engine/Component.h"
+
+namespace quelvaro {
+
+class MorvenaTest : public engine::Component {};
+
+}  // namespace quelvaro

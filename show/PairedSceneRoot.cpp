@@ -1,0 +1,28 @@
+#include "show/PairedSceneRoot.h"
+
+#include <cstdint>
+
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+
+namespace quelvaro {
+
+engine::Node* pairedSceneRoot(const engine::Node& node, std::string_view handlerType) {
+    for (const auto& c : node.components()) {
+        if (c->isDestroyed() || !c->typeInfo() || c->typeInfo()->name != handlerType) continue;
+        const engine::FieldInfo* field = c->typeInfo()->field("sceneGeneral");
+        if (!field) return nullptr;
+        engine::Value path = field->write(*c);
+        return path.is_string() ? node.world().find(path.get<std::string>()) : nullptr;
+    }
+    return nullptr;
+}
+
+void seedRandomFromClock(engine::Node& node) {
+    auto ticks = static_cast<std::uint64_t>(node.world().localNow().ticks());
+    node.world().random().seed(static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks & 0xffffffffu)));
+}
+
+}  // namespace quelvaro
