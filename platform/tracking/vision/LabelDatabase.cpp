@@ -47,7 +47,7 @@ LabelDatabase::LabelDatabase(LabelDatabaseOptions options) : options_(options) {
 
 void LabelDatabase::warn(std::string text) { warnings_.push_back(std::move(text)); }
 
-void LabelDatabase::invalidateIndex() { matcher_.release(); }
+void LabelDatabase::invalidateIndex() { indexBuilt_ = false; }
 
 int LabelDatabase::find(const std::string& name) const {
     for (std::size_t i = 0; i < labels_.size(); ++i)
@@ -135,8 +135,27 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
         return false;
     }
 
-    auto orb = cv::ORB::create(options_.featuresPerLabel, 1.2f, 8, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
-    orb->detectAndCompute(grey, cv::noArray(), label.keypoints, label.descriptors);
+    // Keypoints over three octaves (full, half, quarter size), each with its
+    // own budget, so that labels seen small in the frame still find matches.
+    static const double share[3] = {0.45, 0.33, 0.22};
+    cv::Mat octave = grey;
+    for (int o = 0; o < 3; ++o) {
+        if (o > 0) cv::pyrDown(octave, octave);
+        if (std::min(octave.cols, octave.rows) < 40) break;
+        auto orb = cv::ORB::create(std::max(20, static_cast<int>(options_.featuresPerLabel * share[o])), 1.19f, 4, 31, 0, 2,
+                                   cv::ORB::HARRIS_SCORE, 31, 10);
+        std::vector<cv::KeyPoint> kps;
+        cv::Mat desc;
+        orb->detectAndCompute(octave, cv::noArray(), kps, desc);
+        const float f = static_cast<float>(1 << o);
+        for (auto& k : kps) {
+            k.pt = (k.pt + cv::Point2f(0.5f, 0.5f)) * f - cv::Point2f(0.5f, 0.5f);
+            k.size *= f;
+            k.octave += 4 * o;
+        }
+        label.keypoints.insert(label.keypoints.end(), kps.begin(), kps.end());
+        label.descriptors.push_back(desc);
+    }
     const int found = static_cast<int>(label.keypoints.size());
     if (found < options_.minKeypoints) {
         warn(who + ": too poor to track: " + std::to_string(found) + " keypoints, at least " +
@@ -167,16 +186,12 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
     return true;
 }
 
-cv::DescriptorMatcher& LabelDatabase::matcher() const {
-    if (!matcher_) {
-        matcher_ = cv::makePtr<cv::FlannBasedMatcher>(cv::makePtr<cv::flann::LshIndexParams>(10, 16, 2),
-                                                      cv::makePtr<cv::flann::SearchParams>(48));
-        if (!allDescriptors_.empty()) {
-            matcher_->add(std::vector<cv::Mat>{allDescriptors_});
-            matcher_->train();
-        }
+const HammingIndex& LabelDatabase::index() const {
+    if (!indexBuilt_) {
+        index_.build(allDescriptors_);
+        indexBuilt_ = true;
     }
-    return *matcher_;
+    return index_;
 }
 
 static bool isImageFile(const fs::path& p) {

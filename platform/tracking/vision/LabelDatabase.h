@@ -5,6 +5,7 @@
 // by LabelRecognizer.
 #pragma once
 
+#include "platform/tracking/vision/HammingIndex.h"
 #include "platform/tracking/vision/Types.h"
 
 #include <opencv2/core.hpp>
@@ -19,7 +20,7 @@ namespace vision {
 struct LabelDatabaseOptions {
     double defaultWidthMetres = 0.08;  // printed width when labels.json does not give one
     int maxReferenceSide = 640;        // larger reference images are scaled down to this
-    int featuresPerLabel = 700;        // ORB keypoints kept per reference image
+    int featuresPerLabel = 1000;       // ORB keypoints per reference image, over three octaves
     int minKeypoints = 80;             // fewer than this: the image is too poor to track
     int trackPoints = 110;             // points per label followed between frames
 };
@@ -69,9 +70,9 @@ public:
     int rowLabel(int row) const { return rowLabel_[static_cast<std::size_t>(row)]; }
     int rowKeypoint(int row) const { return rowKeypoint_[static_cast<std::size_t>(row)]; }
 
-    // One FLANN-LSH index over allDescriptors(), trained lazily on first use.
-    // Shared by every recogniser on this database; not thread-safe.
-    cv::DescriptorMatcher& matcher() const;
+    // One LSH index over allDescriptors(), built lazily on first use. Shared
+    // by every recogniser on this database; not thread-safe.
+    const HammingIndex& index() const;
 
 private:
     void warn(std::string text);
@@ -82,7 +83,8 @@ private:
     std::vector<std::string> warnings_;
     cv::Mat allDescriptors_;
     std::vector<int> rowLabel_, rowKeypoint_;
-    mutable cv::Ptr<cv::DescriptorMatcher> matcher_;
+    mutable HammingIndex index_;
+    mutable bool indexBuilt_ = false;
 };
 
 }  // namespace vision

@@ -233,11 +233,12 @@ void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
     const int inliers = refine(ref, flow, anchored, &expected);
     cv::Matx33d result = flow;
     int support = flowInliers;
-    if (inliers >= options_.minTrackInliers && saneQuad(project(anchored, ref.corners()), ref, grey_.size())) {
+    if (inliers >= options_.minTrackInliers && inliers >= options_.minTrackFraction * expected &&
+        saneQuad(project(anchored, ref.corners()), ref, grey_.size())) {
         result = anchored;
         support = inliers;
     } else {
-        support = std::min(flowInliers, options_.goodTrackInliers - 1);  // unanchored: at best limited
+        return;  // the reference no longer lines up with the frame: no measurement
     }
     t.measured = true;
     t.inliers = support;
@@ -265,19 +266,21 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     }
     orb_->detectAndCompute(detectGrey_, masked ? detectMask_ : cv::Mat(), keypoints_, descriptors_);
     if (keypoints_.size() < static_cast<std::size_t>(options_.minInliers) || db_.empty()) return;
-    db_.matcher().knnMatch(descriptors_, knn_, 2);
+    db_.index().knn2(descriptors_, knn_);
 
     const std::size_t labels = db_.size();
     std::vector<std::vector<cv::Point2f>> refPts(labels), framePts(labels);
-    for (const auto& m : knn_) {
-        if (m.empty()) continue;
-        if (m[0].distance > options_.maxDescriptorDistance) continue;
-        if (m.size() >= 2 && m[0].distance >= options_.ratio * m[1].distance) continue;
-        const int label = db_.rowLabel(m[0].trainIdx);
+    for (std::size_t q = 0; q < knn_.size(); ++q) {
+        const auto& m = knn_[q];
+        if (m.best < 0 || m.bestDistance > options_.maxDescriptorDistance) continue;
+        // An unseen second neighbour is taken to be at a typical unrelated distance.
+        const int second = std::min(m.secondDistance, 96);
+        if (m.bestDistance >= options_.ratio * second) continue;
+        const int label = db_.rowLabel(m.best);
         if (tracks_[static_cast<std::size_t>(label)].measured && tracks_[static_cast<std::size_t>(label)].good) continue;
-        const auto& kp = db_.label(static_cast<std::size_t>(label)).keypoints[static_cast<std::size_t>(db_.rowKeypoint(m[0].trainIdx))];
+        const auto& kp = db_.label(static_cast<std::size_t>(label)).keypoints[static_cast<std::size_t>(db_.rowKeypoint(m.best))];
         refPts[static_cast<std::size_t>(label)].push_back(kp.pt);
-        const auto& fp = keypoints_[static_cast<std::size_t>(m[0].queryIdx)].pt;
+        const auto& fp = keypoints_[q].pt;
         framePts[static_cast<std::size_t>(label)].emplace_back(static_cast<float>(fp.x / scale), static_cast<float>(fp.y / scale));
     }
 

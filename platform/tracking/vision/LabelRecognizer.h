@@ -20,7 +20,7 @@ namespace vision {
 
 struct RecognizerOptions {
     // Detection.
-    int frameFeatures = 1000;        // ORB keypoints per frame
+    int frameFeatures = 1500;        // ORB keypoints per frame
     int detectionMaxSide = 640;      // larger frames are scaled down for detection
     float ratio = 0.8f;              // nearest / second-nearest descriptor distance
     int maxDescriptorDistance = 72;  // bits, of 256
@@ -31,9 +31,10 @@ struct RecognizerOptions {
     bool tracking = true;            // false: detect on every frame, no tracking
     int detectionInterval = 30;      // frames between detector runs while every found label is tracked
     int searchInterval = 2;          // frames between detector runs while no label is found
-    int goodTrackInliers = 16;       // fewer: the track is limited
-    double goodTrackFraction = 0.25; // of the track points inside the frame
-    int minTrackInliers = 8;         // fewer: no measurement (extended tracking)
+    int goodTrackInliers = 20;       // fewer: the track is limited
+    double goodTrackFraction = 0.3;  // of the track points inside the frame; less: limited
+    double minTrackFraction = 0.12;  // less: no measurement
+    int minTrackInliers = 12;        // fewer: no measurement (extended tracking)
     double extendedSeconds = 1.0;    // how long a pose is extrapolated after the label is lost
     double fps = 30.0;               // frame rate assumed when process() is given no timestamp
     // Corner filter.
@@ -107,7 +108,7 @@ private:
     std::vector<cv::Mat> pyramid_, prevPyramid_;
     std::vector<cv::KeyPoint> keypoints_;
     cv::Mat descriptors_;
-    std::vector<std::vector<cv::DMatch>> knn_;
+    std::vector<HammingIndex::Neighbours> knn_;
     cv::Mat warped_, roiMask_, blended_;
 };
 

@@ -190,7 +190,7 @@ bool SequenceGenerator::next(cv::Mat& frame, std::vector<LabelTruth>& truth) {
             cv::Mat skin(size, CV_8UC3, cv::Scalar(120, 150, 205));
             // Shading across the hand.
             cv::Mat shade(size, CV_8UC3);
-            cv::randu(shade, cv::Scalar(0, 0, 0), cv::Scalar(18, 18, 18));
+            rng_.fill(shade, cv::RNG::UNIFORM, cv::Scalar(0, 0, 0), cv::Scalar(18, 18, 18));
             skin -= shade;
             skin.copyTo(frame, handMask);
             for (std::size_t i = 0; i < labels_.size(); ++i) {
@@ -224,9 +224,13 @@ bool SequenceGenerator::next(cv::Mat& frame, std::vector<LabelTruth>& truth) {
         const auto& l = labels_[0];
         const cv::Point2d c(0.5 * l.image.cols, 0.5 * l.image.rows);
         const cv::Point2f p0 = applyH(labelHomography(m0, 0), c), p1 = applyH(labelHomography(m1, 0), c);
-        const cv::Point2f d = p1 - p0;
-        const double len = std::hypot(d.x, d.y);
-        if (len >= 1.5 && len < 60) {
+        cv::Point2f d = p1 - p0;
+        double len = std::hypot(d.x, d.y);
+        if (len > 40) {  // longer streaks are capped
+            d *= static_cast<float>(40 / len);
+            len = 40;
+        }
+        if (len >= 1.5) {
             const int ks = 2 * static_cast<int>(std::ceil(len / 2)) + 1;
             cv::Mat kernel = cv::Mat::zeros(ks, ks, CV_32F);
             const cv::Point2d mid(ks / 2, ks / 2);

@@ -1,0 +1,138 @@
+#include "app/TrackCommand.h"
+
+#include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/LabelRecognizer.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    return buf;
+}
+
+void printFrame(const vision::FrameResult& result, long frame, std::ostream& out) {
+    for (const auto& label : result.labels) {
+        if (label.status == vision::TrackingStatus::NoPose) continue;
+        std::string line = "{\"frame\":" + std::to_string(frame) + ",\"label\":" + jsonString(label.name) + ",\"status\":\"" +
+                           std::string(vision::toString(label.status)) + "\",\"corners\":[";
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i) line += ',';
+            line += "[" + number(label.corners[i].x) + "," + number(label.corners[i].y) + "]";
+        }
+        line += "]}\n";
+        out << line;
+    }
+}
+
+}  // namespace
+
+int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, const std::string& videoPath,
+                    std::ostream& out, std::ostream& err) {
+    namespace fs = std::filesystem;
+    if (imagePath.empty() == videoPath.empty()) {
+        err << "track: give exactly one of --image FILE or --video FILE\n";
+        return 2;
+    }
+    std::error_code ec;
+    if (labelsDir.empty() || !fs::is_directory(labelsDir, ec)) {
+        err << "track: labels folder '" << labelsDir << "' does not exist\n";
+        return 2;
+    }
+    // Check the input before the (slower) database is built.
+    cv::Mat image;
+    cv::VideoCapture video;
+    if (!imagePath.empty()) {
+        if (!fs::is_regular_file(imagePath, ec)) {
+            err << "track: image '" << imagePath << "' does not exist\n";
+            return 2;
+        }
+        try {
+            image = cv::imread(imagePath, cv::IMREAD_COLOR);
+        } catch (const cv::Exception&) {
+            image.release();
+        }
+        if (image.empty()) {
+            err << "track: image '" << imagePath << "' cannot be read\n";
+            return 2;
+        }
+    } else {
+        const bool pattern = videoPath.find('%') != std::string::npos;
+        if (!pattern && !fs::is_regular_file(videoPath, ec)) {
+            err << "track: video '" << videoPath << "' does not exist\n";
+            return 2;
+        }
+        try {
+            video.open(videoPath);
+        } catch (const cv::Exception&) {
+        }
+        if (!video.isOpened()) {
+            err << "track: video '" << videoPath << "' cannot be opened\n";
+            return 2;
+        }
+    }
+
+    const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(labelsDir);
+    for (const auto& w : db.warnings()) err << "track: warning: " << w << "\n";
+    if (db.empty()) {
+        err << "track: labels folder '" << labelsDir << "' holds no usable label image\n";
+        return 2;
+    }
+
+    vision::RecognizerOptions options;
+    if (!image.empty()) {
+        vision::LabelRecognizer recognizer(db, vision::CameraIntrinsics::fromFieldOfView(image.size()), options);
+        printFrame(recognizer.process(image), 0, out);
+        return 0;
+    }
+
+    const double fps = video.get(cv::CAP_PROP_FPS);
+    if (fps > 1 && fps < 1000) options.fps = fps;
+    cv::Mat frame;
+    long index = 0;
+    try {
+        if (!video.read(frame) || frame.empty()) {
+            err << "track: video '" << videoPath << "' has no readable frame\n";
+            return 2;
+        }
+        vision::LabelRecognizer recognizer(db, vision::CameraIntrinsics::fromFieldOfView(frame.size()), options);
+        do {
+            printFrame(recognizer.process(frame, index / options.fps), index, out);
+            ++index;
+        } while (video.read(frame) && !frame.empty());
+    } catch (const cv::Exception& e) {
+        err << "track: video '" << videoPath << "' could not be decoded after frame " << index << ": " << e.msg << "\n";
+        return 2;
+    }
+    out.flush();
+    return 0;
+}

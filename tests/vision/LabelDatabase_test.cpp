@@ -1,0 +1,93 @@
+#include "platform/tracking/vision/LabelArt.h"
+#include "platform/tracking/vision/LabelDatabase.h"
+#include "VisionTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <fstream>
+
+using namespace vision;
+
+namespace {
+
+bool anyWarningHas(const LabelDatabase& db, const std::vector<std::string>& parts) {
+    for (const auto& w : db.warnings()) {
+        bool all = true;
+        for (const auto& p : parts) all = all && w.find(p) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(LabelDatabase, LoadsTheFifteenLabelsWithTheirWidths) {
+    const LabelDatabase& db = visiontest::database();
+    EXPECT_TRUE(db.warnings().empty()) << db.warnings().front();
+    ASSERT_EQ(db.size(), standardLabelNames().size());
+    for (const auto& name : standardLabelNames()) {
+        const int i = db.find(name);
+        ASSERT_GE(i, 0) << name;
+        const ReferenceLabel& l = db.label(static_cast<std::size_t>(i));
+        EXPECT_DOUBLE_EQ(l.widthMetres, name.find("_F_") != std::string::npos ? 0.09 : 0.08) << name;
+        EXPECT_GE(static_cast<int>(l.keypoints.size()), db.options().minKeypoints) << name;
+        EXPECT_EQ(l.keypoints.size(), static_cast<std::size_t>(l.descriptors.rows));
+        EXPECT_GE(l.trackPoints.size(), 60u) << name;
+    }
+}
+
+TEST(LabelDatabase, MissingFolderIsAWarningNotACrash) {
+    const LabelDatabase db = LabelDatabase::loadFolder("/no/such/folder/for/labels");
+    EXPECT_TRUE(db.empty());
+    EXPECT_TRUE(anyWarningHas(db, {"/no/such/folder/for/labels", "does not exist"}));
+}
+
+TEST(LabelDatabase, PoorUnreadableAndMissingImagesAreLeftOutByName) {
+    visiontest::TempDir dir;
+    cv::imwrite(dir / "Lunaro_Tinto.png", drawLabel("Lunaro_Tinto"));
+    cv::imwrite(dir / "Morvena_Blank.png", cv::Mat(500, 400, CV_8UC3, cv::Scalar(200, 200, 200)));  // no features
+    std::ofstream(dir / "Morvena_Broken.png") << "this is not a png";
+    std::ofstream(dir / "labels.json") << R"({"Lunaro_Tinto": {"width": 0.075}, "Morvena_Ghost": {"width": 0.08}})";
+    std::ofstream(dir / "notes.txt") << "ignored";
+
+    const LabelDatabase db = LabelDatabase::loadFolder(dir.path.string());
+    ASSERT_EQ(db.size(), 1u);
+    EXPECT_EQ(db.label(0).name, "Lunaro_Tinto");
+    EXPECT_DOUBLE_EQ(db.label(0).widthMetres, 0.075);
+    EXPECT_TRUE(anyWarningHas(db, {"Morvena_Blank", "too poor to track", "0 keypoints", "at least 80"}));
+    EXPECT_TRUE(anyWarningHas(db, {"Morvena_Broken", "cannot be read"}));
+    EXPECT_TRUE(anyWarningHas(db, {"Morvena_Ghost", "missing"}));
+    EXPECT_EQ(db.warnings().size(), 3u);
+}
+
+TEST(LabelDatabase, DefaultWidthWithoutLabelsJsonAndBadJsonIsAWarning) {
+    visiontest::TempDir dir;
+    cv::imwrite(dir / "Lunaro_Blanco.jpg", drawLabel("Lunaro_Blanco"));
+    {
+        const LabelDatabase db = LabelDatabase::loadFolder(dir.path.string());
+        ASSERT_EQ(db.size(), 1u);
+        EXPECT_DOUBLE_EQ(db.label(0).widthMetres, LabelDatabaseOptions{}.defaultWidthMetres);
+        EXPECT_TRUE(db.warnings().empty());
+    }
+    std::ofstream(dir / "labels.json") << "{ not json";
+    const LabelDatabase db = LabelDatabase::loadFolder(dir.path.string());
+    EXPECT_EQ(db.size(), 1u);
+    EXPECT_TRUE(anyWarningHas(db, {"labels.json"}));
+}
+
+TEST(LabelDatabase, EmptyFolderAndDuplicateNamesAreWarnings) {
+    visiontest::TempDir dir;
+    {
+        const LabelDatabase db = LabelDatabase::loadFolder(dir.path.string());
+        EXPECT_TRUE(db.empty());
+        EXPECT_TRUE(anyWarningHas(db, {"no image files"}));
+    }
+    LabelDatabase db;
+    EXPECT_TRUE(db.addLabel("Lunaro_Tinto", drawLabel("Lunaro_Tinto"), 0.08));
+    EXPECT_FALSE(db.addLabel("Lunaro_Tinto", drawLabel("Lunaro_Tinto"), 0.08));
+    EXPECT_FALSE(db.addLabel("Tiny", cv::Mat(20, 20, CV_8UC3, cv::Scalar(0, 0, 0)), 0.08));
+    EXPECT_FALSE(db.addLabel("Empty", cv::Mat(), 0.08));
+    EXPECT_EQ(db.size(), 1u);
+    EXPECT_EQ(db.warnings().size(), 3u);
+}
