@@ -30,7 +30,8 @@ Image gradientImage(int width, int height, PixelFormat format) {
 }
 
 struct Scene {
-    Image background = gradientImage(640, 480, PixelFormat::Rgb8);
+    Image background = gradientImage(640, 480, PixelFormat::Rgb8);     // scaled up and cropped
+    Image screenSizedBackground = gradientImage(kWidth, kHeight, PixelFormat::Rgb8);  // copied as is
     Image texture = gradientImage(256, 256, PixelFormat::Rgba8);
     std::vector<std::array<Vec3, 4>> quads;
     std::vector<std::string> labels;
@@ -66,21 +67,25 @@ struct Scene {
     }
 };
 
+// Arguments: bilinear (1) or nearest (0) textures; camera image 640x480 (0)
+// or of screen size (1).
 void BM_FullFrame(benchmark::State& state) {
     Scene scene;
     FrameRenderer renderer(kWidth, kHeight);
     renderer.setTextureFilter(state.range(0) != 0 ? TextureFilter::Bilinear : TextureFilter::Nearest);
+    const Image& background = state.range(1) != 0 ? scene.screenSizedBackground : scene.background;
     for (auto _ : state) {
         renderer.beginFrame(scene.camera);
-        renderer.drawBackground(scene.background);
+        renderer.drawBackground(background);
         scene.drawQuads(renderer);
         renderer.drawRect2D({0, 640, 1280, 80}, {0, 0, 0, 0.5f});
         scene.drawLabels(renderer);
         benchmark::DoNotOptimize(renderer.frame().pixels().data());
     }
-    state.SetLabel(state.range(0) != 0 ? "bilinear textures" : "nearest textures");
+    state.SetLabel(std::string(state.range(0) != 0 ? "bilinear textures, " : "nearest textures, ") +
+                   (state.range(1) != 0 ? "1280x720 camera image" : "640x480 camera image"));
 }
-BENCHMARK(BM_FullFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullFrame)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_ClearFrame(benchmark::State& state) {
     Scene scene;
@@ -96,12 +101,14 @@ void BM_Background(benchmark::State& state) {
     Scene scene;
     FrameRenderer renderer(kWidth, kHeight);
     renderer.beginFrame(scene.camera);
+    const Image& background = state.range(0) != 0 ? scene.screenSizedBackground : scene.background;
     for (auto _ : state) {
-        renderer.drawBackground(scene.background);
+        renderer.drawBackground(background);
         benchmark::DoNotOptimize(renderer.frame().pixels().data());
     }
+    state.SetLabel(state.range(0) != 0 ? "1280x720 copied" : "640x480 scaled to fill");
 }
-BENCHMARK(BM_Background)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Background)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FiftyTexturedQuads(benchmark::State& state) {
     Scene scene;

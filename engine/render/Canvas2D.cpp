@@ -26,20 +26,6 @@ PixelSpan coveredPixels(float start, float length, int limit) {
 
 Rgba8 toRgba8(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
-// out = top * 256 + (bottom - top) * weight, in blocks of fixed length so
-// the compiler vectorises it at the project's optimisation level.
-void mixRows(const std::uint8_t* __restrict top, const std::uint8_t* __restrict bottom,
-             std::uint16_t* __restrict out, int count, int weight) {
-    constexpr int kBlock = 16;
-    int i = 0;
-    for (; i + kBlock <= count; i += kBlock) {
-        for (int k = 0; k < kBlock; ++k) {
-            out[i + k] = static_cast<std::uint16_t>(top[i + k] * 256 + (bottom[i + k] - top[i + k]) * weight);
-        }
-    }
-    for (; i < count; ++i) out[i] = static_cast<std::uint16_t>(top[i] * 256 + (bottom[i] - top[i]) * weight);
-}
-
 // The image drawn at its own size on whole-pixel offsets: rows are copied.
 bool copyUnscaled(FrameBuffer& target, PixelRect rect, const Image& image, int x0, int x1, int y0, int y1) {
     if (image.format != PixelFormat::Rgb8 || rect.width != image.width || rect.height != image.height ||
@@ -99,46 +85,49 @@ void Canvas2D::drawImage(FrameBuffer& target, PixelRect rect, const Image& image
 template <int Channels>
 void Canvas2D::blit(FrameBuffer& target, int x0, int x1, int y0, int y1, const Image& image, Color tint,
                     bool opaque) {
+    using Sampler = TextureSampler<Channels, true>;
     const Rgba8 t = toRgba8(tint);
     const bool white = t.r == 255 && t.g == 255 && t.b == 255 && (opaque || t.a == 255);
     if (!opaque && t.a == 0) return;
-    // Two passes per destination row: blend the two source rows into a
-    // fixed-point row (value * 256), then blend neighbouring texels of that
-    // row per destination pixel. Locals keep the compiler from reloading
-    // members after each byte store.
-    mixedRow_.resize(static_cast<std::size_t>(image.width) * Channels);
-    std::uint16_t* const mixed = mixedRow_.data();
+    // Two passes per destination row: blend the two source rows into one row
+    // of packed texels, then blend neighbouring texels of that row per
+    // destination pixel. Locals keep the compiler from reloading members
+    // after each byte store.
+    mixedRow_.resize(static_cast<std::size_t>(image.width));
+    std::uint32_t* const mixed = mixedRow_.data();
     const Tap* const columns = columns_.data();
     const Tap* const rows = rows_.data();
     const std::uint8_t* const source = image.pixels.data();
     std::uint8_t* const pixels = target.pixels().data();
     const std::size_t rowBytes = image.rowBytes();
-    const int mixedCount = image.width * Channels;
+    const int sourceWidth = image.width;
+    int mixedFirst = -1, mixedSecond = -1, mixedWeight = -1;
     for (int y = y0; y < y1; ++y) {
         const Tap row = rows[y - y0];
-        const std::uint8_t* top = source + row.first * rowBytes;
-        const std::uint8_t* bottom = source + row.second * rowBytes;
-        mixRows(top, bottom, mixed, mixedCount, row.weight);
+        if (row.first != mixedFirst || row.second != mixedSecond || row.weight != mixedWeight) {
+            const std::uint8_t* top = source + row.first * rowBytes;
+            const std::uint8_t* bottom = source + row.second * rowBytes;
+            const auto weight = static_cast<std::uint32_t>(row.weight);
+            for (int i = 0; i < sourceWidth; ++i) {
+                mixed[i] = Sampler::lerpPacked(Sampler::packed(top + i * Channels),
+                                               Sampler::packed(bottom + i * Channels), weight);
+            }
+            mixedFirst = row.first, mixedSecond = row.second, mixedWeight = row.weight;
+        }
         std::uint8_t* out = pixels + (static_cast<std::size_t>(y) * target.width() + x0) * 3;
         for (int x = x0; x < x1; ++x, out += 3) {
             const Tap column = columns[x - x0];
-            const std::uint16_t* a = mixed + column.first * Channels;
-            const std::uint16_t* b = mixed + column.second * Channels;
-            // Plain locals, not a byte array: writing bytes and reading them
-            // back as one word stalls store forwarding.
-            const int weight = column.weight;
-            auto channel = [a, b, weight](int c) {
-                return static_cast<std::uint8_t>((a[c] * 256 + (b[c] - a[c]) * weight + 32768) >> 16);
-            };
-            const std::uint8_t red = channel(0), green = channel(1), blue = channel(2);
+            const std::uint32_t texel = Sampler::lerpPacked(mixed[column.first], mixed[column.second],
+                                                            static_cast<std::uint32_t>(column.weight));
+            const auto red = static_cast<std::uint8_t>(texel), green = static_cast<std::uint8_t>(texel >> 8),
+                       blue = static_cast<std::uint8_t>(texel >> 16);
             if (opaque && white) {
                 out[0] = red;
                 out[1] = green;
                 out[2] = blue;
                 continue;
             }
-            const std::uint8_t alpha = Channels == 4 ? channel(3) : 255;
-            Rgba8 color{red, green, blue, alpha};
+            Rgba8 color{red, green, blue, static_cast<std::uint8_t>(texel >> 24)};
             if (!white) {
                 color = {multiply255(color.r, t.r), multiply255(color.g, t.g), multiply255(color.b, t.b),
                          multiply255(color.a, t.a)};

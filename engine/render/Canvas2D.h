@@ -37,7 +37,7 @@ private:
 
     std::vector<Tap> columns_;  // kept between calls: no allocation per frame
     std::vector<Tap> rows_;
-    std::vector<std::uint16_t> mixedRow_;  // one source row, blended vertically
+    std::vector<std::uint32_t> mixedRow_;  // one source row, blended vertically
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 
 #include "engine/render/Image.h"
@@ -64,6 +66,11 @@ struct TextureSampler {
 
     // One texel as 0xAABBGGRR.
     static std::uint32_t packed(const std::uint8_t* p) {
+        if constexpr (Channels == 4 && std::endian::native == std::endian::little) {
+            std::uint32_t value;
+            std::memcpy(&value, p, 4);
+            return value;
+        }
         const std::uint32_t alpha = Channels == 4 ? p[3] : 255u;
         return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16) |
                (alpha << 24);

@@ -45,7 +45,7 @@ TEST_F(FontRendererTest, EveryCharacterOfTheAppTextsHasARealGlyph) {
     EXPECT_NE(font_.glyphIndex(U'\u00B4'), font_.glyphIndex(U'\''));
 }
 
-TEST_F(FontRendererTest, GlyphsAreCachedAndSizeScalesMetrics) {
+TEST_F(FontRendererTest, GlyphsAreCachedAndSizeScalesMetricsAndKerning) {
     Glyph first = font_.glyph(U'A', 24);
     Glyph again = font_.glyph(U'A', 24);
     EXPECT_EQ(first.offset, again.offset);
@@ -54,6 +54,11 @@ TEST_F(FontRendererTest, GlyphsAreCachedAndSizeScalesMetrics) {
     EXPECT_GT(bigger.height, first.height);
     EXPECT_NEAR(font_.lineHeight(48), 2 * font_.lineHeight(24), 0.01);
     EXPECT_GT(font_.ascender(24), 0);
+    // Kerning pulls "AV" together, scaled with the size; no glyph, no kerning.
+    const unsigned a = font_.glyphIndex(U'A'), v = font_.glyphIndex(U'V');
+    EXPECT_LT(font_.kerning(a, v, 40), -1);
+    EXPECT_NEAR(font_.kerning(a, v, 80), 2 * font_.kerning(a, v, 40), 1e-3);
+    EXPECT_EQ(font_.kerning(0, v, 40), 0);
 }
 
 TEST(FontRendererFailure, MissingOrBrokenFontLeavesItNotReady) {
