@@ -1,0 +1,144 @@
+#include "ui/ControllerUI.h"
+
+#include <stdexcept>
+
+#include "engine/Screen.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "experience/Controller.h"
+#include "experience/ManagerEtiquetas.h"
+#include "ui/ControllerInstruccions.h"
+#include "ui/Language.h"
+
+namespace {
+
+// An operation callable by name with no argument or with one boolean, for
+// the two overloaded operations that buttons bind either way.
+template <void (ControllerUI::*NoArgument)(), void (ControllerUI::*WithFlag)(bool)>
+engine::OperationInfo optionalFlagOperation(std::string name) {
+    return {name, 1, [name](engine::Component& c, const std::vector<engine::Value>& args, const engine::ValueContext& ctx) {
+                auto& ui = static_cast<ControllerUI&>(c);
+                if (args.empty()) return (ui.*NoArgument)();
+                if (args.size() == 1) return (ui.*WithFlag)(engine::ValueCodec<bool>::read(args[0], ctx));
+                throw engine::ValueError(name + " takes 0 or 1 argument(s), got " + std::to_string(args.size()));
+            }};
+}
+
+[[maybe_unused]] const bool registered = [] {
+    engine::TypeInfo& info = engine::TypeRegistry::global().add("ControllerUI", typeid(ControllerUI));
+    engine::TypeBuilder<ControllerUI> t(info);
+    t.field("panels", &ControllerUI::panels)
+        .field("currentPanel", &ControllerUI::currentPanel)
+        .field("isSpanish", &ControllerUI::isSpanish)
+        .field("CI", &ControllerUI::CI)
+        .field("ME", &ControllerUI::ME)
+        .field("C", &ControllerUI::C)
+        .field("resetButtom", &ControllerUI::resetButtom)
+        .op("ChangePanel", &ControllerUI::ChangePanel)
+        .op("DisableAllPanel", &ControllerUI::DisableAllPanel)
+        .op("Home", &ControllerUI::Home)
+        .op("LoadLanguage", &ControllerUI::LoadLanguage)
+        .op("SelectMorvena", &ControllerUI::SelectMorvena)
+        .op("SelectMorvenaName", &ControllerUI::SelectMorvenaName)
+        .op("SelectLunaro", &ControllerUI::SelectLunaro)
+        .op("SelectTutorial", &ControllerUI::SelectTutorial)
+        .op("EndInstructions", &ControllerUI::EndInstructions)
+        .op("ResetScene", &ControllerUI::ResetScene);
+    info.operations.push_back(optionalFlagOperation<static_cast<void (ControllerUI::*)()>(&ControllerUI::GoToSeleccionPanel),
+                                                    static_cast<void (ControllerUI::*)(bool)>(&ControllerUI::GoToSeleccionPanel)>(
+        "GoToSeleccionPanel"));
+    info.operations.push_back(optionalFlagOperation<static_cast<void (ControllerUI::*)()>(&ControllerUI::EnableResetButtom),
+                                                    static_cast<void (ControllerUI::*)(bool)>(&ControllerUI::EnableResetButtom)>(
+        "EnableResetButtom"));
+    return true;
+}();
+
+}  // namespace
+
+void ControllerUI::start() { ChangePanel(panelsoptions::home); }
+
+void ControllerUI::ChangePanel(panelsoptions panel) {
+    currentPanel = panel;
+    DisableAllPanel();
+    // A panel value without a node is a set-up error, after every panel was hidden.
+    panels.at(static_cast<std::size_t>(static_cast<std::int32_t>(panel)))->setActive(true);
+    resetButtom->setActive(false);
+    engine::Screen& screen = world().screen();
+    switch (panel) {
+        case panelsoptions::home:
+            screen.orientation = engine::ScreenOrientation::Portrait;
+            break;
+        case panelsoptions::seleccion:
+            screen.orientation = engine::ScreenOrientation::Portrait;
+            ME->DisableAllTarget();
+            C->DisableSceneMorvena();
+            C->DisableSceneLunaro();
+            // A restore wait in progress ends at its next test.
+            C->waitingToRestoreMarker = false;
+            break;
+        case panelsoptions::morvena:
+            break;
+        case panelsoptions::tutorial:
+            CI->iniciarInstrucciones();
+            break;
+        case panelsoptions::app:
+            // Code 7 names no orientation; it is requested before auto-rotation
+            // as the app always did, and only auto-rotation stays in force.
+            screen.orientation = static_cast<engine::ScreenOrientation>(7);
+            screen.orientation = engine::ScreenOrientation::AutoRotation;
+            break;
+    }
+}
+
+void ControllerUI::DisableAllPanel() {
+    for (const engine::Ref<engine::Node>& panel : panels) panel->setActive(false);
+}
+
+void ControllerUI::Home() { ChangePanel(panelsoptions::home); }
+
+void ControllerUI::GoToSeleccionPanel() { ChangePanel(panelsoptions::seleccion); }
+
+void ControllerUI::GoToSeleccionPanel(bool spanish) {
+    isSpanish = spanish;
+    LoadLanguage();
+    ChangePanel(panelsoptions::seleccion);
+}
+
+void ControllerUI::LoadLanguage() { Language::LoadLanguage(isSpanish); }
+
+void ControllerUI::SelectMorvena() { ChangePanel(panelsoptions::morvena); }
+
+void ControllerUI::SelectMorvenaName(const std::string& name) {
+    ME->EnableMorvena(name);
+    ChangePanel(panelsoptions::app);
+}
+
+void ControllerUI::SelectLunaro() {
+    ME->EnableLunaro();
+    ChangePanel(panelsoptions::app);
+}
+
+void ControllerUI::SelectTutorial() { ChangePanel(panelsoptions::tutorial); }
+
+void ControllerUI::EndInstructions() { ChangePanel(panelsoptions::app); }
+
+void ControllerUI::EnableResetButtom() {
+    if (currentPanel == panelsoptions::app) resetButtom->setActive(true);
+}
+
+void ControllerUI::EnableResetButtom(bool show) {
+    if (show) {
+        EnableResetButtom();
+        return;
+    }
+    resetButtom->setActive(false);
+}
+
+void ControllerUI::ResetScene() {
+    resetButtom->setActive(false);
+    // The restart routine runs on this component; the controller never stops it.
+    if (C->lunaroFinish)
+        startRoutine(C->rutinaEsperaLunaro(C->cMarcadorActivo), "rutinaEsperaLunaro");
+    else if (C->morvenaFinish)
+        startRoutine(C->rutinaEsperaMorvena(C->cMarcadorActivo), "rutinaEsperaMorvena");
+}

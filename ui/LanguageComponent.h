@@ -1,0 +1,22 @@
+// Keeps the text label on its own node showing one entry of the text table in
+// the language in force. Subscribes on its first frame, so a label on a panel
+// not shown yet picks up the language when it is first shown.
+#pragma once
+
+#include "engine/Object.h"
+#include "engine/ui/UiText.h"
+#include "ui/texts.h"
+
+class LanguageComponent : public engine::Component {
+public:
+    texts currentText = texts::bienvenida;
+    engine::Ref<engine::UiText> textComponent;
+
+    void Language_changeLanguage(bool b);
+
+    void start() override;
+    void onDestroy() override;
+
+private:
+    bool subscribed_ = false;
+};

@@ -1,0 +1,15 @@
+#include "ui/LoadScene.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+
+QUELVARO_COMPONENT(LoadScene, t) {
+    t.field("sceneToLoad", &LoadScene::sceneToLoad).field("timeToWait", &LoadScene::timeToWait);
+}
+
+void LoadScene::start() { startRoutine(WaitAndLoad(), "WaitAndLoad"); }
+
+engine::Routine LoadScene::WaitAndLoad() {
+    co_await engine::seconds(timeToWait);
+    world().loadScene(sceneToLoad);
+}

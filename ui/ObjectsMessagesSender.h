@@ -1,0 +1,15 @@
+// Announces through the hub's CallObjectMessage when its node is switched on
+// ("<name> visible.") and off ("<name> invisible."), once per change of the
+// node's own active flag. Can be put on any node.
+#pragma once
+
+#include "engine/Component.h"
+
+class ObjectsMessagesSender : public engine::Component {
+public:
+    bool notifiedUp = false;
+    bool notifiedDown = false;
+
+    void update() override;
+    void onDisable() override;
+};

@@ -1,0 +1,19 @@
+#include "ui/UrlLaunchRecord.h"
+
+#include <memory>
+
+#include "engine/UrlOpener.h"
+#include "engine/World.h"
+
+UrlLaunchRecord& UrlLaunchRecord::install(engine::World& world) {
+    auto record = std::make_shared<UrlLaunchRecord>();
+    // The launcher gets {"xdg-open", address}; only the address is kept.
+    auto opener = std::make_shared<engine::UrlOpener>(
+        [r = record.get()](const std::vector<std::string>& argv, std::string&) {
+            r->opened.push_back(argv.size() > 1 ? argv[1] : std::string());
+            return true;
+        });
+    world.setService(record);
+    world.setService(opener);
+    return *record;
+}
