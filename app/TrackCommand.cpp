@@ -5,6 +5,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
+#include <opencv2/videoio/registry.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -91,8 +92,12 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
             err << "track: video '" << videoPath << "' does not exist\n";
             return 2;
         }
+        // A named back-end: probing every back-end (camera ones included) is
+        // slow and some of them leak.
+        int api = pattern ? cv::CAP_IMAGES : cv::CAP_FFMPEG;
+        if (!pattern && !cv::videoio_registry::hasBackend(cv::CAP_FFMPEG)) api = cv::CAP_ANY;
         try {
-            video.open(videoPath);
+            video.open(videoPath, api);
         } catch (const cv::Exception&) {
         }
         if (!video.isOpened()) {
