@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Value.h"
 
 namespace engine {
@@ -25,15 +27,33 @@ public:
     engine::World& world() { return world_; }
     // Prints one JSON line on the runner's output.
     void print(const engine::Value& line) { out_ << line.dump(-1, ' ', false, engine::Value::error_handler_t::replace) << '\n'; }
+    // The same, keeping the keys in the order they were added.
+    void printLine(const nlohmann::ordered_json& line) {
+        out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    }
     // The node at `path`; throws std::runtime_error naming the path if there is none.
     engine::Node& node(const std::string& path);
     // Runs frames of the virtual clock (commands like `frames` and `wait`).
     virtual void runFrames(int count) = 0;
 
+    // The running command's line as written, and which of its arguments
+    // were written in double quotes (a quoted "true" is a text).
+    const std::string& lineText() const { return lineText_; }
+    bool quoted(std::size_t arg) const { return arg < quoted_.size() && quoted_[arg]; }
+    void setLine(std::string text, std::vector<bool> quoted) {
+        lineText_ = std::move(text);
+        quoted_ = std::move(quoted);
+    }
+
 private:
     engine::World& world_;
     std::ostream& out_;
+    std::string lineText_;
+    std::vector<bool> quoted_;
 };
+
+// maxArgs of a command that takes any number of arguments.
+inline constexpr std::size_t kAnyArgs = static_cast<std::size_t>(-1);
 
 struct ScriptCommand {
     std::string name;

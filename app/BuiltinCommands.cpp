@@ -1,0 +1,222 @@
+// The runner's own commands: time (frames, wait), input (key, click,
+// pointer, orientation, screen) and the component queries (invoke, set, get,
+// state, timescale). Registered like every feature's commands.
+#include <cmath>
+#include <stdexcept>
+
+#include "app/ComponentAddress.h"
+#include "app/ScriptCommands.h"
+#include "app/ScriptValues.h"
+#include "engine/Layers.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+#include "engine/scene/WorldValueContext.h"
+#if __has_include("engine/ui/UiButton.h")
+#include "engine/ui/UiButton.h"
+#define QUELVARO_HAS_UI_BUTTON 1
+#endif
+
+namespace app {
+namespace {
+
+using Args = std::vector<std::string>;
+using nlohmann::ordered_json;
+
+std::string checkCount(const std::string& token, bool allowZero) {
+    auto n = parseNumber(token);
+    if (!n || *n != std::floor(*n) || *n < (allowZero ? 0 : 1) || *n > 1e9)
+        return "bad number '" + token + "' (expected a whole number" + (allowZero ? ", 0 or more)" : " above 0)");
+    return "";
+}
+
+std::string checkSeconds(const std::string& token) {
+    auto n = parseNumber(token);
+    if (!n || *n < 0) return "bad number '" + token + "' (expected seconds, 0 or more)";
+    return "";
+}
+
+std::string checkPath(const std::string& token) {
+    if (token.empty() || token[0] != '/') return "expected a node path from the root (/A/B), got '" + token + "'";
+    return "";
+}
+
+std::string checkAddress(const std::string& token) {
+    std::string error;
+    ComponentAddress::parse(token, error);
+    return error;
+}
+
+struct OrientationWord {
+    const char* word;
+    engine::DeviceOrientation value;
+};
+constexpr OrientationWord kOrientations[] = {
+    {"portrait", engine::DeviceOrientation::Portrait},
+    {"portrait-upside-down", engine::DeviceOrientation::PortraitUpsideDown},
+    {"landscape-left", engine::DeviceOrientation::LandscapeLeft},
+    {"landscape-right", engine::DeviceOrientation::LandscapeRight},
+    {"face-up", engine::DeviceOrientation::FaceUp},
+    {"face-down", engine::DeviceOrientation::FaceDown},
+    {"unknown", engine::DeviceOrientation::Unknown},
+};
+
+ordered_json layerValue(int layer) {
+    std::string_view name = engine::Layers::layerToName(layer);
+    return name.empty() ? ordered_json(layer) : ordered_json(std::string(name));
+}
+
+// nlohmann's own conversion between its two object kinds keeps key order poor;
+// the values printed here are plain arrays and scalars.
+ordered_json ordered(const engine::Value& v) { return ordered_json::parse(v.dump()); }
+
+const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a) {
+    const engine::FieldInfo* field = c.typeInfo() ? c.typeInfo()->field(a.member) : nullptr;
+    if (!field) throw std::runtime_error("no field " + a.member + " on " + a.type);
+    return *field;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    addScriptCommand({"frames", "frames N", 1, 1, [](const Args& a) { return checkCount(a[0], true); },
+                      [](RunContext& ctx, const Args& a) { ctx.runFrames(static_cast<int>(*parseNumber(a[0]))); }});
+
+    addScriptCommand({"wait", "wait S", 1, 1, [](const Args& a) { return checkSeconds(a[0]); },
+                      [](RunContext& ctx, const Args& a) {
+                          const double target = ctx.world().clock().realSeconds() + *parseNumber(a[0]);
+                          // A small tolerance keeps 60 steps of 1/60 from making a 61st frame.
+                          while (ctx.world().clock().realSeconds() + 1e-9 < target) ctx.runFrames(1);
+                      }});
+
+    addScriptCommand({"key", "key K", 1, 1, nullptr,
+                      [](RunContext& ctx, const Args& a) { ctx.world().input().queueKeyDown(a[0]); }});
+
+    addScriptCommand({"click", "click PATH", 1, 1, [](const Args& a) { return checkPath(a[0]); },
+                      [](RunContext& ctx, const Args& a) {
+#ifdef QUELVARO_HAS_UI_BUTTON
+                          engine::Node& node = ctx.node(a[0]);
+                          auto* button = node.getComponent<engine::UiButton>();
+                          if (!button) throw std::runtime_error("no button on " + a[0]);
+                          button->queueClick();
+#else
+                          (void)ctx;
+                          throw std::runtime_error("UI buttons are not built, cannot click " + a[0]);
+#endif
+                      }});
+
+    addScriptCommand({"pointer", "pointer down|move|up X Y", 3, 3,
+                      [](const Args& a) -> std::string {
+                          if (a[0] != "down" && a[0] != "move" && a[0] != "up")
+                              return "bad pointer action '" + a[0] + "' (down|move|up)";
+                          for (int i = 1; i < 3; ++i)
+                              if (!parseNumber(a[i])) return "bad number '" + a[i] + "' (expected pixels)";
+                          return "";
+                      },
+                      [](RunContext& ctx, const Args& a) {
+                          // Script pixels run down from the top; the engine's run up from the bottom.
+                          const float x = static_cast<float>(*parseNumber(a[1]));
+                          const float y = static_cast<float>(ctx.world().screen().height - *parseNumber(a[2]));
+                          auto& input = ctx.world().input();
+                          if (a[0] == "down") input.queuePointerDown({x, y});
+                          else if (a[0] == "move") input.queuePointerMove({x, y});
+                          else input.queuePointerUp({x, y});
+                      }});
+
+    addScriptCommand({"orientation",
+                      "orientation portrait|portrait-upside-down|landscape-left|landscape-right|face-up|face-down|"
+                      "unknown",
+                      1, 1,
+                      [](const Args& a) -> std::string {
+                          for (const auto& o : kOrientations)
+                              if (a[0] == o.word) return "";
+                          return "bad orientation '" + a[0] +
+                                 "' (portrait|portrait-upside-down|landscape-left|landscape-right|face-up|face-down|"
+                                 "unknown)";
+                      },
+                      [](RunContext& ctx, const Args& a) {
+                          for (const auto& o : kOrientations)
+                              if (a[0] == o.word) ctx.world().input().setDeviceOrientation(o.value);
+                      }});
+
+    addScriptCommand({"screen", "screen W H", 2, 2,
+                      [](const Args& a) {
+                          std::string e = checkCount(a[0], false);
+                          return e.empty() ? checkCount(a[1], false) : e;
+                      },
+                      [](RunContext& ctx, const Args& a) {
+                          ctx.world().screen().width = static_cast<int>(*parseNumber(a[0]));
+                          ctx.world().screen().height = static_cast<int>(*parseNumber(a[1]));
+                      }});
+
+    addScriptCommand({"invoke", "invoke PATH#Type.Operation [ARG...]", 1, kAnyArgs,
+                      [](const Args& a) { return checkAddress(a[0]); },
+                      [](RunContext& ctx, const Args& a) {
+                          std::string error;
+                          ComponentAddress address = *ComponentAddress::parse(a[0], error);
+                          engine::Component& c = componentOfType(ctx.node(address.path), address.type);
+                          const engine::OperationInfo* op =
+                              c.typeInfo() ? c.typeInfo()->operation(address.member) : nullptr;
+                          if (!op) throw std::runtime_error("no operation " + address.member + " on " + address.type);
+                          std::vector<engine::Value> values;
+                          for (std::size_t i = 1; i < a.size(); ++i) values.push_back(argumentValue(a[i], ctx.quoted(i)));
+                          engine::WorldValueContext references(ctx.world());
+                          // A failure inside the operation reads as the engine reports any call's failure.
+                          ctx.world().guarded(&c, address.member, [&] { op->call(c, values, references); });
+                      }});
+
+    addScriptCommand({"set", "set PATH#Type.field VALUE", 2, 2,
+                      [](const Args& a) -> std::string {
+                          std::string e = checkAddress(a[0]);
+                          if (!e.empty()) return e;
+                          // Quoting is not known here; a malformed list or object is wrong either way.
+                          if (!fieldValue(a[1], false)) return "bad JSON value '" + a[1] + "'";
+                          return "";
+                      },
+                      [](RunContext& ctx, const Args& a) {
+                          std::string error;
+                          ComponentAddress address = *ComponentAddress::parse(a[0], error);
+                          engine::Component& c = componentOfType(ctx.node(address.path), address.type);
+                          const engine::FieldInfo& field = fieldOf(c, address);
+                          field.read(c, *fieldValue(a[1], ctx.quoted(1)), engine::WorldValueContext(ctx.world()));
+                      }});
+
+    addScriptCommand({"get", "get PATH#Type.field", 1, 1, [](const Args& a) { return checkAddress(a[0]); },
+                      [](RunContext& ctx, const Args& a) {
+                          std::string error;
+                          ComponentAddress address = *ComponentAddress::parse(a[0], error);
+                          engine::Component& c = componentOfType(ctx.node(address.path), address.type);
+                          engine::Value value = withShortFloats(fieldOf(c, address).write(c));
+                          ordered_json line;
+                          line["frame"] = ctx.world().time().frameCount;
+                          line["get"] = a[0];
+                          line["value"] = ordered(value);
+                          ctx.printLine(line);
+                      }});
+
+    addScriptCommand({"state", "state PATH", 1, 1, [](const Args& a) { return checkPath(a[0]); },
+                      [](RunContext& ctx, const Args& a) {
+                          engine::Node& n = ctx.node(a[0]);
+                          const engine::Vec3 p = n.position();
+                          const engine::Quat q = n.rotation();
+                          auto f = [](float x) { return shortFloat(static_cast<double>(x)); };
+                          ordered_json line;
+                          line["frame"] = ctx.world().time().frameCount;
+                          line["state"] = a[0];
+                          line["active"] = n.activeSelf();
+                          line["activeInHierarchy"] = n.activeInHierarchy();
+                          line["layer"] = layerValue(n.layer());
+                          line["parent"] = n.parent() ? ordered_json(n.parent()->path()) : ordered_json(nullptr);
+                          line["position"] = {f(p.x), f(p.y), f(p.z)};
+                          line["rotation"] = {f(q.x), f(q.y), f(q.z), f(q.w)};
+                          ctx.printLine(line);
+                      }});
+
+    addScriptCommand({"timescale", "timescale", 0, 0, nullptr, [](RunContext& ctx, const Args&) {
+                          ordered_json line;
+                          line["frame"] = ctx.world().time().frameCount;
+                          line["timescale"] = ctx.world().timeScale();
+                          ctx.printLine(line);
+                      }});
+    return true;
+}();
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,194 @@
+#include "app/Runner.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/Script.h"
+#include "app/ScriptCommands.h"
+#include "app/ServiceInstallers.h"
+#include "engine/DebugLog.h"
+#include "engine/World.h"
+#include "engine/scene/SceneList.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+class RunnerContext : public RunContext {
+public:
+    RunnerContext(Runner& runner, std::ostream& out) : RunContext(runner.world(), out), runner_(runner) {}
+    void runFrames(int count) override {
+        for (int i = 0; i < count; ++i) runner_.frame();
+    }
+
+private:
+    Runner& runner_;
+};
+
+bool daysOk(int y, int m, int d) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1) return false;
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+}  // namespace
+
+std::string projectSourceDir() {
+    if (const char* env = std::getenv("QUELVARO_SOURCE_DIR"); env && *env) return env;
+#ifdef QUELVARO_SOURCE_DIR
+    return QUELVARO_SOURCE_DIR;
+#else
+    return ".";
+#endif
+}
+
+bool parseClock(const std::string& text, engine::LocalDateTime& out) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':')
+        return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (text[i] < '0' || text[i] > '9') return false;
+    auto num = [&](std::size_t at, std::size_t n) { return std::stoi(text.substr(at, n)); };
+    engine::LocalDateTime t;
+    t.year = num(0, 4);
+    t.month = num(5, 2);
+    t.day = num(8, 2);
+    t.hour = num(11, 2);
+    t.minute = num(14, 2);
+    t.second = num(17, 2);
+    if (t.year < 1 || !daysOk(t.year, t.month, t.day) || t.hour > 23 || t.minute > 59 || t.second > 59) return false;
+    out = t;
+    return true;
+}
+
+Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err) {}
+
+Runner::~Runner() {
+    if (world_) world_->log().flush();
+    world_.reset();
+    if (!ownedDataDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(ownedDataDir_, ec);
+    }
+}
+
+bool Runner::start() {
+    const fs::path sourceDir = options_.sourceDir.empty() ? projectSourceDir() : options_.sourceDir;
+    if (!(options_.frameRate > 0) || !(options_.physicsStep > 0)) {
+        err_ << "the frame rate and the physics step must be more than 0\n";
+        return false;
+    }
+
+    std::string dataDir = options_.dataDir;
+    if (dataDir.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "quelvaro-run-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            err_ << "cannot make a temporary data folder in " << fs::temp_directory_path().string() << "\n";
+            return false;
+        }
+        ownedDataDir_ = pattern;
+        dataDir = pattern;
+    } else {
+        std::error_code ec;
+        fs::create_directories(dataDir, ec);
+        if (ec) {
+            err_ << "cannot make the data folder " << dataDir << ": " << ec.message() << "\n";
+            return false;
+        }
+    }
+
+    clock_ = std::make_shared<engine::VirtualClock>(options_.clock);
+    world_ = std::make_unique<engine::World>(clock_);
+    world_->time().fixedDeltaTime = options_.physicsStep;
+    world_->setDataDir(dataDir);
+    if (options_.textLog)
+        world_->log().addSink(std::make_shared<engine::TextSink>(out_));
+    else
+        world_->log().addSink(std::make_shared<engine::JsonLinesSink>(out_));
+
+    RunOptions runOptions;
+    runOptions.mode = RunMode::Scripted;
+    runOptions.dataDir = dataDir;
+    runOptions.sourceDir = sourceDir.string();
+    installServices(*world_, runOptions);
+
+    // The scene list; a scene run on its own may do without one.
+    std::vector<std::string> errors;
+    engine::SceneList list;
+    const fs::path buildFile = sourceDir / "scenes/build.json";
+    std::error_code ec;
+    if (fs::exists(buildFile, ec) || options_.scene.empty()) list = engine::SceneList::read(buildFile, sourceDir, errors);
+    for (const std::string& e : errors) err_ << e << "\n";
+    if (!errors.empty()) return false;
+
+    const fs::path scene = options_.scene.empty() ? sourceDir / "scenes/main.json" : fs::path(options_.scene);
+    int index = list.indexOf(scene);
+    if (index < 0) {
+        list.setFirst(scene);
+        index = 0;
+    }
+    // Errors of the first load go to standard error (the run stops); later
+    // loads, asked for by the scene itself, report into the log.
+    list.install(*world_, sourceDir, [this](const std::string& message) {
+        if (starting_) err_ << message << "\n";
+        else world_->log().error(message);
+    });
+    starting_ = true;
+    bool ok = world_->loadSceneNow(index);
+    starting_ = false;
+    world_->log().flush();
+    return ok;
+}
+
+void Runner::frame() {
+    clock_->advance(1.0 / options_.frameRate);
+    world_->frame();
+}
+
+void Runner::execute(const Script& script) {
+    RunnerContext ctx(*this, out_);
+    for (const ScriptLine& line : script.lines()) {
+        const ScriptCommand* command = findScriptCommand(line.command);
+        if (!command) continue;  // the checker has already refused the script
+        ctx.setLine(line.text, line.quoted);
+        try {
+            command->run(ctx, line.args);
+        } catch (const std::exception& e) {
+            world_->log().error(line.text + ": " + e.what());
+        }
+    }
+    world_->log().flush();
+    out_.flush();
+}
+
+int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, std::ostream& out,
+                  std::ostream& err) {
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in) {
+        err << scriptPath << ": cannot open the script\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptError> errors;
+    Script script = Script::parse(text.str(), errors);
+    for (const ScriptError& e : script.check()) errors.push_back(e);
+    if (!errors.empty()) {
+        std::stable_sort(errors.begin(), errors.end(),
+                         [](const ScriptError& a, const ScriptError& b) { return a.line < b.line; });
+        for (const ScriptError& e : errors) err << formatScriptError(scriptPath, e) << "\n";
+        return 2;
+    }
+    Runner runner(options, out, err);
+    if (!runner.start()) return 2;
+    runner.execute(script);
+    return 0;
+}
+
+}  // namespace app

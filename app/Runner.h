@@ -1,0 +1,70 @@
+// The scenario runner: makes a world on a virtual clock, installs the
+// services, loads the scene, attaches the log output and executes a checked
+// script. Used by `quelvaro run` and, in-process, by the scenario tests.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engine/ClockSource.h"
+
+namespace engine {
+class World;
+class VirtualClock;
+}  // namespace engine
+
+namespace app {
+
+class Script;
+
+struct RunnerOptions {
+    std::string scene;        // empty: scenes/main.json of the project folder
+    double frameRate = 60;    // frames a second
+    double physicsStep = 0.02;
+    engine::LocalDateTime clock{2026, 6, 1, 12, 0, 0};
+    std::string dataDir;      // empty: a fresh temporary folder, removed at the end
+    std::string sourceDir;    // empty: projectSourceDir()
+    bool textLog = false;     // plain text instead of JSON lines
+};
+
+// The project folder (scenes/, assets/): $QUELVARO_SOURCE_DIR, else the one built from.
+std::string projectSourceDir();
+
+// "YYYY-MM-DDTHH:MM:SS" into `out`; false if malformed or not a real date.
+bool parseClock(const std::string& text, engine::LocalDateTime& out);
+
+class Runner {
+public:
+    Runner(RunnerOptions options, std::ostream& out, std::ostream& err);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Makes the world and loads the scene; false, with messages on `err`,
+    // if the scene list or the scene has errors.
+    bool start();
+    // Runs every line; runtime failures become error lines in the log.
+    void execute(const Script& script);
+    // One frame of the virtual clock.
+    void frame();
+
+    engine::World& world() { return *world_; }
+
+private:
+    RunnerOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::filesystem::path ownedDataDir_;  // removed at the end
+    std::shared_ptr<engine::VirtualClock> clock_;
+    std::unique_ptr<engine::World> world_;
+    bool starting_ = false;
+};
+
+// The whole of `quelvaro run`: reads and checks the script, starts, executes.
+// Returns the exit code: 0, or 2 for a bad script, scene or option.
+int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "app/ScriptValues.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+std::optional<double> parseNumber(const std::string& token) {
+    if (token.empty()) return std::nullopt;
+    const char* begin = token.data();
+    const char* end = begin + token.size();
+    if (*begin == '+') ++begin;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+engine::Value argumentValue(const std::string& token, bool quoted) {
+    if (quoted) return token;
+    if (token == "true") return true;
+    if (token == "false") return false;
+    if (!token.empty() && token[0] == '/') return token;
+    if (auto n = parseNumber(token)) {
+        bool integral = token.find_first_of(".eE") == std::string::npos;
+        if (integral && std::fabs(*n) < 9e15) return static_cast<long long>(*n);
+        return *n;
+    }
+    return token;
+}
+
+std::optional<engine::Value> fieldValue(const std::string& token, bool quoted) {
+    if (!token.empty() && (token[0] == '[' || token[0] == '{')) {
+        engine::Value v = engine::Value::parse(token, nullptr, /*allow_exceptions*/ false);
+        if (v.is_discarded()) return std::nullopt;
+        return v;
+    }
+    if (!quoted && token == "null") return engine::Value(nullptr);
+    return argumentValue(token, quoted);
+}
+
+double shortFloat(double d) {
+    float f = static_cast<float>(d);
+    if (!std::isfinite(d) || static_cast<double>(f) != d) return d;
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
+    if (ec != std::errc()) return d;
+    double out = d;
+    std::from_chars(buffer, end, out);
+    return out;
+}
+
+engine::Value withShortFloats(const engine::Value& v) {
+    if (v.is_number_float()) return shortFloat(v.get<double>());
+    if (v.is_array() || v.is_object()) {
+        engine::Value out = v;
+        for (auto& item : out) item = withShortFloats(item);
+        return out;
+    }
+    return v;
+}
+
+}  // namespace app

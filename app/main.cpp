@@ -1,0 +1,24 @@
+// quelvaro: the scenario runner and the tools around it.
+//   quelvaro run [options] SCRIPT     run a scenario script headless
+//   quelvaro tree [--scene FILE]      print the scene's nodes
+//   quelvaro track --labels DIR ...   run the label recogniser alone
+#include <CLI/CLI.hpp>
+
+#include "app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Quelvaro AR: scenario runner and tools"};
+    cli.require_subcommand(1);
+    int exitCode = 0;
+    app::addRunCommand(cli, exitCode);
+    app::addTreeCommand(cli, exitCode);
+    app::addTrackCommandLine(cli, exitCode);
+    // Further subcommands (play, demo) add themselves here the same way.
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version exit 0; a bad option is a usage error.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    return exitCode;
+}
