@@ -212,7 +212,7 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
     addScriptCommand({"timescale", "timescale", 0, 0, nullptr, [](RunContext& ctx, const Args&) {
                           ordered_json line;
                           line["frame"] = ctx.world().time().frameCount;
-                          line["timescale"] = ctx.world().timeScale();
+                          line["timescale"] = shortFloat(ctx.world().timeScale());
                           ctx.printLine(line);
                       }});
     return true;

@@ -1,0 +1,138 @@
+// Golden-log scenarios: every tests/scenarios/*.script runs through the
+// runner and its standard output must equal NAME.expected.jsonl beside it.
+// Options go in the leading comment lines ("# scene: scenes/main.json",
+// "# clock: 2026-06-01T12:00:00", "# frame-rate: 30", "# physics-step: 0.02").
+// QUELVARO_UPDATE_GOLDEN=1 rewrites the expected files from the runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "engine/DebugLog.h"
+#include "engine/NumberFormat.h"
+#include "engine/TypeRegistry.h"
+#include "engine/World.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A small component the engine-level scenes under tests/scenarios/scenes/
+// use: animation events call its cues, the script reads and sets its fields.
+struct ScenarioProbe : engine::Component {
+    int count = 0;
+    float speed = 1;
+    std::string label = "probe";
+    void Cue() {
+        ++count;
+        log().log(label + " CUE " + engine::formatInt(count) + " at " +
+                  engine::formatNumber(static_cast<float>(world().time().time)));
+    }
+    void Say(std::string text) { log().log(label + ": " + text); }
+    void SetTimeScale(float scale) { world().setTimeScale(scale); }
+    void Fail() { throw std::out_of_range("index 3 is out of range"); }
+};
+
+}  // namespace
+
+QUELVARO_COMPONENT(ScenarioProbe, t) {
+    t.field("count", &ScenarioProbe::count);
+    t.field("speed", &ScenarioProbe::speed);
+    t.field("label", &ScenarioProbe::label);
+    t.op("Cue", &ScenarioProbe::Cue);
+    t.op("Say", &ScenarioProbe::Say);
+    t.op("SetTimeScale", &ScenarioProbe::SetTimeScale);
+    t.op("Fail", &ScenarioProbe::Fail);
+}
+
+namespace {
+
+fs::path sourceDir() { return app::projectSourceDir(); }
+
+std::vector<std::string> scenarioNames() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(sourceDir() / "tests/scenarios", ec))
+        if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class Scenario : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Scenario, PrintsTheExpectedLog) {
+    const fs::path dir = sourceDir() / "tests/scenarios";
+    const fs::path script = dir / (GetParam() + ".script");
+    const fs::path expectedFile = dir / (GetParam() + ".expected.jsonl");
+
+    app::RunnerOptions options;
+    for (const auto& [key, value] : app::Script::headerOptions(readFile(script))) {
+        if (key == "scene") options.scene = (sourceDir() / value).string();
+        else if (key == "clock") ASSERT_TRUE(app::parseClock(value, options.clock)) << "bad clock " << value;
+        else if (key == "frame-rate") options.frameRate = std::stod(value);
+        else if (key == "physics-step") options.physicsStep = std::stod(value);
+    }
+    std::ostringstream out, err;
+    const int code = app::runScriptFile(options, script.string(), out, err);
+    ASSERT_EQ(code, 0) << err.str();
+
+    if (const char* update = std::getenv("QUELVARO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::ofstream(expectedFile, std::ios::binary) << out.str();
+        GTEST_SKIP() << "rewrote " << expectedFile.string();
+    }
+    ASSERT_TRUE(fs::exists(expectedFile)) << "no " << expectedFile.string()
+                                          << "; run with QUELVARO_UPDATE_GOLDEN=1 to write it from this run:\n"
+                                          << out.str();
+    const auto expected = lines(readFile(expectedFile));
+    const auto actual = lines(out.str());
+    for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        const std::string e = i < expected.size() ? expected[i] : "(nothing)";
+        const std::string a = i < actual.size() ? actual[i] : "(nothing)";
+        ASSERT_EQ(a, e) << "first difference at line " << i + 1 << " of " << expectedFile.string();
+    }
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Scenario, ::testing::ValuesIn(scenarioNames()), testName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Scenario);
+
+// The same run twice prints the same log.
+TEST(ScenarioRuns, AreDeterministic) {
+    const fs::path script = sourceDir() / "tests/scenarios/engine_clip_events.script";
+    app::RunnerOptions options;
+    options.scene = (sourceDir() / "tests/scenarios/scenes/clip_events.json").string();
+    std::ostringstream first, second, err;
+    ASSERT_EQ(app::runScriptFile(options, script.string(), first, err), 0) << err.str();
+    ASSERT_EQ(app::runScriptFile(options, script.string(), second, err), 0) << err.str();
+    EXPECT_EQ(first.str(), second.str());
+    EXPECT_FALSE(first.str().empty());
+}
+
+}  // namespace
