@@ -69,7 +69,8 @@ void Canvas2D::drawImage(FrameBuffer& target, PixelRect rect, const Image& image
         taps.resize(static_cast<std::size_t>(span.end - span.begin));
         const float scale = texels / length;
         for (int i = span.begin; i < span.end; ++i) {
-            float source = (i + 0.5f - start) * scale - 0.5f;
+            // Clamped so the integer conversion below stays defined for any rect.
+            float source = std::clamp((i + 0.5f - start) * scale - 0.5f, -1.0f, static_cast<float>(texels));
             float base = std::floor(source);
             int first = static_cast<int>(base);
             taps[i - span.begin] = {std::clamp(first, 0, texels - 1), std::clamp(first + 1, 0, texels - 1),

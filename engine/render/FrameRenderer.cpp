@@ -98,6 +98,12 @@ bool FrameRenderer::fontUsable() {
 
 void FrameRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle& style) {
     if (utf8.empty() || !fontUsable()) return;
+    // Far off-screen positions would overflow the integer glyph placement.
+    constexpr float kLimit = 1e7f;
+    if (!(std::fabs(rect.x) < kLimit && std::fabs(rect.y) < kLimit && std::fabs(rect.width) < kLimit &&
+          std::fabs(rect.height) < kLimit)) {
+        return;
+    }
     const int size = roundedPixelSize(style.pixelSize);
     Utf8Decoder::decode(utf8, codepoints_);
     layout_.layout(codepoints_, font_, size, rect.width, style.wordWrap);

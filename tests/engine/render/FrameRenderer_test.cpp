@@ -252,6 +252,11 @@ TEST_F(FrameRendererTest, RectanglesAndImagesBlendOnPixelCentres) {
     renderer_.drawRect2D({300, 10, 10, 10}, {1, 1, 1, 1});
     renderer_.drawImage2D({10, 80, 0, 10}, red);
     renderer_.drawImage2D({10, 80, 10, 10}, Image{});
+    // Absurd rectangles (from a broken layout) draw nothing and stay defined.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    renderer_.drawRect2D({nan, 0, 10, 10}, {1, 1, 1, 1});
+    renderer_.drawImage2D({-1e30f, 0, 1e-30f, 1e30f}, red);
+    renderer_.drawText({1e30f, 0, 100, 20}, "Next", 20, {1, 1, 1, 1});
     EXPECT_EQ(inked(frame()).count, 15 + 400 + 400);
 }
 
