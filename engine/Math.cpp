@@ -13,6 +13,9 @@ Vec3 slerp(Vec3 a, Vec3 b, float t) {
     if (angle < 1e-5f) return lerp(da, db, t).normalized() * length;
     Vec3 axis = cross(da, db);
     if (axis.lengthSquared() < 1e-12f) {
+        // Parallel directions whose rounded dot product fell just below 1:
+        // there is nothing to turn.
+        if (cosAngle > 0) return da * length;
         // Opposite directions: turn about any axis perpendicular to `a`.
         axis = cross(da, std::fabs(da.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0});
     }
