@@ -15,8 +15,15 @@ constexpr std::size_t kMaxStoreBytes = 32u << 20;
 constexpr int kMaxPixelSize = 1024;
 
 std::string freetypeReason(FT_Error error) {
-    const char* text = FT_Error_String(error);
-    return text != nullptr ? std::string(text) : "FreeType error " + std::to_string(error);
+    if (const char* text = FT_Error_String(error)) return text;
+    // Debian's FreeType is built without its error texts; name the usual ones.
+    switch (error) {
+        case FT_Err_Cannot_Open_Resource: return "cannot be opened";
+        case FT_Err_Unknown_File_Format: return "not a font file";
+        case FT_Err_Invalid_File_Format: return "broken font file";
+        case FT_Err_Out_Of_Memory: return "out of memory";
+        default: return "FreeType error " + std::to_string(error);
+    }
 }
 
 }  // namespace

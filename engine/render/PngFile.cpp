@@ -2,11 +2,24 @@
 
 #include <png.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
 
 namespace {
+
+// libpng says only "Read Error" for a file that is not a PNG at all; the
+// signature check gives the clearer reason.
+bool hasPngSignature(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return true;  // let libpng report why it cannot be opened
+    unsigned char signature[8] = {};
+    const std::size_t read = std::fread(signature, 1, sizeof signature, file);
+    std::fclose(file);
+    return read == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
 
 std::string describe(const png_image& image) {
     return image.message[0] != '\0' ? std::string(image.message) : std::string("unknown libpng error");
@@ -16,6 +29,7 @@ std::string describe(const png_image& image) {
 
 std::string PngFile::load(const std::string& path, Image& out) {
     out = Image{};
+    if (!hasPngSignature(path)) return "Cannot read PNG file '" + path + "': not a PNG file";
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -28,7 +42,11 @@ std::string PngFile::load(const std::string& path, Image& out) {
     }
     const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = hasAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    if (image.width == 0 || image.height == 0 || image.width > 1u << 15 || image.height > 1u << 15) {
+    // Bounds memory for a corrupt or hostile header: at most 16384 px a side
+    // and 256 MB of pixels.
+    const std::uint64_t bytes = static_cast<std::uint64_t>(image.width) * image.height * (hasAlpha ? 4 : 3);
+    if (image.width == 0 || image.height == 0 || image.width > 1u << 14 || image.height > 1u << 14 ||
+        bytes > (std::uint64_t{256} << 20)) {
         png_image_free(&image);
         return "Cannot read PNG file '" + path + "': unsupported image size " +
                std::to_string(image.width) + "x" + std::to_string(image.height);

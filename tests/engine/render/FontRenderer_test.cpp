@@ -75,6 +75,7 @@ TEST(FontRendererFailure, MissingOrBrokenFontLeavesItNotReady) {
     // A file that exists but is no font.
     error = font.open("/etc/hostname");
     EXPECT_NE(error.find("/etc/hostname"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a font file"), std::string::npos) << error;
     EXPECT_FALSE(font.ready());
 }
 

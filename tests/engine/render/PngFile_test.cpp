@@ -59,6 +59,8 @@ TEST_F(PngFileTest, BrokenOrMissingFilesGiveAnErrorNamingTheFile) {
         EXPECT_TRUE(image.empty());
         EXPECT_TRUE(image.pixels.empty());
     }
+    Image image;
+    EXPECT_NE(PngFile::load(garbage, image).find("not a PNG file"), std::string::npos);
 }
 
 TEST_F(PngFileTest, SavingFailuresAreReportedNotThrown) {
