@@ -1,0 +1,108 @@
+// The runner in-process: start-up failures, the default data folder, a
+// scene outside the scene list, pointer pixels, and set/get round trips.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "engine/World.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunnerTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() /
+                   ("runner_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::ostringstream out, err;
+    RunnerTest() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~RunnerTest() override { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    app::RunnerOptions sceneOptions(const std::string& sceneText) {
+        app::RunnerOptions o;
+        o.scene = write("scene.json", sceneText);
+        return o;
+    }
+    void execute(app::Runner& runner, const std::string& text) {
+        std::vector<app::ScriptError> errors;
+        app::Script script = app::Script::parse(text, errors);
+        ASSERT_TRUE(errors.empty() && script.check().empty());
+        runner.execute(script);
+    }
+};
+
+TEST_F(RunnerTest, BadScriptOrSceneStopsWithExitCode2BeforeAnythingRuns) {
+    const std::string script = write("s.script", "frames 1\nstate /A\nfly away\nframes x\n");
+    EXPECT_EQ(app::runScriptFile({}, script, out, err), 2);
+    EXPECT_EQ(err.str(), script + ":3: unknown command 'fly'\n" + script +
+                             ":4: frames: bad number 'x' (expected a whole number, 0 or more)\n");
+    EXPECT_EQ(out.str(), "");
+
+    err.str("");
+    const std::string good = write("good.script", "state /A\n");
+    app::RunnerOptions missing;
+    missing.scene = (dir / "absent.json").string();
+    EXPECT_EQ(app::runScriptFile(missing, good, out, err), 2);
+    EXPECT_EQ(err.str(), missing.scene + ": cannot open the scene file\n");
+
+    err.str("");
+    app::RunnerOptions broken = sceneOptions(R"({"nodes": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
+    EXPECT_EQ(app::runScriptFile(broken, good, out, err), 2);
+    EXPECT_EQ(err.str(), broken.scene + ": /A#NoSuchType: unknown component type NoSuchType\n");
+    EXPECT_EQ(out.str(), "");
+
+    EXPECT_EQ(app::runScriptFile({}, (dir / "none.script").string(), out, err), 2);
+}
+
+TEST_F(RunnerTest, ASceneOutsideTheListRunsAsBuildIndexZeroWithAFreshDataFolder) {
+    fs::path dataDir;
+    {
+        app::Runner runner(sceneOptions(R"({"nodes": [{"name": "A"}]})"), out, err);
+        ASSERT_TRUE(runner.start()) << err.str();
+        EXPECT_EQ(runner.world().activeSceneIndex(), 0);
+        dataDir = runner.world().dataDir();
+        EXPECT_TRUE(fs::is_directory(dataDir));
+        EXPECT_NE(runner.world().find("/A"), nullptr);
+    }
+    EXPECT_FALSE(fs::exists(dataDir));  // removed with the runner
+}
+
+TEST_F(RunnerTest, PointerPixelsRunDownFromTheTopOfTheScreen) {
+    app::Runner runner(sceneOptions(R"({"nodes": []})"), out, err);
+    ASSERT_TRUE(runner.start()) << err.str();
+    execute(runner, "screen 800 600\npointer down 100 80\nframes 1\n");
+    EXPECT_TRUE(runner.world().input().pointerDown());
+    EXPECT_EQ(runner.world().input().pointerPosition(), (engine::Vec2{100, 520}));
+    EXPECT_EQ(runner.world().time().frameCount, 1);
+}
+
+TEST_F(RunnerTest, WaitRunsFramesForThatMuchRealTime) {
+    app::RunnerOptions o = sceneOptions(R"({"nodes": []})");
+    o.frameRate = 30;
+    app::Runner runner(o, out, err);
+    ASSERT_TRUE(runner.start()) << err.str();
+    execute(runner, "wait 1\nwait 0\n");
+    EXPECT_EQ(runner.world().time().frameCount, 30);
+}
+
+TEST_F(RunnerTest, SetThenGetGoesThroughTheFieldCodecs) {
+    app::Runner runner(sceneOptions(R"({"nodes": [{"name": "A", "components": [{"type": "Camera"}]}, {"name": "B"}]})"),
+                       out, err);
+    ASSERT_TRUE(runner.start()) << err.str();
+    out.str("");
+    execute(runner, "set /A#Camera.fieldOfView 42.5\nget /A#Camera.fieldOfView\nset /A#Camera.fieldOfView \"wide\"\n");
+    const std::string text = out.str();
+    EXPECT_NE(text.find(R"({"frame":0,"get":"/A#Camera.fieldOfView","value":42.5})"), std::string::npos) << text;
+    EXPECT_NE(text.find("expected a number, got \\\"wide\\\""), std::string::npos) << text;
+}
+
+}  // namespace
