@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/render/TextLayout.h"
 #include "engine/render/Utf8Decoder.h"
 
@@ -73,8 +76,11 @@ TEST(FontRendererFailure, MissingOrBrokenFontLeavesItNotReady) {
     EXPECT_EQ(font.lineHeight(24), 0);
 
     // A file that exists but is no font.
-    error = font.open("/etc/hostname");
-    EXPECT_NE(error.find("/etc/hostname"), std::string::npos) << error;
+    const std::string notAFont = (std::filesystem::temp_directory_path() / "font_renderer_test_not_a_font.ttf").string();
+    std::ofstream(notAFont) << "plain text, no font tables";
+    error = font.open(notAFont);
+    std::filesystem::remove(notAFont);
+    EXPECT_NE(error.find(notAFont), std::string::npos) << error;
     EXPECT_NE(error.find("not a font file"), std::string::npos) << error;
     EXPECT_FALSE(font.ready());
 }
