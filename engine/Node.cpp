@@ -33,11 +33,10 @@ void Node::refreshActive(bool parentActive) {
     for (auto& c : components_) comps.push_back(c.get());
     std::vector<Node*> kids = children_;
     if (now) {
-        // Entry runs parent first.
-        for (Component* c : comps)
-            if (!c->isDestroyed() && c->node_ == this && activeInHierarchy_) world_->enableComponent(*c);
-        for (Node* k : kids)
-            if (k->parent_ == this) k->refreshActive(activeInHierarchy_);
+        // The whole subtree reads active before any enable hook runs, so a
+        // hook sees its active descendants; entry then runs parent first.
+        markSubtreeActive();
+        runEnableHooks();
     } else {
         // Exit runs children first.
         for (Node* k : kids)
@@ -45,6 +44,24 @@ void Node::refreshActive(bool parentActive) {
         for (Component* c : comps)
             if (!c->isDestroyed() && c->node_ == this) world_->disableComponent(*c, true);
     }
+}
+
+void Node::markSubtreeActive() {
+    activeInHierarchy_ = true;
+    for (Node* k : children_)
+        if (k->activeSelf_ && !k->isDestroyed()) k->markSubtreeActive();
+}
+
+void Node::runEnableHooks() {
+    if (!activeInHierarchy_) return;  // a hook switched it off again
+    std::vector<Component*> comps;
+    comps.reserve(components_.size());
+    for (auto& c : components_) comps.push_back(c.get());
+    for (Component* c : comps)
+        if (!c->isDestroyed() && c->node_ == this && activeInHierarchy_) world_->enableComponent(*c);
+    std::vector<Node*> kids = children_;
+    for (Node* k : kids)
+        if (k->parent_ == this) k->runEnableHooks();
 }
 
 Vec3 Node::position() const {

@@ -132,6 +132,8 @@ private:
     friend class World;
     friend class TypeRegistry;
     void refreshActive(bool parentActive);
+    void markSubtreeActive();
+    void runEnableHooks();
     void detachFromParent();
 
     World* world_;
