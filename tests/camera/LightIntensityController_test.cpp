@@ -47,10 +47,10 @@ struct LightFollowerTest : ::testing::Test {
         n->addComponent<LightSensorPluginScript>();
         follower = n->addComponent<LightIntensityController>();
     }
-    // Runs frames of 0.1 s until `seconds` of real time have passed.
+    // Runs frames of 0.25 s (exact in binary, so waits end on known frames).
     void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i) {
-            clock->advance(0.1);
+        for (int i = 0; i < static_cast<int>(seconds * 4 + 0.5); ++i) {
+            clock->advance(0.25);
             world.frame();
         }
     }
@@ -65,10 +65,10 @@ TEST_F(LightFollowerTest, ReadsEveryTwoSecondsAndScalesTheIntensity) {
         float intensity;
     };
     lux->value = 300;
-    run(1.95);
+    run(2.0);  // the first frame is at 0.25 s, so the first reading is due at 2.25 s
     EXPECT_EQ(lux->reads, 0);
     EXPECT_FLOAT_EQ(light->intensity, 0.5f);  // the editor value until the first reading
-    run(0.2);
+    run(0.25);
     EXPECT_EQ(lux->reads, 1);
     EXPECT_FLOAT_EQ(light->intensity, 0.3f);
     for (Case c : {Case{0, 0}, Case{100, 0.1f}, Case{1000, 1.0f}, Case{10000, 10}}) {
@@ -83,7 +83,7 @@ TEST_F(LightFollowerTest, ReadsEveryTwoSecondsAndScalesTheIntensity) {
 
 TEST_F(LightFollowerTest, NoReadingWhilePausedAndNoneAfterDisabling) {
     build();
-    run(2.1);
+    run(2.25);
     ASSERT_EQ(lux->reads, 1);
     world.setTimeScale(0.0001);
     run(10);
