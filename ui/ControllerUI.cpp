@@ -43,7 +43,8 @@ engine::OperationInfo optionalFlagOperation(std::string name) {
         .op("SelectLunaro", &ControllerUI::SelectLunaro)
         .op("SelectTutorial", &ControllerUI::SelectTutorial)
         .op("EndInstructions", &ControllerUI::EndInstructions)
-        .op("ResetScene", &ControllerUI::ResetScene);
+        .op("ResetScene", &ControllerUI::ResetScene)
+        .readOnly("screenOrientation", &ControllerUI::screenOrientation);
     info.operations.push_back(optionalFlagOperation<static_cast<void (ControllerUI::*)()>(&ControllerUI::GoToSeleccionPanel),
                                                     static_cast<void (ControllerUI::*)(bool)>(&ControllerUI::GoToSeleccionPanel)>(
         "GoToSeleccionPanel"));
@@ -54,6 +55,14 @@ engine::OperationInfo optionalFlagOperation(std::string name) {
 }();
 
 }  // namespace
+
+void ControllerUI::awake() {
+    SingletonComponent<ControllerUI>::awake();
+    if (isDestroyed()) return;
+    // The language lives for one run of the app, which begins with its panel
+    // navigation; several runs in one process must not inherit a choice.
+    Language::isSpanish = false;
+}
 
 void ControllerUI::start() { ChangePanel(panelsoptions::home); }
 
@@ -142,3 +151,5 @@ void ControllerUI::ResetScene() {
     else if (C->morvenaFinish)
         startRoutine(C->rutinaEsperaMorvena(C->cMarcadorActivo), "rutinaEsperaMorvena");
 }
+
+int ControllerUI::screenOrientation() const { return static_cast<int>(world().screen().orientation); }

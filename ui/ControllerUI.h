@@ -47,5 +47,11 @@ public:
     void EnableResetButtom(bool show);
     void ResetScene();
 
+    // The screen orientation requested last, as its raw code; for the runner's `get`.
+    int screenOrientation() const;
+
+    // Registers the single instance; a new instance also starts the run's
+    // language afresh in English.
+    void awake() override;
     void start() override;
 };

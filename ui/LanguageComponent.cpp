@@ -16,7 +16,13 @@ void LanguageComponent::Language_changeLanguage(bool) {
 
 void LanguageComponent::start() {
     textComponent = node().getComponent<engine::UiText>();
-    Language::changeLanguage.subscribe(this, &LanguageComponent::Language_changeLanguage);
+    // The handler checks that the label still exists: a world torn down
+    // without exit hooks must not leave a dangling listener in the shared event.
+    engine::Ref<LanguageComponent> self(this);
+    Language::changeLanguage.subscribe(engine::Event<bool>::make(
+        this, engine::memberKey(&LanguageComponent::Language_changeLanguage), [self](bool b) {
+            if (LanguageComponent* live = self.get()) live->Language_changeLanguage(b);
+        }));
     subscribed_ = true;
     Language_changeLanguage(true);
 }

@@ -20,6 +20,14 @@ void UIManager::ShowMessage(const std::string& str) {
     ++lineCount;
 }
 
-void UIManager::onEnable() { QuelvaroEvents::OnObjectMessage.subscribe(this, &UIManager::ShowMessage); }
+void UIManager::onEnable() {
+    // Checked on each call: a world torn down without exit hooks must not
+    // leave a dangling listener in the hub.
+    engine::Ref<UIManager> self(this);
+    QuelvaroEvents::OnObjectMessage.subscribe(OneStringParamDelegate::make(
+        this, engine::memberKey(&UIManager::ShowMessage), [self](const std::string& str) {
+            if (UIManager* live = self.get()) live->ShowMessage(str);
+        }));
+}
 
 void UIManager::onDisable() { QuelvaroEvents::OnObjectMessage.unsubscribe(this, &UIManager::ShowMessage); }
