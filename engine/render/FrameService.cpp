@@ -1,0 +1,69 @@
+#include "engine/render/FrameService.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/DebugLog.h"
+#include "engine/World.h"
+
+namespace engine {
+
+FrameService::FrameService(World& world, const std::string& fontPath) : world_(world), scene_(fontPath) {
+    scene_.setErrorHandler([this](const std::string& text) { world_.log().error("frame renderer: " + text); });
+}
+
+FrameService& FrameService::install(World& world, const std::string& fontPath) {
+    auto service = std::make_shared<FrameService>(world, fontPath);
+    FrameService* raw = service.get();
+    world.setService(service);
+    World* w = &world;
+    // A service replaced by a later install stops drawing.
+    world.addStage(FrameStage::Draw, [w, service] {
+        if (w->service<FrameService>() == service.get()) service->drawStep();
+    });
+    return *raw;
+}
+
+void FrameService::addFrameListener(FrameListener listener, int every) {
+    listeners_.push_back({std::move(listener), std::max(1, every), 0});
+}
+
+void FrameService::drawStep() {
+    bool due = requested_ || continuous_;
+    for (const Listener& l : listeners_) due = due || l.countdown == 0;
+    if (due) drawNow();
+    requested_ = false;
+    const std::int64_t frameNumber = world_.time().frameCount;
+    for (Listener& l : listeners_) {
+        if (l.countdown == 0) {
+            l.call(frame(), frameNumber);
+            l.countdown = l.every;
+        }
+        --l.countdown;
+    }
+}
+
+void FrameService::drawNow() {
+    const Image* background = background_ ? background_() : nullptr;
+    scene_.draw(world_, background);
+    ++drawn_;
+}
+
+Image FrameService::readPixels(int x, int y, int width, int height) const {
+    Image out = Image::create(std::max(0, width), std::max(0, height), PixelFormat::Rgb8);
+    if (out.empty() || !hasFrame()) return out;
+    const FrameBuffer& f = frame();
+    // Row r of the output (top first) is screen row y + height - 1 - r from
+    // the bottom, that is frame row f.height() - y - height + r from the top.
+    for (int r = 0; r < height; ++r) {
+        const int frameRow = f.height() - y - height + r;
+        if (frameRow < 0 || frameRow >= f.height()) continue;
+        const int x0 = std::max(0, x), x1 = std::min(f.width(), x + width);
+        if (x0 >= x1) continue;
+        std::memcpy(out.row(r) + static_cast<std::size_t>(x0 - x) * 3, f.pixel(x0, frameRow),
+                    static_cast<std::size_t>(x1 - x0) * 3);
+    }
+    return out;
+}
+
+}  // namespace engine

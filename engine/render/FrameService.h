@@ -1,0 +1,79 @@
+// The frame of one world (a world service): owns the SceneRenderer and its
+// frame buffer and draws the world in the frame's draw step, but only when
+// something wants that frame (a requested frame such as a photo, frame
+// listeners such as the runner's frame output, or continuous drawing for a
+// window), so headless runs cost nothing. Reading pixels reads the last drawn
+// frame. The camera image behind the scene comes from a provider that the
+// app installs, so the engine needs no platform class.
+//
+//   auto& frames = engine::FrameService::install(world);
+//   frames.requestFrame();  // this frame's draw step draws
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/FontRenderer.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/Image.h"
+#include "engine/render/SceneRenderer.h"
+
+namespace engine {
+
+class World;
+
+class FrameService {
+public:
+    // The latest camera image, or nullptr when there is none.
+    using BackgroundProvider = std::function<const Image*()>;
+    // Called with each frame drawn for it and the world's frame number.
+    using FrameListener = std::function<void(const FrameBuffer& frame, std::int64_t frameNumber)>;
+
+    explicit FrameService(World& world, const std::string& fontPath = kDefaultFontPath);
+
+    // Makes a frame service the world's service and hooks it into the draw step.
+    static FrameService& install(World& world, const std::string& fontPath = kDefaultFontPath);
+
+    void setBackgroundProvider(BackgroundProvider provider) { background_ = std::move(provider); }
+    // The next draw step draws, once.
+    void requestFrame() { requested_ = true; }
+    // Every draw step draws (a window showing the app).
+    void setContinuous(bool on) { continuous_ = on; }
+    // A listener of every `every`-th frame from now on; those frames are drawn.
+    void addFrameListener(FrameListener listener, int every = 1);
+
+    // Frame step 10: draws when this frame is wanted.
+    void drawStep();
+    // Draws the world as it is now, whatever wants it.
+    void drawNow();
+
+    bool hasFrame() const { return drawn_ > 0; }
+    std::int64_t framesDrawn() const { return drawn_; }
+    const FrameBuffer& frame() const { return scene_.frame(); }
+    SceneRenderer& sceneRenderer() { return scene_; }
+
+    // The screen rectangle with its bottom-left corner at (x, y) (y up, like
+    // screen and pointer coordinates) of the last drawn frame, as an upright
+    // Rgb8 image of width x height; pixels outside that frame are black.
+    Image readPixels(int x, int y, int width, int height) const;
+
+private:
+    struct Listener {
+        FrameListener call;
+        int every = 1;
+        std::int64_t countdown = 0;  // frames until its next due frame
+    };
+
+    World& world_;
+    SceneRenderer scene_;
+    BackgroundProvider background_;
+    std::vector<Listener> listeners_;
+    bool requested_ = false;
+    bool continuous_ = false;
+    std::int64_t drawn_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/Camera.h"
+#include "engine/Layers.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Node.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
+
+namespace engine {
+namespace {
+
+Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// A button without a picture of its own still shows where it can be pressed.
+constexpr Color kButtonPlate{0.93f, 0.93f, 0.93f, 0.92f};
+constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+template <class T>
+const T* enabledComponent(const Node& node) {
+    for (const auto& c : node.components())
+        if (auto* t = dynamic_cast<const T*>(c.get()); t && !t->isDestroyed() && t->enabled()) return t;
+    return nullptr;
+}
+
+TextStyle styleOf(const UiText& text) {
+    const int a = std::clamp(static_cast<int>(text.alignment), 0, 8);
+    TextStyle style;
+    style.pixelSize = static_cast<float>(std::max(1, text.fontSize));
+    style.color = text.color;
+    style.horizontal = static_cast<HorizontalAlignment>(a % 3);
+    style.vertical = static_cast<VerticalAlignment>(a / 3);
+    style.wordWrap = true;
+    return style;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(const std::string& fontPath) : renderer_(1, 1, fontPath) {}
+
+void SceneRenderer::setErrorHandler(ErrorHandler handler) {
+    renderer_.setErrorHandler(handler);
+    textures_.setErrorHandler(std::move(handler));
+}
+
+PixelRect SceneRenderer::uiPixelRect(const Node& node, int screenHeight) {
+    for (const Node* n = &node; n; n = n->parent()) {
+        if (const UiRect* r = n->getComponent<UiRect>()) {
+            const Rect v = r->visualRect();
+            return {v.x, static_cast<float>(screenHeight) - v.yMax(), v.width, v.height};
+        }
+        if (n->getComponent<Canvas>()) break;
+    }
+    const Screen& s = node.world().screen();
+    return {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+
+void SceneRenderer::draw(World& world, const Image* background) {
+    const Screen& screen = world.screen();
+    const int width = std::max(1, screen.width), height = std::max(1, screen.height);
+    if (renderer_.frame().width() != width || renderer_.frame().height() != height) renderer_.resize(width, height);
+
+    const Camera* camera = Camera::drawing(world);
+    PinholeCamera view = camera ? PinholeCamera::fromFieldOfView(camera->fieldOfView, width, height,
+                                                                 camera->nearClipPlane, camera->farClipPlane)
+                                : PinholeCamera::fromFieldOfView(60, width, height);
+    if (camera) view.setPose(camera->node().position(), camera->node().rotation());
+    renderer_.beginFrame(view, camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+    if (background && !background->empty() && (!camera || camera->arCamera)) renderer_.drawBackground(*background);
+
+    drawSurfaces(world, view);
+
+    canvases_.clear();
+    for (Node* root : world.roots())
+        root->visit(false, [&](const Node& n) {
+            if (const Canvas* c = enabledComponent<Canvas>(n)) canvases_.push_back(c);
+            return true;
+        });
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Canvas* c : canvases_) drawCanvas(*c, height);
+}
+
+void SceneRenderer::drawSurfaces(World& world, const PinholeCamera& camera) {
+    opaque_.clear();
+    translucent_.clear();
+    for (Node* root : world.roots())
+        root->visit(false, [&](const Node& n) {
+            if (n.layer() == Layers::kInvisible) return true;
+            for (const auto& c : n.components()) {
+                auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
+                if (!mesh || mesh->isDestroyed() || !mesh->enabled()) continue;
+                const Material& m = mesh->drawnMaterial();
+                const float alpha = m.color.a * TextureCache::tint(m.mainTexture).a;
+                Surface s{mesh, camera.toCameraSpace(n.position()).z};
+                (alpha < 1 ? translucent_ : opaque_).push_back(s);
+            }
+            return true;
+        });
+    for (const Surface& s : opaque_) drawSurface(*s.renderer);
+    std::stable_sort(translucent_.begin(), translucent_.end(),
+                     [](const Surface& a, const Surface& b) { return a.depth > b.depth; });
+    for (const Surface& s : translucent_) drawSurface(*s.renderer);
+}
+
+void SceneRenderer::drawSurface(const MeshRenderer& mesh) {
+    const Node& node = mesh.node();
+    const Material& m = mesh.drawnMaterial();
+    const Color color = multiply(m.color, TextureCache::tint(m.mainTexture));
+    const Image* texture = textures_.image(m.mainTexture);
+    if (mesh.isBox()) {
+        renderer_.drawBox(node.position(), node.rotation(), Vec3::scaled(node.lossyScale(), mesh.size), color, texture);
+        return;
+    }
+    const float hx = mesh.size.x * 0.5f, hy = mesh.size.y * 0.5f;
+    const std::array<Vec3, 4> corners{node.transformPoint({-hx, -hy, 0}), node.transformPoint({hx, -hy, 0}),
+                                      node.transformPoint({hx, hy, 0}), node.transformPoint({-hx, hy, 0})};
+    renderer_.drawQuad(corners, color, texture);
+}
+
+void SceneRenderer::drawCanvas(const Canvas& canvas, int screenHeight) {
+    const Node& root = canvas.node();
+    root.visit(false, [&](const Node& n) {
+        // A canvas inside this one is drawn in its own turn.
+        if (&n != &root && enabledComponent<Canvas>(n)) return true;
+        drawUiNode(n, screenHeight);
+        return true;
+    });
+}
+
+void SceneRenderer::drawUiNode(const Node& node, int screenHeight) {
+    const UiImage* image = enabledComponent<UiImage>(node);
+    const UiButton* button = enabledComponent<UiButton>(node);
+    const UiText* text = enabledComponent<UiText>(node);
+    if (!image && !button && !text) return;
+    const PixelRect rect = uiPixelRect(node, screenHeight);
+    if (image) {
+        Color tint = multiply(image->color, TextureCache::tint(image->texture));
+        if (button && !button->interactable) tint = multiply(tint, kDisabledTint);
+        if (const Image* picture = textures_.image(image->texture))
+            renderer_.drawImage2D(rect, *picture, tint);
+        else
+            renderer_.drawRect2D(rect, tint);
+    } else if (button) {
+        renderer_.drawRect2D(rect, button->interactable ? kButtonPlate : multiply(kButtonPlate, kDisabledTint));
+    }
+    if (text && !text->text.empty()) renderer_.drawText(rect, text->text, styleOf(*text));
+}
+
+}  // namespace engine
