@@ -1,0 +1,21 @@
+// Holds references to the controller and two label handlers for desk tests;
+// does nothing with them.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class Controller;
+class LabelTargetHandlerWithController;
+
+namespace quelvaro {
+
+class pruebasDorvan : public engine::Component {
+public:
+    engine::Ref<Controller> controller;
+    engine::Ref<LabelTargetHandlerWithController> father1;
+    engine::Ref<LabelTargetHandlerWithController> father2;
+
+};
+
+}  // namespace quelvaro
