@@ -218,12 +218,13 @@ void SurfaceRasterizer::drawPolygon(FrameBuffer& target, const PinholeCamera& ca
     }
     const bool white = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
     const bool bilinear = style.filter == TextureFilter::Bilinear;
+    auto fill = [&](auto shader) { fillPolygon(target, screen, count, shader); };
     if (texture->format == PixelFormat::Rgba8) {
-        if (bilinear) fillPolygon(target, screen, count, TextureShader<4, true>{TextureSampler<4, true>(*texture), color, white});
-        else fillPolygon(target, screen, count, TextureShader<4, false>{TextureSampler<4, false>(*texture), color, white});
+        if (bilinear) fill(TextureShader<4, true>{TextureSampler<4, true>(*texture), color, white});
+        else fill(TextureShader<4, false>{TextureSampler<4, false>(*texture), color, white});
     } else {
-        if (bilinear) fillPolygon(target, screen, count, TextureShader<3, true>{TextureSampler<3, true>(*texture), color, white});
-        else fillPolygon(target, screen, count, TextureShader<3, false>{TextureSampler<3, false>(*texture), color, white});
+        if (bilinear) fill(TextureShader<3, true>{TextureSampler<3, true>(*texture), color, white});
+        else fill(TextureShader<3, false>{TextureSampler<3, false>(*texture), color, white});
     }
 }
 
