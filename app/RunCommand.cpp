@@ -22,6 +22,10 @@ void addRunCommand(CLI::App& cli, int& exitCode) {
     run->add_option("--clock", line->clock, "Start date and time, YYYY-MM-DDTHH:MM:SS")->capture_default_str();
     run->add_option("--data-dir", line->options.dataDir, "Data folder (default: a fresh temporary one)");
     run->add_option("--log", line->log, "Log output")->check(CLI::IsMember({"json", "text"}))->capture_default_str();
+    run->add_option("--frames-out", line->options.framesOut, "Write the drawn frames as PNG files into this folder");
+    run->add_option("--frames-every", line->options.framesEvery, "With --frames-out: every Nth frame")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     run->add_option("SCRIPT", line->script, "Scenario script")->required();
     run->callback([line, &exitCode] {
         if (!parseClock(line->clock, line->options.clock)) {

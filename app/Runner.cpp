@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/FrameCommands.h"
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
 #include "app/ServiceInstallers.h"
@@ -117,6 +118,13 @@ bool Runner::start() {
     runOptions.dataDir = dataDir;
     runOptions.sourceDir = sourceDir.string();
     installServices(*world_, runOptions);
+    if (!options_.framesOut.empty()) {
+        std::string error = startFrameOutput(*world_, options_.framesOut, options_.framesEvery);
+        if (!error.empty()) {
+            err_ << error << "\n";
+            return false;
+        }
+    }
 
     // The scene list; a scene run on its own may do without one.
     std::vector<std::string> errors;
@@ -161,6 +169,8 @@ void Runner::execute(const Script& script) {
             command->run(ctx, line.args);
         } catch (const std::exception& e) {
             world_->log().error(line.text + ": " + e.what());
+        } catch (...) {
+            world_->log().error(line.text + ": unknown error");
         }
     }
     world_->log().flush();

@@ -27,6 +27,8 @@ struct RunnerOptions {
     std::string dataDir;      // empty: a fresh temporary folder, removed at the end
     std::string sourceDir;    // empty: projectSourceDir()
     bool textLog = false;     // plain text instead of JSON lines
+    std::string framesOut;    // non-empty: drawn frames are written there as PNG files
+    int framesEvery = 1;      // with framesOut: every Nth frame
 };
 
 // The project folder (scenes/, assets/): $QUELVARO_SOURCE_DIR, else the one built from.
