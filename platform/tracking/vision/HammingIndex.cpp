@@ -1,5 +1,6 @@
 #include "platform/tracking/vision/HammingIndex.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vision {
@@ -59,8 +60,6 @@ void HammingIndex::build(const cv::Mat& descriptors, int tables, int keyBits, st
         std::int32_t* rows = &bucketRows_[static_cast<std::size_t>(t) * static_cast<std::size_t>(rows_)];
         for (int r = 0; r < rows_; ++r) rows[fill[keys[static_cast<std::size_t>(r)]]++] = r;
     }
-    stamp_.assign(static_cast<std::size_t>(rows_), 0);
-    query_ = 0;
 }
 
 void HammingIndex::knn2(const cv::Mat& queries, std::vector<Neighbours>& out) const {
@@ -68,6 +67,11 @@ void HammingIndex::knn2(const cv::Mat& queries, std::vector<Neighbours>& out) co
     if (rows_ == 0 || queries.empty()) return;
     CV_Assert(queries.type() == CV_8U && queries.cols == 32);
     const std::size_t buckets = std::size_t{1} << keyBits_;
+    // Per thread: which query last looked at each row, so a row found in
+    // several tables is measured once.
+    thread_local std::vector<std::uint32_t> stamp_;
+    thread_local std::uint32_t query_ = 0;
+    if (stamp_.size() < static_cast<std::size_t>(rows_)) stamp_.resize(static_cast<std::size_t>(rows_), 0);
     for (int q = 0; q < queries.rows; ++q) {
         if (++query_ == 0) {
             std::fill(stamp_.begin(), stamp_.end(), 0);

@@ -23,7 +23,8 @@ public:
     void build(const cv::Mat& descriptors, int tables = 16, int keyBits = 13, std::uint64_t seed = 0x5eed);
     bool empty() const { return rows_ == 0; }
 
-    // The two nearest rows found for every row of `queries` (CV_8U, 32 bytes per row).
+    // The two nearest rows found for every row of `queries` (CV_8U, 32 bytes
+    // per row). Safe to call from several threads at once.
     void knn2(const cv::Mat& queries, std::vector<Neighbours>& out) const;
 
 private:
@@ -34,8 +35,6 @@ private:
     std::vector<std::uint16_t> bits_;           // tables_ * keyBits_ bit positions
     std::vector<std::uint32_t> bucketStart_;    // per table: (1 << keyBits_) + 1 offsets
     std::vector<std::int32_t> bucketRows_;      // per table: rows sorted by key
-    mutable std::vector<std::uint32_t> stamp_;  // per row: last query that looked at it
-    mutable std::uint32_t query_ = 0;
 };
 
 }  // namespace vision

@@ -47,7 +47,10 @@ LabelDatabase::LabelDatabase(LabelDatabaseOptions options) : options_(options) {
 
 void LabelDatabase::warn(std::string text) { warnings_.push_back(std::move(text)); }
 
-void LabelDatabase::invalidateIndex() { indexBuilt_ = false; }
+void LabelDatabase::invalidateIndex() {
+    indexBuilt_ = false;
+    distinctBuilt_ = false;
+}
 
 int LabelDatabase::find(const std::string& name) const {
     for (std::size_t i = 0; i < labels_.size(); ++i)
@@ -192,6 +195,43 @@ const HammingIndex& LabelDatabase::index() const {
         indexBuilt_ = true;
     }
     return index_;
+}
+
+int LabelDatabase::appearanceLevel(std::size_t i) const {
+    const auto& pyr = labels_[i].pyramid;
+    std::size_t level = 0;
+    while (level + 1 < pyr.size() && pyr[level].cols > 64) ++level;
+    return static_cast<int>(level);
+}
+
+const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
+    if (!distinctBuilt_) {
+        // Every label on a common small grid, normalised to zero mean and unit spread.
+        const cv::Size grid(40, 50);
+        std::vector<cv::Mat> z(labels_.size());
+        for (std::size_t k = 0; k < labels_.size(); ++k) {
+            cv::Mat f;
+            cv::resize(labels_[k].pyramid[static_cast<std::size_t>(appearanceLevel(k))], f, grid, 0, 0, cv::INTER_AREA);
+            f.convertTo(f, CV_32F);
+            cv::Scalar m, sd;
+            cv::meanStdDev(f, m, sd);
+            z[k] = (f - m[0]) / std::max(1.0, sd[0]);
+        }
+        distinct_.assign(labels_.size(), cv::Mat());
+        for (std::size_t k = 0; k < labels_.size(); ++k) {
+            cv::Mat w(grid, CV_32F, cv::Scalar(1.0f));
+            if (labels_.size() > 1) {
+                w.setTo(1e9f);
+                for (std::size_t j = 0; j < labels_.size(); ++j)
+                    if (j != k) w = cv::min(w, cv::abs(z[k] - z[j]));
+                cv::GaussianBlur(w, w, cv::Size(5, 5), 0);
+                w += 0.15f;  // every pixel counts a little
+            }
+            cv::resize(w, distinct_[k], labels_[k].pyramid[static_cast<std::size_t>(appearanceLevel(k))].size(), 0, 0, cv::INTER_LINEAR);
+        }
+        distinctBuilt_ = true;
+    }
+    return distinct_[i];
 }
 
 static bool isImageFile(const fs::path& p) {

@@ -74,6 +74,13 @@ public:
     // by every recogniser on this database; not thread-safe.
     const HammingIndex& index() const;
 
+    // The pyramid level of label `i` used to check appearance (about 50 to
+    // 100 pixels across), and a weight per pixel of that level: how much the
+    // label differs there from the most similar other label (its layout
+    // shared with other labels weighs little, its own picture and name much).
+    int appearanceLevel(std::size_t i) const;
+    const cv::Mat& distinctiveness(std::size_t i) const;
+
 private:
     void warn(std::string text);
     void invalidateIndex();
@@ -84,6 +91,8 @@ private:
     cv::Mat allDescriptors_;
     std::vector<int> rowLabel_, rowKeypoint_;
     mutable HammingIndex index_;
+    mutable std::vector<cv::Mat> distinct_;
+    mutable bool distinctBuilt_ = false;
     mutable bool indexBuilt_ = false;
 };
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vision {
 
@@ -186,6 +188,67 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
     if (static_cast<int>(a.size()) < options_.minTrackInliers) return 0;
     std::vector<uchar> mask;
     return fitHomography(a, b, 2.0, out, mask, 500);
+}
+
+// How much the frame, mapped back onto the label and seen at about 50 pixels
+// across, looks like the reference: normalised cross-correlation over the part
+// of the label inside the frame. Robust to blur and lighting; it tells apart
+// labels that share a layout but not a picture.
+double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
+    const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
+    const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
+    const cv::Mat& weight = db_.distinctiveness(static_cast<std::size_t>(labelIndex));
+    const std::size_t sampleLevel = level >= 2 ? level - 2 : 0;
+    const cv::Mat& target = ref.pyramid[level];
+    const cv::Size sampleSize = ref.pyramid[sampleLevel].size();
+    const double s = static_cast<double>(1 << sampleLevel);
+    const cv::Matx33d fromLevel(s, 0, 0.5 * (s - 1), 0, s, 0.5 * (s - 1), 0, 0, 1);
+    const cv::Matx33d m = h * fromLevel;  // sample pixel -> frame pixel
+    cv::warpPerspective(grey_, appearanceWarp_, m, sampleSize, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
+    if (ones_.size() != grey_.size()) ones_ = cv::Mat(grey_.size(), CV_8U, cv::Scalar(255));
+    cv::warpPerspective(ones_, appearanceMask_, m, sampleSize, cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
+    for (std::size_t l = sampleLevel; l < level; ++l) {
+        cv::pyrDown(appearanceWarp_, appearanceWarp_);
+        cv::pyrDown(appearanceMask_, appearanceMask_);
+    }
+    if (appearanceWarp_.size() != target.size()) {
+        cv::resize(appearanceWarp_, appearanceWarp_, target.size(), 0, 0, cv::INTER_AREA);
+        cv::resize(appearanceMask_, appearanceMask_, target.size(), 0, 0, cv::INTER_NEAREST);
+    }
+    // Weighted normalised cross-correlation over the pixels inside the frame.
+    double sw = 0, sa = 0, sb = 0;
+    int valid = 0;
+    for (int y = 0; y < target.rows; ++y) {
+        const uchar* a = appearanceWarp_.ptr<uchar>(y);
+        const uchar* b = target.ptr<uchar>(y);
+        const uchar* v = appearanceMask_.ptr<uchar>(y);
+        const float* w = weight.ptr<float>(y);
+        for (int x = 0; x < target.cols; ++x)
+            if (v[x] > 250) {
+                sw += w[x];
+                sa += w[x] * a[x];
+                sb += w[x] * b[x];
+                ++valid;
+            }
+    }
+    if (valid < 0.25 * static_cast<double>(target.total()) || sw <= 0) return 0.0;
+    const double ma = sa / sw, mb = sb / sw;
+    double cab = 0, caa = 0, cbb = 0;
+    for (int y = 0; y < target.rows; ++y) {
+        const uchar* a = appearanceWarp_.ptr<uchar>(y);
+        const uchar* b = target.ptr<uchar>(y);
+        const uchar* v = appearanceMask_.ptr<uchar>(y);
+        const float* w = weight.ptr<float>(y);
+        for (int x = 0; x < target.cols; ++x)
+            if (v[x] > 250) {
+                const double da = a[x] - ma, db = b[x] - mb;
+                cab += w[x] * da * db;
+                caa += w[x] * da * da;
+                cbb += w[x] * db * db;
+            }
+    }
+    if (caa < 1e-6 * sw || cbb < 1e-6 * sw) return 0.0;
+    return cab / std::sqrt(caa * cbb);
 }
 
 void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
@@ -459,6 +522,8 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
             } else if (d.inliers < 2 * options_.minInliers) {
                 continue;  // the reference does not line up with the frame: not confirmed
             }
+            const double look = appearance(d.label, h);
+            if (look < options_.minAppearance) continue;  // same layout, not the same label
             t.measured = true;
             t.good = true;
             t.inliers = support;

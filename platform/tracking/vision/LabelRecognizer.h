@@ -27,6 +27,7 @@ struct RecognizerOptions {
     int minMatches = 12;             // matches a label needs before a homography is tried
     int minInliers = 15;             // RANSAC inliers a detection needs
     double ambiguityRatio = 1.8;     // best label must have this many times the inliers of a rival on the same region
+    double minAppearance = 0.78;     // correlation of the frame, mapped back onto the label at low resolution, with the reference
     // Tracking.
     bool tracking = true;            // false: detect on every frame, no tracking
     int detectionInterval = 30;      // frames between detector runs while every found label is tracked
@@ -89,6 +90,7 @@ private:
     void track(int labelIndex, Track& t, double dt);
     int refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected);
     void detect(std::vector<Detection>& out);
+    double appearance(int labelIndex, const cv::Matx33d& h);
     bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
     void finishLabel(int labelIndex, Track& t, double now, double dt);
 
@@ -109,7 +111,7 @@ private:
     std::vector<cv::KeyPoint> keypoints_;
     cv::Mat descriptors_;
     std::vector<HammingIndex::Neighbours> knn_;
-    cv::Mat warped_, roiMask_, blended_;
+    cv::Mat warped_, roiMask_, blended_, appearanceWarp_, appearanceMask_, ones_;
 };
 
 }  // namespace vision
