@@ -64,6 +64,8 @@ public:
                     field->read(*b.component, it.value(), ctx);
                 } catch (const std::exception& e) {
                     errors_.push_back(where + ": " + e.what());
+                } catch (...) {
+                    errors_.push_back(where + ": the value could not be read");
                 }
             }
         }

@@ -149,6 +149,8 @@ private:
         };
         flag("active", node.active);
         flag("surviveLoads", node.surviveLoads);
+        if (node.surviveLoads && !parentPath.empty())
+            error(shown, node.path + ".surviveLoads", "only a root node can survive scene loads");
         if (auto it = v.find("layer"); it != v.end()) {
             int layer = it->is_string() ? Layers::nameToLayer(it->get<std::string>()) : -1;
             if (layer < 0) error(shown, node.path + ".layer", "unknown layer " + describe(*it));

@@ -192,6 +192,8 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
          {"node_key.json: /A.postion: unknown key \"postion\" (known: name, active, layer, position, rotation, scale, "
           "surviveLoads, components, children)",
           "node_key.json: /A.rotation: expected Euler angles [x, y, z] or a quaternion [x, y, z, w], got [1,2]"}},
+        {"survive", R"({"nodes": [{"name": "A", "children": [{"name": "B", "surviveLoads": true}]}]})",
+         {"survive.json: /A/B.surviveLoads: only a root node can survive scene loads"}},
         {"no_name", R"({"nodes": [{"name": "A", "children": [{"active": true}]}]})",
          {"no_name.json: /A.children[0]: a node needs a \"name\" text"}},
         {"clip_data", R"({"assets": {"clips": [{"name": "C", "length": -1, "wrapMode": "Forever",
