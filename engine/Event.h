@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -38,10 +41,19 @@ public:
         std::function<void(Args...)> call;
     };
 
-    // A handler bound to a member function of `object`.
+    // A handler bound to a member function of `object`. For an engine object
+    // the call is skipped once the object has been freed (a world torn down
+    // with its subscribers still listed), instead of reaching freed memory.
     template <class T, class R, class... P>
     static Handler bind(T* object, R (T::*member)(P...)) {
-        return {{object, memberKey(member)}, [object, member](Args... args) { (object->*member)(args...); }};
+        if constexpr (std::is_base_of_v<Object, T>) {
+            std::weak_ptr<ObjectLife> life = object->life();
+            return {{object, memberKey(member)}, [object, member, life](Args... args) {
+                        if (!life.expired()) (object->*member)(args...);
+                    }};
+        } else {
+            return {{object, memberKey(member)}, [object, member](Args... args) { (object->*member)(args...); }};
+        }
     }
     // A handler with an explicit identity (for example an operation by name).
     static Handler make(const void* target, std::string operation, std::function<void(Args...)> call) {
