@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Writes the show content of the main scene from one running order per show.
+
+Outputs (committed; run again after changing a running order):
+  scenes/main/morvena_show.json   the Morvena stage, cast, curtain, captions and show clip
+  scenes/main/lunaro_show.json    the Lunaro characters, crowd, lights and car
+  tests/scenarios/morvena_show.script  a found label plays the whole show, then restarts it
+  tests/scenarios/lunaro_show.script   a found label plays the Lunaro show to its end
+
+Usage: tools/shows/make_shows.py [PROJECT_DIR]
+"""
+import json
+import sys
+from pathlib import Path
+
+ROOT = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2]
+SCHEMA = "../../docs/scene.schema.json"
+
+# ---------------------------------------------------------------- helpers
+
+
+def box(size, color, texture=None):
+    material = {"color": color}
+    if texture:
+        material["mainTexture"] = texture
+    return {"type": "MeshRenderer", "fields": {"shape": "box", "size": size, "sharedMaterial": material}}
+
+
+def quad(size, color, texture=None):
+    r = box(size, color, texture)
+    r["fields"]["shape"] = "quad"
+    return r
+
+
+def node(name, position=None, components=None, children=None, active=True, scale=None, rotation=None):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if position is not None:
+        n["position"] = position
+    if rotation is not None:
+        n["rotation"] = rotation
+    if scale is not None:
+        n["scale"] = scale
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def curve(prop, keys, path=""):
+    c = {"property": prop, "keys": keys}
+    if path:
+        c["path"] = path
+    return c
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    text = json.dumps(data, indent=1, ensure_ascii=False)
+    path.write_text(text + "\n", encoding="utf-8")
+    print("wrote", path.relative_to(ROOT))
+
+
+# ---------------------------------------------------------------- Morvena
+
+# Figure, caption poster side, stage x, colour.
+CAST = [
+    ("Vospel", "R", -0.10, "#3a7bd5"),
+    ("Quenta", "L", -0.06, "#d53a9d"),
+    ("Wertul", "L", 0.00, "#7a4a1f"),
+    ("Halvic", "R", 0.06, "#2fa84f"),
+    ("Tirrosa", "L", -0.08, "#e0a800"),
+    ("Durnake", "R", 0.08, "#8c2f39"),
+    ("Pendrel", "L", -0.04, "#5a5ad5"),
+    ("Kolmit", "R", 0.04, "#c45f00"),
+    ("Listrago", "L", -0.02, "#00897b"),
+    ("Nombrix", "R", 0.02, "#6d4c41"),
+    ("Sivelt", "R", 0.10, "#9e9e9e"),
+    ("Ombrada", "L", 0.00, "#263238"),
+]
+CAPTION_COLOURS = {name: colour for name, _, _, colour in CAST}
+CAPTION_COLOURS["Rascoll"] = "#b71c1c"
+
+# The running order: (time in seconds, cue). A performer's slot is
+# On, caption On, caption Off, Off.
+MORVENA = [
+    (0.2, "musicOn"),
+    (0.5, "MorvenaAparicionIn"),
+    (5.0, "MorvenaAparicionOut"),
+    (5.0, "Cartel_InOn"),
+    (5.5, "Rascoll_InOn"),
+    (5.7, "Vino_RascollOn"),
+    (6.0, "Telon_L_Up"),
+    (6.0, "Telon_R_Up"),
+    (9.3, "Vino_RascollOff"),
+    (9.5, "Rascoll_InOff"),
+    # Vospel
+    (10.0, "VospelOn"), (10.2, "Vino_VospelOn"), (14.0, "Vino_VospelOff"), (14.5, "VospelOff"),
+    # Quenta, then Wertul beside her: Wertul's caption cuts Quenta's fade short
+    (15.0, "quentaOn"), (15.2, "Vino_QuentaOn"),
+    (17.3, "Vino_QuentaOff"), (17.5, "WertulOn"), (17.5, "Vino_WertulOn"),
+    (19.8, "quentaOff"),
+    # Halvic clears the stage: Wertul's props and Quenta go
+    (20.0, "HalvicOn"), (20.0, "Vino_WertulOff"), (20.2, "Vino_HalvicOn"),
+    (24.0, "Vino_HalvicOff"), (24.5, "HalvicOff"), (24.5, "WertulOff"),
+    # Tirrosa
+    (25.0, "TirrosaOn"), (25.2, "Vino_TirrosaOn"), (29.0, "Vino_TirrosaOff"), (29.5, "TirrosaOff"),
+    # Durnake
+    (30.0, "DurnakeOn"), (30.2, "Vino_DurnakeOn"), (34.0, "Vino_DurnakeOff"), (34.5, "DurnakeOff"),
+    # Pendrel
+    (35.0, "PendrelOn"), (35.2, "Vino_PendrelOn"), (39.0, "Vino_PendrelOff"), (39.5, "PendrelOff"),
+    # Kolmit knocks, then throws
+    (40.0, "KolmitOn"), (40.2, "Vino_KolmitOn"), (42.5, "KolmitOff"), (42.5, "KolmitThrowOn"),
+    (44.0, "Vino_KolmitOff"), (44.5, "KolmitThrowOff"),
+    # Listrago
+    (45.0, "ListragoOn"), (45.2, "Vino_ListragoOn"), (49.0, "Vino_ListragoOff"), (49.5, "ListragoOff"),
+    # Nombrix
+    (50.0, "NombrixOn"), (50.2, "Vino_NombrixOn"), (54.0, "Vino_NombrixOff"), (54.5, "NombrixOff"),
+    # Sivelt
+    (55.0, "SiveltOn"), (55.2, "Vino_SiveltOn"), (59.0, "Vino_SiveltOff"), (59.5, "SiveltOff"),
+    # Ombrada appears and vanishes in a cloud
+    (60.0, "OmbradaOn"), (60.2, "Vino_OmbradaOn"), (64.0, "Vino_OmbradaOff"), (64.5, "OmbradaOff"),
+    # Finale
+    (65.0, "Rascoll_OutOn"),
+    (65.0, "AplausoOn"),
+    (66.0, "Telon_L_Down"),
+    (66.0, "Telon_R_Down"),
+    (69.0, "Cartel_InOff"),
+    (70.0, "Rascoll_OutOff"),
+    (72.0, "acabarMorvena"),
+]
+MORVENA_LENGTH = 72.5
+
+FIGURAS_CUES = [
+    "VospelOn", "VospelOff", "quentaOn", "quentaOff", "DurnakeOn", "DurnakeOff", "HalvicOn", "HalvicOff",
+    "TirrosaOn", "TirrosaOff", "PendrelOn", "PendrelOff", "KolmitOn", "KolmitOff", "KolmitThrowOn",
+    "KolmitThrowOff", "WertulOn", "WertulOff", "ListragoOn", "ListragoOff", "NombrixOn", "NombrixOff",
+    "SiveltOn", "SiveltOff", "OmbradaOn", "OmbradaOff", "Rascoll_InOn", "Rascoll_InOff", "Cartel_InOn",
+    "Cartel_InOff", "Rascoll_OutOn", "Rascoll_OutOff", "Telon_L_Up", "Telon_L_Down", "Telon_R_Up",
+    "Telon_R_Down", "musicOn", "AplausoOn", "MorvenaAparicionIn", "MorvenaAparicionOut", "acabarMorvena",
+]
+LETRAS_FIGURES = ["Rascoll", "Halvic", "Quenta", "Vospel", "Wertul", "Tirrosa", "Durnake", "Kolmit",
+                  "Listrago", "Nombrix", "Pendrel", "Sivelt", "Ombrada"]
+LETRAS_CUES = [f"Vino_{f}{s}" for f in LETRAS_FIGURES for s in ("On", "Off")]
+
+
+def check_running_order():
+    called = {cue for _, cue in MORVENA}
+    missing = [c for c in FIGURAS_CUES + LETRAS_CUES if c not in called]
+    unknown = [c for c in called if c not in FIGURAS_CUES + LETRAS_CUES]
+    if missing or unknown:
+        sys.exit(f"running order: missing {missing}, unknown {unknown}")
+    if MORVENA[-1][1] != "acabarMorvena":
+        sys.exit("the last cue must be acabarMorvena")
+    times = [t for t, _ in MORVENA]
+    if times != sorted(times):
+        sys.exit("the running order is not in time order")
+
+
+def morvena_assets():
+    textures = [{"name": "morvena_poster", "color": "#f2e6c9"}, {"name": "caption_blank", "color": "#ffffff"}]
+    for figure, colour in CAPTION_COLOURS.items():
+        textures.append({"name": f"caption_{figure.lower()}", "color": colour})
+    textures.append({"name": "caption_rascoll_vino", "color": "#7f0000"})
+    clips = [
+        {"name": "MorvenaShow", "length": MORVENA_LENGTH,
+         "events": [{"time": t, "function": cue} for t, cue in MORVENA]},
+        # The curtain rises by shrinking its height to its top edge, and falls back.
+        {"name": "Telon_L_up", "length": 2.0,
+         "curves": [curve("localScale.y", [[0, 1], [2, 0.05]])]},
+        {"name": "Telon_L_down", "length": 2.0,
+         "curves": [curve("localScale.y", [[0, 0.05], [2, 1]])]},
+        {"name": "Fade_in", "length": 0.5, "curves": [curve("localScale.y", [[0, 0], [0.5, 1]])]},
+        {"name": "Fade_out", "length": 0.8, "curves": [curve("localScale.y", [[0, 1], [0.8, 0]])]},
+        {"name": "MorvenaIntro", "length": 4.0,
+         "curves": [curve("localScale.x", [[0, 0.1], [1, 1]]), curve("localScale.y", [[0, 0.1], [1, 1]]),
+                    curve("localScale.z", [[0, 0.1], [1, 1]]), curve("localEulerAngles.y", [[0, 0], [4, 360]])]},
+        {"name": "KolmitKnock", "length": 2.0, "events": [{"time": 0.5, "function": "KnockKnock"}],
+         "curves": [curve("localEulerAngles.z", [[0, 0], [0.5, 10], [1, 0]])]},
+        {"name": "KolmitThrowArc", "length": 1.5,
+         "curves": [curve("localPosition.y", [[0, 0.04], [0.75, 0.12], [1.5, 0.04]], "Ball")]},
+    ]
+    audio = [{"name": "morvena_music", "length": 71.0}, {"name": "morvena_applause", "length": 6.0},
+             {"name": "kolmit_knock", "length": 0.25}]
+    return {"clips": clips, "audio": audio, "textures": textures}
+
+
+def performer(name, x, colour):
+    size = [0.025, 0.06, 0.025]
+    body = box(size, colour)
+    comps = [body]
+    kids = []
+    if name == "Wertul":
+        kids = [node("Sombrero", [0, 0.04, 0], [box([0.035, 0.01, 0.035], "#222222")]),
+                node("Baston", [0.02, 0, 0], [box([0.005, 0.06, 0.005], "#cccccc")])]
+    if name == "Kolmit":
+        comps = [body,
+                 {"type": "Animation", "fields": {"clip": "KolmitKnock"}},
+                 {"type": "AudioSource", "fields": {"clip": "kolmit_knock", "playOnAwake": False}},
+                 {"type": "ReferenciaKolmit"}]
+    return node(name, [x, 0.04, 0], comps, kids, active=False)
+
+
+def morvena_nodes():
+    show = "/Experiences/Morvena/MorvenaScene/Show"
+    cast = [node("Rascoll_In", [0, 0.045, 0.03], [box([0.03, 0.07, 0.03], "#b71c1c")], active=False),
+            node("Rascoll_Out", [0.12, 0.045, 0.03], [box([0.03, 0.07, 0.03], "#7f0000")], active=False)]
+    for name, _, x, colour in CAST:
+        cast.append(performer(name, x, colour))
+    cast.append(node("KolmitThrow", [0.04, 0.0, 0], [
+        box([0.025, 0.06, 0.025], "#c45f00"),
+        {"type": "Animation", "fields": {"clip": "KolmitThrowArc"}}],
+        [node("Ball", [0.02, 0.04, 0], [box([0.01, 0.01, 0.01], "#ffeb3b")])], active=False))
+    figuras = {"personajesParent": f"{show}/Cast", "publico": f"{show}/Publico"}
+    for name, _, _, _ in CAST:
+        figuras[name] = f"{show}/Cast/{name}"
+    figuras.update({
+        "KolmitThrow": f"{show}/Cast/KolmitThrow",
+        "Aparicion": f"{show}/Aparicion#ParticleSystem",
+        "Rascoll_In": f"{show}/Cast/Rascoll_In",
+        "Rascoll_Out": f"{show}/Cast/Rascoll_Out",
+        "cartel_In": f"{show}/cartel_In",
+        "Telon_L": f"{show}/Telon_L",
+        "Telon_R": f"{show}/Telon_R",
+        "MorvenaAparicion": f"{show}/MorvenaAparicion",
+        "Music": f"{show}/Music",
+        "Aplausos": f"{show}/Aplausos",
+    })
+    letras = {"rascoll": "caption_rascoll", "rascoll_Vino": "caption_rascoll_vino",
+              "Cartel_L": f"{show}/Cartel_L", "Cartel_R": f"{show}/Cartel_R"}
+    for figure in LETRAS_FIGURES[1:]:
+        letras[f"{figure.lower()}_Vino"] = f"caption_{figure.lower()}"
+    curtain_clips = {"clips": ["Telon_L_up", "Telon_L_down"], "playAutomatically": False}
+    fades = {"clips": ["Fade_in", "Fade_out"], "playAutomatically": False}
+    children = [
+        node("Escenario", [0, 0, 0], [box([0.32, 0.01, 0.18], "#5d4037")]),
+        node("Publico", [0, 0.01, 0.14], [box([0.3, 0.02, 0.04], "#424242")]),
+        node("Cast", [0, 0, 0], None, cast),
+        node("Telon_L", [-0.075, 0.16, -0.05], [quad([0.15, 0.15, 1], "#c62828"),
+                                                  {"type": "Animation", "fields": curtain_clips}]),
+        node("Telon_R", [0.075, 0.16, -0.05], [quad([0.15, 0.15, 1], "#c62828"),
+                                                 {"type": "Animation", "fields": curtain_clips}]),
+        node("cartel_In", [0, 0.2, -0.08], [quad([0.2, 0.06, 1], "#ffffff", "morvena_poster")]),
+        node("MorvenaAparicion", [0, 0.08, 0.02], [
+            box([0.06, 0.06, 0.06], "#ffd54f"),
+            {"type": "Animation", "fields": {"clip": "MorvenaIntro", "playAutomatically": False}}], active=True),
+        node("Aparicion", [0, 0.05, 0], [{"type": "ParticleSystem", "fields": {"duration": 1.5, "playOnAwake": False}}],
+             [node("Chispas", [0, 0.02, 0], [{"type": "ParticleSystem", "fields": {"duration": 1.0, "playOnAwake": False}}])]),
+        node("Music", [0, 0, 0], [{"type": "AudioSource", "fields": {"clip": "morvena_music", "playOnAwake": False}}]),
+        node("Aplausos", [0, 0, 0.14], [{"type": "AudioSource", "fields": {"clip": "morvena_applause", "playOnAwake": False}}]),
+        node("Cartel_L", [-0.22, 0.1, 0], [quad([0.08, 0.05, 1], "#ffffff", "caption_blank"),
+                                            {"type": "Animation", "fields": fades}], scale=[1, 0, 1]),
+        node("Cartel_R", [0.22, 0.1, 0], [quad([0.08, 0.05, 1], "#ffffff", "caption_blank"),
+                                           {"type": "Animation", "fields": fades}], scale=[1, 0, 1]),
+    ]
+    # The intro is hidden until its cue.
+    children[6]["active"] = False
+    return [node("Show", [0, 0, 0], [
+        {"type": "Animation", "fields": {"clip": "MorvenaShow", "playAutomatically": True}},
+        {"type": "Figuras_Motions", "fields": figuras},
+        {"type": "Letras_Motions", "fields": letras},
+    ], children)]
+
+
+# ---------------------------------------------------------------- Lunaro
+
+LUNARO = [
+    (0.5, "HideCelebrationCharacter"),
+    (4.0, "ThrowEvent"),
+    (5.0, "ImpactEvent"),
+    (5.0, "LaunchEvent"),
+    (8.0, "ShowCelebrationCharacter"),
+    (8.1, "HideDuplicatedCharacter"),
+    (14.0, "HideCelebrationCharacter"),
+    (18.0, "ThrowEvent"),
+    (19.0, "ImpactEvent"),
+    (19.0, "LaunchEvent"),
+    (22.0, "ShowCelebrationCharacter"),
+    (29.0, "HideCelebrationCharacter"),
+    (30.0, "AcabarLunaro"),
+]
+LUNARO_LENGTH = 30.5
+
+
+def lunaro_assets():
+    clips = [
+        {"name": "LunaroPlay", "length": LUNARO_LENGTH,
+         "events": [{"time": t, "function": cue} for t, cue in LUNARO],
+         "curves": [curve("localPosition.x", [[0, -0.08], [4, 0.0], [8, 0.08], [14, 0.0], [22, -0.08], [30, 0.0]],
+                          "Jugador"),
+                    curve("localPosition.y", [[4, 0.05], [4.5, 0.12], [5, 0.05], [18, 0.05], [18.5, 0.12], [19, 0.05]],
+                          "Jugador/Pelota")]},
+        {"name": "FanCheer", "length": 1.2, "wrapMode": "Loop",
+         "curves": [curve("localPosition.y", [[0, 0.02], [0.6, 0.04], [1.2, 0.02]])]},
+    ]
+    audio = [{"name": "lunaro_throw", "length": 0.6}, {"name": "lunaro_impact", "length": 0.4},
+             {"name": "lunaro_music", "length": 31.0}]
+    textures = [{"name": "lunaro_label", "color": "#1a237e"}]
+    return {"clips": clips, "audio": audio, "textures": textures}
+
+
+ROUTE = [[-0.14, 0, -0.1], [0, 0, -0.13], [0.14, 0, -0.1], [0.14, 0, 0.1], [0, 0, 0.13], [-0.14, 0, 0.1]]
+
+
+def lunaro_nodes():
+    scene = "/Experiences/Lunaro/LunaroScene"
+    fans = [node(f"Fan{i + 1}", [-0.09 + 0.06 * i, 0.02, 0.15], [
+        box([0.02, 0.04, 0.02], ["#ef5350", "#42a5f5", "#66bb6a", "#ffca28"][i]),
+        {"type": "Animation", "fields": {"clip": "FanCheer"}}]) for i in range(4)]
+    lights = [node(f"Foco{i + 1}", p, [
+        {"type": "Light", "fields": {"type": 2, "intensity": 1.2, "color": c, "range": 0.5}},
+        box([0.01, 0.01, 0.01], c)]) for i, (p, c) in enumerate([([-0.1, 0.15, -0.05], "#fff59d"),
+                                                                 ([0.1, 0.15, 0.05], "#80deea"),
+                                                                 ([0.05, 0.15, -0.08], "#f48fb1")])]
+    return [
+        node("Campo", [0, 0, 0], [box([0.34, 0.01, 0.28], "#2e7d32")]),
+        node("LunaroShow", [0, 0, 0], [
+            {"type": "Animator", "fields": {"clips": ["LunaroPlay"], "defaultState": "LunaroPlay"}},
+            {"type": "AudioSource", "fields": {"clip": "lunaro_music", "playOnAwake": True}},
+            {"type": "AnimationsEvents", "fields": {"celebrationCharacter": f"{scene}/LunaroShow/Celebracion",
+                                                    "playingCharacter": f"{scene}/LunaroShow/Jugador"}},
+            {"type": "AnimationEventSound", "fields": {"throwAudioClip": "lunaro_throw",
+                                                       "impactAudioClip": "lunaro_impact"}},
+            {"type": "AnimationEvents", "fields": {"eventToLaunch": 0}},
+        ], [
+            node("Jugador", [-0.08, 0.03, 0], [box([0.025, 0.06, 0.025], "#1a237e", "lunaro_label")],
+                 [node("Pelota", [0.02, 0.05, 0], [box([0.012, 0.012, 0.012], "#fafafa")])]),
+            node("Celebracion", [0, 0.03, 0], [box([0.03, 0.07, 0.03], "#ffd600")],
+                 [node("Confeti", [0, 0.06, 0], [box([0.05, 0.005, 0.05], "#ff4081")])]),
+        ]),
+        node("Grada", [0, 0, 0], [{"type": "RndAnimationInit"}], fans),
+        node("LuzMin", [-0.12, 0.15, -0.1]),
+        node("LuzMax", [0.12, 0.15, 0.1]),
+        node("Focos", [0, 0, 0], [{"type": "LightMove", "fields": {
+            "minValuesTransform": f"{scene}/LuzMin", "maxValuesTransform": f"{scene}/LuzMax"}}], lights),
+        node("Ruta", [0, 0.01, 0], None, [node(f"P{i}", p) for i, p in enumerate(ROUTE)]),
+        node("Coche", ROUTE[0], [box([0.02, 0.012, 0.035], "#d32f2f"),
+                                 {"type": "AutoCarController", "fields": {
+                                     "pathParent": f"{scene}/Ruta", "beginIndex": 1, "pathDuration": 12,
+                                     "loopPath": True, "lookTime": 1}}]),
+    ]
+
+
+# ---------------------------------------------------------------- scenarios
+
+
+def morvena_script():
+    lines = [
+        "# The Morvena show through the runner: a Morvena label found in landscape",
+        "# plays the whole show in its running order to acabarMorvena, the controller",
+        "# marks it finished, and a new found report restarts it from the beginning.",
+        "# Generated by tools/shows/make_shows.py from the running order.",
+        "# frame-rate: 30",
+        "frames 1",
+        "invoke /Controller#ManagerEtiquetas.EnableMorvena Vospel",
+        "orientation landscape-left",
+        "status /Labels/Morvena_Vospel detected",
+        "frames 1",
+        "state /Morvena/MorvenaScene",
+    ]
+    cast = "/Morvena/MorvenaScene/Show/Cast/"
+    watched = {"Rascoll_InOn": "Rascoll_In", "Rascoll_InOff": "Rascoll_In", "Rascoll_OutOn": "Rascoll_Out",
+               "Rascoll_OutOff": "Rascoll_Out", "KolmitThrowOn": "KolmitThrow", "KolmitThrowOff": "KolmitThrow",
+               "quentaOn": "Quenta", "quentaOff": "Quenta"}
+    for name, _, _, _ in CAST:
+        watched[f"{name}On"] = name
+        watched[f"{name}Off"] = name
+    now = 0.0
+    for t, cue in MORVENA:
+        target = watched.get(cue)
+        if cue == "WertulOff":
+            target = "Wertul/Sombrero"
+        if cue in ("MorvenaAparicionIn", "MorvenaAparicionOut"):
+            lines.append(f"wait {round(t + 0.1 - now, 3)}")
+            now = t + 0.1
+            lines.append(f"# {cue}")
+            lines.append("state /Morvena/MorvenaScene/Show/MorvenaAparicion")
+            continue
+        if not target:
+            continue
+        lines.append(f"wait {round(t + 0.1 - now, 3)}")
+        now = t + 0.1
+        lines.append(f"# {cue}")
+        lines.append(f"state {cast}{target}")
+    lines += [
+        f"wait {round(MORVENA_LENGTH + 0.2 - now, 3)}",
+        "get /Controller#Controller.morvenaFinish",
+        "# A new found report (tracked after detected) restarts the show from its start.",
+        "status /Labels/Morvena_Vospel tracked",
+        "frames 3",
+        "get /Controller#Controller.morvenaFinish",
+        "state /Morvena/MorvenaScene",
+        "state /Morvena/MorvenaScene/Show/Cast/Wertul/Sombrero",
+        "wait 1",
+        "state /Morvena/MorvenaScene/Show/MorvenaAparicion",
+        "wait 5",
+        "state /Morvena/MorvenaScene/Show/Cast/Rascoll_In",
+    ]
+    return "\n".join(lines) + "\n"
+
+
+def lunaro_script():
+    lines = [
+        "# The Lunaro show through the runner: a Lunaro label found in landscape plays",
+        "# the character switch, sounds, crowd, lights and car to AcabarLunaro.",
+        "# Generated by tools/shows/make_shows.py from the running order.",
+        "# frame-rate: 30",
+        "frames 1",
+        "invoke /Controller#ManagerEtiquetas.EnableLunaro",
+        "orientation landscape-right",
+        "status /Labels/Lunaro_Tinto detected",
+        "frames 1",
+        "state /Lunaro/LunaroScene",
+        "get /Lunaro/LunaroScene/Focos#LightMove.midPointZ",
+        "wait 8.2",
+        "get /Lunaro/LunaroScene/Focos#LightMove.busyTransforms",
+        "state /Lunaro/LunaroScene/Coche",
+        "wait 6",
+        "state /Lunaro/LunaroScene/Coche",
+        "wait 16.5",
+        "get /Controller#Controller.lunaroFinish",
+        "state /Lunaro/LunaroScene/Coche",
+    ]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    check_running_order()
+    write(ROOT / "scenes/main/morvena_show.json",
+          {"$schema": SCHEMA, "assets": morvena_assets(), "nodes": morvena_nodes()})
+    write(ROOT / "scenes/main/lunaro_show.json",
+          {"$schema": SCHEMA, "assets": lunaro_assets(), "nodes": lunaro_nodes()})
+    (ROOT / "tests/scenarios/morvena_show.script").write_text(morvena_script(), encoding="utf-8")
+    (ROOT / "tests/scenarios/lunaro_show.script").write_text(lunaro_script(), encoding="utf-8")
+    print("wrote tests/scenarios/morvena_show.script, tests/scenarios/lunaro_show.script")
+
+
+if __name__ == "__main__":
+    main()
