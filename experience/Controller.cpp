@@ -36,10 +36,10 @@ void Controller::awake() {
 }
 
 void Controller::onEnable() {
-    QuelvaroEvents::OnMarcadorFound.subscribe(this, &Controller::MarcadorFound);
-    QuelvaroEvents::OnMarcadorLost.subscribe(this, &Controller::MarcadorLost);
-    QuelvaroEvents::OnObjectMessage.subscribe(this, &Controller::ObjectMessage);
-    QuelvaroEvents::OnSceneAnimationEnds.subscribe(this, &Controller::SceneAnimationEnds);
+    QuelvaroEvents::OnMarcadorFound.subscribe(QuelvaroEvents::handler(this, &Controller::MarcadorFound));
+    QuelvaroEvents::OnMarcadorLost.subscribe(QuelvaroEvents::handler(this, &Controller::MarcadorLost));
+    QuelvaroEvents::OnObjectMessage.subscribe(QuelvaroEvents::handler(this, &Controller::ObjectMessage));
+    QuelvaroEvents::OnSceneAnimationEnds.subscribe(QuelvaroEvents::handler(this, &Controller::SceneAnimationEnds));
     collectElements(morvena, morvenaElements);
     collectElements(lunaro, lunaroElements);
 }

@@ -3,13 +3,15 @@
 // log subscribe). Six events, each an ordered list of (target, operation)
 // handlers; raising walks the list as it was when the raise began.
 //
-//   QuelvaroEvents::OnSceneAnimationEnds.subscribe(this, &Controller::SceneAnimationEnds);
+//   QuelvaroEvents::OnSceneAnimationEnds.subscribe(QuelvaroEvents::handler(this, &Controller::SceneAnimationEnds));
 //   QuelvaroEvents::CallSceneAnimationEnds();
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Event.h"
+#include "engine/Object.h"
 
 namespace engine {
 class Node;
@@ -38,6 +40,19 @@ public:
     static void CallObjectMessage(const std::string& str);
     static void CallMarcadorFound(engine::Node* father);
     static void CallMarcadorLost(engine::Node* father);
+
+    // A handler bound to a component's operation that does nothing once the
+    // component is gone. The lists outlive every world, and a world torn down
+    // runs no disable hooks, so a subscriber may never get to unsubscribe.
+    // Unsubscribing with (component, &T::member) still matches it.
+    template <class T, class... A>
+    static typename engine::Event<A...>::Handler handler(T* component, void (T::*member)(A...)) {
+        std::weak_ptr<engine::ObjectLife> life = component->life();
+        return engine::Event<A...>::make(component, engine::memberKey(member), [life, component, member](A... args) {
+            auto alive = life.lock();
+            if (alive && !alive->destroyed) (component->*member)(args...);
+        });
+    }
 
     // Empties every list (the lists otherwise live for the whole run); for tests.
     static void Reset();

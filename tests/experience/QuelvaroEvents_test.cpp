@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/World.h"
 #include "experience/QuelvaroEvents.h"
 
 namespace {
@@ -77,6 +78,25 @@ TEST_F(QuelvaroEventsTest, ObjectMessageReachesNoOneAndAFailingHandlerEndsTheRai
     EXPECT_THROW(QuelvaroEvents::CallSceneAnimationEnds(), std::runtime_error);
     EXPECT_TRUE(trace.empty()) << "handlers after the failing one are not called";
     EXPECT_THROW(QuelvaroEvents::CallMarcadorFound(nullptr), std::runtime_error);
+}
+
+TEST_F(QuelvaroEventsTest, ComponentHandlersGoQuietWhenTheirWorldIsGone) {
+    struct Listener : engine::Component {
+        std::vector<std::string>* trace = nullptr;
+        void Ends() { trace->push_back("ends"); }
+    };
+    {
+        engine::World world;
+        auto* listener = world.createNode("Listener")->addComponent<Listener>();
+        listener->trace = &trace;
+        QuelvaroEvents::OnSceneAnimationEnds.subscribe(QuelvaroEvents::handler(listener, &Listener::Ends));
+        QuelvaroEvents::CallSceneAnimationEnds();
+        QuelvaroEvents::OnGoal.subscribe(QuelvaroEvents::handler(listener, &Listener::Ends));
+        QuelvaroEvents::OnGoal.unsubscribe(listener, &Listener::Ends);  // same identity as a plain binding
+        EXPECT_TRUE(QuelvaroEvents::OnGoal.empty());
+    }  // torn down without disable hooks: the subscription stays, the component is gone
+    QuelvaroEvents::CallSceneAnimationEnds();
+    EXPECT_EQ(trace, std::vector<std::string>{"ends"});
 }
 
 }  // namespace
