@@ -70,7 +70,11 @@ void ControllerUI::ChangePanel(panelsoptions panel) {
     currentPanel = panel;
     DisableAllPanel();
     // A panel value without a node is a set-up error, after every panel was hidden.
-    panels.at(static_cast<std::size_t>(static_cast<std::int32_t>(panel)))->setActive(true);
+    const auto index = static_cast<std::size_t>(static_cast<std::int32_t>(panel));
+    if (index >= panels.size())
+        throw std::out_of_range("no node for panel " + std::to_string(index) + " in panels (it holds " +
+                                std::to_string(panels.size()) + ")");
+    panels[index]->setActive(true);
     resetButtom->setActive(false);
     engine::Screen& screen = world().screen();
     switch (panel) {
