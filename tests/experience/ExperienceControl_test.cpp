@@ -137,4 +137,25 @@ TEST_F(ExperienceControlTest, ALabelNodeWithoutALabelTargetNeverRegistersOrRepor
     EXPECT_FALSE(showing(controller->morvena.get()));
 }
 
+TEST_F(ExperienceControlTest, OnlyTheAnchoredLabelDrawsItsMaskAndALostOneStopsAtOnce) {
+    engine::Node* vospel = label("Morvena_Vospel");
+    engine::Node* quenta = label("Morvena_Quenta");
+    step();  // the manager gathers its labels at its first frame
+    auto drawn = [](engine::Node* n) { return n->getComponent<engine::MeshRenderer>()->enabled(); };
+
+    controller->MarcadorFound(vospel);
+    EXPECT_TRUE(drawn(vospel));
+    EXPECT_FALSE(drawn(quenta));
+    controller->MarcadorFound(quenta);
+    EXPECT_FALSE(drawn(vospel));
+    EXPECT_TRUE(drawn(quenta));
+
+    controller->MarcadorLost(quenta);  // the restore wait hides the lost label's mask
+    EXPECT_FALSE(drawn(quenta));
+    EXPECT_TRUE(controller->waitingToRestoreMarker);
+    controller->MarcadorFound(vospel);  // restored on the other label: its mask alone
+    EXPECT_TRUE(drawn(vospel));
+    EXPECT_FALSE(controller->waitingToRestoreMarker);
+}
+
 }  // namespace
