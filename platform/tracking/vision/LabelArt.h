@@ -11,7 +11,7 @@
 
 namespace vision {
 
-// The fifteen label names of the app (Part 1.4 naming rules).
+// The fifteen label names of the app (they follow the label naming rules).
 const std::vector<std::string>& standardLabelNames();
 
 // Range ("MORVENA", "LUNARO") and performer/wine line ("VOSPEL", "OMBRADA",
