@@ -1,9 +1,6 @@
 #include "show/PairedSceneRoot.h"
 
-#include <cstdint>
-
 #include "engine/Node.h"
-#include "engine/Random.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 
@@ -18,11 +15,6 @@ engine::Node* pairedSceneRoot(const engine::Node& node, std::string_view handler
         return path.is_string() ? node.world().find(path.get<std::string>()) : nullptr;
     }
     return nullptr;
-}
-
-void seedRandomFromClock(engine::Node& node) {
-    auto ticks = static_cast<std::uint64_t>(node.world().localNow().ticks());
-    node.world().random().seed(static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks & 0xffffffffu)));
 }
 
 }  // namespace quelvaro

@@ -15,8 +15,4 @@ namespace quelvaro {
 // `handlerType` on `node`; nullptr if there is no such component or field.
 engine::Node* pairedSceneRoot(const engine::Node& node, std::string_view handlerType);
 
-// Seeds the world's random generator from the low 32 bits of the local time
-// in 100-ns ticks, so that a run with a fixed clock repeats itself.
-void seedRandomFromClock(engine::Node& node);
-
 }  // namespace quelvaro

@@ -7,6 +7,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 #include "experience/QuelvaroEvents.h"
+#include "show/ClockSeed.h"
 #include "show/PairedSceneRoot.h"
 
 namespace quelvaro {
@@ -15,7 +16,7 @@ void SceneHandler::onEnable() {
     if (!sceneGeneral) sceneGeneral = pairedSceneRoot(node(), "LabelTargetHandlerBelric");
     if (!sceneGeneral) throw engine::MissingReference("sceneGeneral is not assigned");
     sceneParentComponent = sceneGeneral->child(0);
-    seedRandomFromClock(node());
+    seedRandomFromClock(world());
     SubscribeEvents();
     Init();
 }

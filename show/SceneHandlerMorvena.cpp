@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "show/ClockSeed.h"
 #include "show/PairedSceneRoot.h"
 
 namespace quelvaro {
@@ -25,7 +26,7 @@ void SceneHandlerMorvena::onEnable() {
         if (!sceneGeneral) throw engine::MissingReference("sceneGeneral is not assigned");
         sceneParentComponent = sceneGeneral->child(0);
     }
-    seedRandomFromClock(node());
+    seedRandomFromClock(world());
     Init();
 }
 
