@@ -206,6 +206,14 @@ engine::Routine Controller::WaitForAnotherMarker(Ref<Node> father) {
     DisableSceneMorvena();
 }
 
+void Controller::startRutinaEsperaMorvena(Node* father) {
+    startRoutine(rutinaEsperaMorvena(father), "rutinaEsperaMorvena");
+}
+
+void Controller::startRutinaEsperaLunaro(Node* father) { startRoutine(rutinaEsperaLunaro(father), "rutinaEsperaLunaro"); }
+
+void Controller::startWaitForAnotherMarker(Node* father) { startRestoreWait(father); }
+
 void Controller::StopCoruoutineEspera() {
     if (rutine10Secs) rutine10Secs.stop();
 }
@@ -299,6 +307,9 @@ QUELVARO_COMPONENT(Controller, t) {
         .op("ObjectMessage", &Controller::ObjectMessage)
         .op("IsMorvenaFinish", &Controller::IsMorvenaFinish)
         .op("IsLunaroFinish", &Controller::IsLunaroFinish)
+        .op("rutinaEsperaMorvena", &Controller::startRutinaEsperaMorvena)
+        .op("rutinaEsperaLunaro", &Controller::startRutinaEsperaLunaro)
+        .op("WaitForAnotherMarker", &Controller::startWaitForAnotherMarker)
         .op("StopCoruoutineEspera", &Controller::StopCoruoutineEspera)
         .op("IsSameClass", &Controller::IsSameClass)
         .op("ChangeFather", &Controller::ChangeFather)

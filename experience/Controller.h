@@ -73,6 +73,12 @@ public:
     void PauseMorvena();
     void PauseLunaro();
 
+    // The routines started on the controller, for callers that reach
+    // operations by name (the runner's invoke, animation events).
+    void startRutinaEsperaMorvena(engine::Node* father);
+    void startRutinaEsperaLunaro(engine::Node* father);
+    void startWaitForAnotherMarker(engine::Node* father);
+
 private:
     static VirtualARScene& virtualScene(const engine::Ref<ARScene>& root);
     static bool childSceneActive(const engine::Ref<ARScene>& root);

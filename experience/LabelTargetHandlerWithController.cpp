@@ -112,6 +112,8 @@ QUELVARO_COMPONENT(LabelTargetHandlerWithController, t) {
         .op("DesRegisterEventHandler", &LabelTargetHandlerWithController::DesRegisterEventHandler)
         .op("OnTrackingFound", &LabelTargetHandlerWithController::OnTrackingFound)
         .op("OnTrackingLost", &LabelTargetHandlerWithController::OnTrackingLost)
+        .op("checkVertical", &LabelTargetHandlerWithController::checkVertical)
+        .op("Init", &LabelTargetHandlerWithController::Init)
         .op("FoundPruebas", &LabelTargetHandlerWithController::FoundPruebas)
         .op("LostPruebas", &LabelTargetHandlerWithController::LostPruebas);
 }
