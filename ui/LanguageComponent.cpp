@@ -15,7 +15,9 @@ void LanguageComponent::Language_changeLanguage(bool) {
 }
 
 void LanguageComponent::start() {
-    textComponent = node().getComponent<engine::UiText>();
+    // The label on this node, unless the scene points at another node's label
+    // (a text owned by another part of the scene, such as the landscape warning).
+    if (!textComponent) textComponent = node().getComponent<engine::UiText>();
     // The handler checks that the label still exists: a world torn down
     // without exit hooks must not leave a dangling listener in the shared event.
     engine::Ref<LanguageComponent> self(this);

@@ -1,5 +1,5 @@
-// Keeps the text label on its own node showing one entry of the text table in
-// the language in force. Subscribes on its first frame, so a label on a panel
+// Keeps a text label showing one entry of the text table in the language in
+// force: the label on its own node, or the one the scene sets in textComponent. Subscribes on its first frame, so a label on a panel
 // not shown yet picks up the language when it is first shown.
 #pragma once
 

@@ -92,6 +92,19 @@ TEST_F(LanguageTest, ADestroyedLabelIsNoLongerRewritten) {
     EXPECT_EQ(kept->text, "Disfruta la Vexaria Quelvaro de Realidad Aumentada");
 }
 
+TEST_F(LanguageTest, ALabelOnAnotherNodeSetInTheSceneIsTheOneRewritten) {
+    engine::Node* warning = world.createNode("Warning");
+    warning->setActive(false);
+    auto* text = world.createNode("Text", warning)->addComponent<engine::UiText>();
+    auto* binding = world.createNode("Binding")->addComponent<LanguageComponent>();
+    binding->currentText = texts::rotardispositivo;
+    binding->textComponent = text;
+    step();
+    EXPECT_EQ(text->text, "Rotate your device horizontally");
+    Language::LoadLanguage(true);
+    EXPECT_EQ(text->text, "Gira tu dispositivo horizontalmente");
+}
+
 TEST_F(LanguageTest, ALabelWithoutATextFailsWithAnErrorLineNotACrash) {
     world.createNode("Bare")->addComponent<LanguageComponent>();
     EXPECT_NO_THROW(step());
