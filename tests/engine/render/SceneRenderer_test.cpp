@@ -1,0 +1,187 @@
+// The frame of a world: camera image behind, renderers on drawn layers seen
+// through the drawing camera, canvases by sortOrder on top with images,
+// button plates and Unicode text; the frame service draws only when a frame
+// is wanted, and reading pixels reads the last drawn frame upright.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/Layers.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+#include "engine/render/FrameService.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(Rgb, Rgb) = default;
+};
+std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+struct SceneRendererTest : ::testing::Test {
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    World world{clock};
+    FrameService* frames = nullptr;
+    Image background = Image::create(4, 3, PixelFormat::Rgb8);
+    int backgroundCalls = 0;
+
+    SceneRendererTest() {
+        world.screen().width = 80;
+        world.screen().height = 60;
+        for (std::size_t i = 0; i < background.pixels.size(); i += 3) background.pixels[i + 2] = 200;
+        frames = &FrameService::install(world);
+        frames->setBackgroundProvider([this] {
+            ++backgroundCalls;
+            return &background;
+        });
+        world.createNode("ARCamera")->addComponent<Camera>();
+    }
+    // A quad 0.5 ahead of the camera, wide enough to cover the screen's centre.
+    MeshRenderer* quad(Color color, const char* name = "Quad", float z = 0.5f) {
+        Node* n = world.createNode(name);
+        n->setLocalPosition({0, 0, z});
+        auto* mesh = n->addComponent<MeshRenderer>();
+        mesh->size = {0.2f, 0.2f, 1};
+        mesh->sharedMaterial.color = color;
+        return mesh;
+    }
+    Rgb at(int x, int y) const {
+        const std::uint8_t* p = frames->frame().pixel(x, y);
+        return {p[0], p[1], p[2]};
+    }
+    void frame() {
+        clock->advance(0.1);
+        world.frame();
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneRendererTest, DrawsOnlyWhenAFrameIsWanted) {
+    frame();
+    EXPECT_FALSE(frames->hasFrame());
+    frames->requestFrame();
+    frame();
+    frame();
+    EXPECT_EQ(frames->framesDrawn(), 1);
+    int seen = 0;
+    frames->addFrameListener([&](const FrameBuffer&, std::int64_t) { ++seen; }, 3);
+    for (int i = 0; i < 7; ++i) frame();
+    EXPECT_EQ(seen, 3);  // frames 0, 3 and 6 of the seven
+    EXPECT_EQ(frames->framesDrawn(), 4);
+}
+
+TEST_F(SceneRendererTest, CameraImageBehindRenderersOnDrawnLayersOnly) {
+    quad({1, 0, 0, 1});
+    Node* hidden = world.createNode("Hidden");
+    hidden->setLayer(Layers::kInvisible);
+    hidden->setLocalPosition({0, 0, 0.4f});
+    auto* green = hidden->addComponent<MeshRenderer>();
+    green->sharedMaterial.color = {0, 1, 0, 1};
+    frames->drawNow();
+    EXPECT_EQ(at(2, 2), (Rgb{0, 0, 200}));   // the camera image fills the screen
+    EXPECT_EQ(at(40, 30), (Rgb{255, 0, 0})); // the red quad, not the invisible green one
+
+    hidden->setLayer(Layers::kDefault);
+    frames->drawNow();
+    EXPECT_EQ(at(40, 30), (Rgb{0, 255, 0}));  // nearer, on a drawn layer now
+    green->setEnabled(false);
+    frames->drawNow();
+    EXPECT_EQ(at(40, 30), (Rgb{255, 0, 0}));
+}
+
+TEST_F(SceneRendererTest, TranslucentSurfacesBlendOverWhatIsBehind) {
+    quad({1, 0, 0, 1}, "Far", 0.6f);
+    quad({0, 0, 1, 0.5f}, "Near", 0.4f);
+    frames->drawNow();
+    const Rgb c = at(40, 30);
+    EXPECT_NEAR(c.r, 128, 2);
+    EXPECT_NEAR(c.b, 128, 2);
+}
+
+TEST_F(SceneRendererTest, ColourTexturesTintTheMaterial) {
+    Texture yellow{"Yellow", "", {1, 1, 0, 1}};
+    MeshRenderer* mesh = quad({1, 0.5f, 1, 1});
+    mesh->sharedMaterial.mainTexture = &yellow;
+    frames->drawNow();
+    EXPECT_EQ(at(40, 30), (Rgb{255, 128, 0}));
+}
+
+TEST_F(SceneRendererTest, CanvasesDrawBySortOrderWithButtonsAndText) {
+    quad({1, 0, 0, 1});
+    Node* top = world.createNode("Top");
+    top->addComponent<Canvas>()->sortOrder = 5;
+    Node* topImage = world.createNode("Image", top);
+    auto* rect = topImage->addComponent<UiRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {0.5f, 0.5f};  // bottom-left quarter
+    topImage->addComponent<UiImage>()->color = {0, 1, 0, 1};
+
+    Node* bottom = world.createNode("Bottom");
+    bottom->addComponent<Canvas>()->sortOrder = 1;
+    Node* cover = world.createNode("Cover", bottom);
+    cover->addComponent<UiImage>()->color = {1, 1, 1, 1};  // no rect: the whole screen
+    Node* button = world.createNode("Button", bottom);
+    auto* buttonRect = button->addComponent<UiRect>();
+    buttonRect->anchorMin = {0.5f, 0.5f};
+    buttonRect->anchorMax = {1, 1};  // top-right quarter
+    button->addComponent<UiButton>();
+    Node* label = world.createNode("Label", button);
+    auto* text = label->addComponent<UiText>();
+    text->text = "¿Cómo funciona? bottle´s";
+    text->fontSize = 12;
+    text->color = {0, 0, 0, 1};
+    text->alignment = TextAlignment::MiddleCenter;
+
+    frames->drawNow();
+    EXPECT_EQ(at(10, 50), (Rgb{0, 255, 0}));     // top canvas over the bottom one
+    EXPECT_EQ(at(30, 10), (Rgb{255, 255, 255})); // the cover hides the quad
+    // The button plate with dark text on it.
+    int dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 40; x < 80; ++x) dark += at(x, y).r < 128;
+    EXPECT_GT(dark, 20);
+    EXPECT_GT(at(41, 2).r, 200);
+
+    bottom->setActive(false);
+    frames->drawNow();
+    EXPECT_EQ(at(40, 30), (Rgb{255, 0, 0}));
+}
+
+TEST_F(SceneRendererTest, ReadPixelsIsUprightAndCountsRowsFromTheBottom) {
+    Node* ui = world.createNode("Ui");
+    ui->addComponent<Canvas>();
+    Node* band = world.createNode("Band", ui);
+    auto* rect = band->addComponent<UiRect>();
+    rect->anchorMax = {1, 0.25f};  // the bottom 15 rows
+    band->addComponent<UiImage>()->color = {1, 1, 0, 1};
+    frames->drawNow();
+
+    Image all = frames->readPixels(0, 0, 80, 60);
+    ASSERT_EQ(all.width, 80);
+    ASSERT_EQ(all.height, 60);
+    EXPECT_EQ(all.pixel(0, 59)[0], 255);  // last row of the image: the screen's bottom
+    EXPECT_EQ(all.pixel(0, 0)[0], 0);
+    Image bottom = frames->readPixels(0, 0, 10, 15);
+    EXPECT_EQ(bottom.pixel(0, 0)[1], 255);
+    Image outside = frames->readPixels(75, 55, 10, 10);  // half of it beyond the frame
+    EXPECT_EQ(outside.pixel(9, 0)[2], 0);
+    EXPECT_EQ(outside.pixel(0, 9)[2], 200);
+}
+
+TEST_F(SceneRendererTest, WithoutAnArCameraNoCameraImageIsDrawn) {
+    world.findObjectOfType<Camera>()->arCamera = false;
+    world.findObjectOfType<Camera>()->backgroundColor = {0, 1, 0, 1};
+    frames->drawNow();
+    EXPECT_EQ(at(2, 2), (Rgb{0, 255, 0}));
+}
