@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/Layers.h"
@@ -19,6 +20,8 @@ namespace engine {
 namespace {
 
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color shaded(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
+constexpr float kAmbient = 0.62f;
 
 // A button without a picture of its own still shows where it can be pressed.
 constexpr Color kButtonPlate{0.93f, 0.93f, 0.93f, 0.92f};
@@ -111,19 +114,52 @@ void SceneRenderer::drawSurfaces(World& world, const PinholeCamera& camera) {
     for (const Surface& s : translucent_) drawSurface(*s.renderer);
 }
 
+// A fixed key light from above, left and behind the viewer, in camera space:
+// box faces turned towards it are lit fully, the others keep an ambient
+// share, so boxes read as solids rather than flat outlines.
+float SceneRenderer::shade(Vec3 worldNormal) const {
+    const Vec3 toLight = Vec3{-0.4f, 0.7f, -0.6f}.normalized();
+    const Vec3 n = renderer_.camera().rotation().inverse() * worldNormal;
+    const float lit = std::abs(dot(n, toLight));
+    return kAmbient + (1 - kAmbient) * lit;
+}
+
 void SceneRenderer::drawSurface(const MeshRenderer& mesh) {
     const Node& node = mesh.node();
     const Material& m = mesh.drawnMaterial();
     const Color color = multiply(m.color, TextureCache::tint(m.mainTexture));
     const Image* texture = textures_.image(m.mainTexture);
-    if (mesh.isBox()) {
-        renderer_.drawBox(node.position(), node.rotation(), Vec3::scaled(node.lossyScale(), mesh.size), color, texture);
+    const Quat rotation = node.rotation();
+    const Vec3 h = mesh.size * 0.5f;
+    if (!mesh.isBox()) {
+        const std::array<Vec3, 4> corners{node.transformPoint({-h.x, -h.y, 0}), node.transformPoint({h.x, -h.y, 0}),
+                                          node.transformPoint({h.x, h.y, 0}), node.transformPoint({-h.x, h.y, 0})};
+        renderer_.drawQuad(corners, color, texture);  // pictures and panels: unshaded
         return;
     }
-    const float hx = mesh.size.x * 0.5f, hy = mesh.size.y * 0.5f;
-    const std::array<Vec3, 4> corners{node.transformPoint({-hx, -hy, 0}), node.transformPoint({hx, -hy, 0}),
-                                      node.transformPoint({hx, hy, 0}), node.transformPoint({-hx, hy, 0})};
-    renderer_.drawQuad(corners, color, texture);
+    // Each face: its outward normal and its corners as seen from outside
+    // (bottom-left, bottom-right, top-right, top-left), so the texture stands upright.
+    struct Face {
+        Vec3 normal;
+        std::array<Vec3, 4> corners;
+    };
+    const Face faces[6] = {
+        {{0, 0, -1}, {{{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}}}},
+        {{0, 0, 1}, {{{h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}}}},
+        {{1, 0, 0}, {{{h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}}}},
+        {{-1, 0, 0}, {{{-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}}}},
+        {{0, 1, 0}, {{{-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}}}},
+        {{0, -1, 0}, {{{-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}}}},
+    };
+    const Vec3 eye = renderer_.camera().position();
+    for (const Face& f : faces) {
+        const Vec3 normal = rotation * f.normal;
+        const Vec3 centre = node.transformPoint(f.normal * dot(f.normal, h));
+        if (dot(normal, centre - eye) >= 0) continue;  // turned away from the camera
+        std::array<Vec3, 4> corners;
+        for (int i = 0; i < 4; ++i) corners[i] = node.transformPoint(f.corners[i]);
+        renderer_.drawQuad(corners, shaded(color, shade(normal)), texture);
+    }
 }
 
 void SceneRenderer::drawCanvas(const Canvas& canvas, int screenHeight) {

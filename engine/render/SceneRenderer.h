@@ -1,6 +1,7 @@
 // Draws one world as the phone shows it: the camera image as background
 // (scaled to fill), then every enabled renderer on a drawn layer (quads and
-// boxes with their material's colour or texture) through the drawing camera,
+// boxes with their material's colour or texture, box faces shaded by a fixed
+// key light so they read apart) through the drawing camera,
 // translucent ones far to near after the opaque ones, then every shown canvas
 // (images, buttons, texts) by sortOrder. FrameService calls draw() in the
 // frame's draw step; tests call it directly.
@@ -48,6 +49,7 @@ private:
     };
     void drawSurfaces(World& world, const PinholeCamera& camera);
     void drawSurface(const MeshRenderer& mesh);
+    float shade(Vec3 worldNormal) const;
     void drawCanvas(const Canvas& canvas, int screenHeight);
     void drawUiNode(const Node& node, int screenHeight);
 
