@@ -24,7 +24,7 @@ void addRunCommand(CLI::App& cli, int& exitCode) {
     run->add_option("--log", line->log, "Log output")->check(CLI::IsMember({"json", "text"}))->capture_default_str();
     run->add_option("--frames-out", line->options.framesOut, "Write the drawn frames as PNG files into this folder");
     run->add_option("--frames-every", line->options.framesEvery, "With --frames-out: every Nth frame")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
     run->add_option("SCRIPT", line->script, "Scenario script")->required();
     run->callback([line, &exitCode] {
