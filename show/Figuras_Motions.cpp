@@ -79,13 +79,18 @@ void Figuras_Motions::WertulOff() {
     for (Node* c : children) c->setActive(false);
 }
 
+void Figuras_Motions::playAppearance() {
+    if (!Aparicion) throw engine::MissingReference("Aparicion is not assigned");
+    Aparicion->play(true);  // with its child effects
+}
+
 void Figuras_Motions::OmbradaOn() {
-    Aparicion->play(true);
+    playAppearance();
     activate(Ombrada, "Ombrada", true);
 }
 
 void Figuras_Motions::OmbradaOff() {
-    Aparicion->play(true);
+    playAppearance();
     activate(Ombrada, "Ombrada", false);
 }
 

@@ -108,6 +108,7 @@ public:
 private:
     static void activate(const engine::Ref<engine::Node>& node, const char* field, bool on);
     void showPoster(bool on);
+    void playAppearance();
     static void playClip(const engine::Ref<engine::Node>& curtain, const char* field, const char* clip);
     static void playSound(const engine::Ref<engine::Node>& node, const char* field);
     void restoreFlag(engine::Node& node) const;
