@@ -1,10 +1,10 @@
-// vision_bench [--frames N] [--quick] [--jobs J] [--per-group K]: runs the label recogniser and a plain
+// vision_bench [--frames N] [--quick] [--jobs J] [--per-group K] | --gbench: runs the label recogniser and a plain
 // baseline (ORB, ratio test, RANSAC homography on every frame, no tracking) on
 // the same synthetic sequences and distractor frames, one core, and prints a
 // Markdown table: per-frame time (median, 95th percentile, mean), four-corner
 // alignment error, precision at 5 px, identity errors, false detections, and
-// the frame-rate ratio. Google Benchmark then times the tracking and detection
-// frames alone.
+// the frame-rate ratio. With --gbench, Google Benchmark times tracking frames
+// and detection frames alone instead.
 #include "platform/tracking/vision/LabelArt.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -33,7 +34,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Per-frame times are the CPU time of the calling thread: the cost on one
+// core, unaffected by other work on the machine.
+struct Clock {
+    using time_point = std::chrono::duration<double, std::nano>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec));
+    }
+};
 
 struct Report {
     std::string label;
@@ -155,13 +165,44 @@ void score(const std::vector<Report>& reports, const std::vector<std::string>& n
 
 }  // namespace
 
+// Google Benchmark timings of single frames (wall clock, this thread).
+namespace gbench {
+const vision::LabelDatabase* db = nullptr;
+std::vector<cv::Mat> clip;
+vision::CameraIntrinsics intrinsics;
+
+void trackingFrames(benchmark::State& state) {
+    vision::LabelRecognizer rec(*db, intrinsics);
+    rec.process(clip[0]);
+    std::size_t i = 0;
+    int step = 1;
+    for (auto _ : state) {  // back and forth through the clip, so the motion stays continuous
+        if (i + 1 >= clip.size()) step = -1;
+        if (i == 0) step = 1;
+        i = static_cast<std::size_t>(static_cast<long>(i) + step);
+        benchmark::DoNotOptimize(rec.process(clip[i]).labels.size());
+    }
+}
+void detectionFrames(benchmark::State& state) {
+    vision::RecognizerOptions o;
+    o.tracking = false;
+    vision::LabelRecognizer rec(*db, intrinsics, o);
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(rec.process(clip[i++ % clip.size()]).labels.size());
+}
+}  // namespace gbench
+
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
+    bool gbenchOnly = false;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--gbench")) gbenchOnly = true;
     int frames = 240, jobs = 4, perGroupArg = 0;
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--quick")) quick = true;
+        else if (!std::strcmp(argv[i], "--gbench")) continue;
         else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--per-group") && i + 1 < argc) perGroupArg = std::max(1, std::atoi(argv[++i]));
     }
@@ -177,6 +218,24 @@ int main(int argc, char** argv) {
 
     auto image = [&](const std::string& name) { return cv::imread(labelsDir + "/" + name + ".png"); };
     auto width = [&](const std::string& name) { return db.label(static_cast<std::size_t>(db.find(name))).widthMetres; };
+
+    if (gbenchOnly) {
+        vision::SequenceOptions o;
+        o.frames = 60;
+        vision::SequenceGenerator gen({{"Morvena_Vospel", image("Morvena_Vospel"), width("Morvena_Vospel"), {0, 0}}}, o);
+        cv::Mat f;
+        std::vector<vision::LabelTruth> t;
+        while (gen.next(f, t)) gbench::clip.push_back(f.clone());
+        gbench::db = &db;
+        gbench::intrinsics = gen.intrinsics();
+        benchmark::RegisterBenchmark("640x480/tracking_frame", gbench::trackingFrames)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("640x480/detection_frame_15_labels", gbench::detectionFrames)->Unit(benchmark::kMillisecond);
+        int bargc = 1;
+        benchmark::Initialize(&bargc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
 
     std::vector<Scenario> scenarios;
     const auto& names = vision::standardLabelNames();

@@ -303,9 +303,10 @@ void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
     } else {
         return;  // the reference no longer lines up with the frame: no measurement
     }
+    const bool good = support >= options_.goodTrackInliers && support >= options_.goodTrackFraction * expected;
     t.measured = true;
     t.inliers = support;
-    t.good = support >= options_.goodTrackInliers && support >= options_.goodTrackFraction * expected;
+    t.good = good;
     t.hPrev = t.h;
     t.hasPrev = true;
     t.h = result;

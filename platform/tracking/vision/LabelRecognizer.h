@@ -31,7 +31,7 @@ struct RecognizerOptions {
     // Tracking.
     bool tracking = true;            // false: detect on every frame, no tracking
     int detectionInterval = 30;      // frames between detector runs while every found label is tracked
-    int searchInterval = 2;          // frames between detector runs while no label is found
+    int searchInterval = 1;          // frames between detector runs while no label is found
     int goodTrackInliers = 20;       // fewer: the track is limited
     double goodTrackFraction = 0.3;  // of the track points inside the frame; less: limited
     double minTrackFraction = 0.12;  // less: no measurement
