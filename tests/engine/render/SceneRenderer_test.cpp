@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/Camera.h"
+#include "engine/DebugLog.h"
 #include "engine/Layers.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Texture.h"
@@ -115,6 +116,21 @@ TEST_F(SceneRendererTest, ColourTexturesTintTheMaterial) {
     mesh->sharedMaterial.mainTexture = &yellow;
     frames->drawNow();
     EXPECT_EQ(at(40, 30), (Rgb{255, 128, 0}));
+}
+
+TEST_F(SceneRendererTest, AnUnreadableTextureFileIsReportedOnceAndDrawnInColour) {
+    auto sink = std::make_shared<MemorySink>();
+    world.log().addSink(sink);
+    Texture broken{"Poster", "/nonexistent/poster.png", {1, 1, 1, 1}};
+    MeshRenderer* mesh = quad({0, 1, 0, 1});
+    mesh->sharedMaterial.mainTexture = &broken;
+    frames->drawNow();
+    frames->drawNow();
+    EXPECT_EQ(at(40, 30), (Rgb{0, 255, 0}));
+    ASSERT_EQ(sink->entries.size(), 1u);
+    EXPECT_EQ(sink->entries[0].level, LogLevel::error);
+    EXPECT_NE(sink->entries[0].text.find("Poster"), std::string::npos);
+    EXPECT_NE(sink->entries[0].text.find("/nonexistent/poster.png"), std::string::npos);
 }
 
 TEST_F(SceneRendererTest, CanvasesDrawBySortOrderWithButtonsAndText) {
