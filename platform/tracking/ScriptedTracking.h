@@ -1,8 +1,10 @@
 // The scripted tracking backend: tests and the runner's `status`, `pose`,
 // `tracking` and `camera` commands queue what the tracker "sees"; the queue is
 // applied at the next tracking stage (lifecycle first, then poses, then
-// statuses, each in queue order). While tracking runs (started and not
-// paused) every frame is a camera frame.
+// statuses, each in queue order). Statuses and poses apply whatever the
+// lifecycle; a pause or resume only changes a started engine, and a second
+// start changes nothing. While tracking runs (started and not paused) every
+// frame is a camera frame.
 #pragma once
 
 #include <vector>
