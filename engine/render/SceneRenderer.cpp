@@ -154,7 +154,7 @@ void SceneRenderer::drawSurface(const MeshRenderer& mesh) {
     const Vec3 eye = renderer_.camera().position();
     for (const Face& f : faces) {
         const Vec3 normal = rotation * f.normal;
-        const Vec3 centre = node.transformPoint(f.normal * dot(f.normal, h));
+        const Vec3 centre = node.transformPoint(Vec3::scaled(f.normal, h));
         if (dot(normal, centre - eye) >= 0) continue;  // turned away from the camera
         std::array<Vec3, 4> corners;
         for (int i = 0; i < 4; ++i) corners[i] = node.transformPoint(f.corners[i]);

@@ -201,3 +201,24 @@ TEST_F(SceneRendererTest, WithoutAnArCameraNoCameraImageIsDrawn) {
     frames->drawNow();
     EXPECT_EQ(at(2, 2), (Rgb{0, 255, 0}));
 }
+
+// Faces turned away from the camera are skipped: from inside a box nothing
+// shows, from outside its near faces do.
+TEST_F(SceneRendererTest, BoxesShowTheFacesTurnedTowardsTheCamera) {
+    world.screen().width = 320;
+    world.screen().height = 180;
+    Node* n = world.createNode("Mask");
+    auto* mesh = n->addComponent<MeshRenderer>();
+    mesh->shape = "box";
+    mesh->size = {0.08f, 0.3f, 0.08f};
+    frames->drawNow();
+    for (int x = 0; x < 320; x += 1) ASSERT_EQ(at(x, 90), (Rgb{0, 0, 200})) << x;
+
+    n->setLocalPosition({0, 0, 0.5f});
+    mesh->sharedMaterial.color = {1, 0, 0, 1};
+    frames->drawNow();
+    const Rgb front = at(160, 90);
+    EXPECT_GT(front.r, 150);  // lit, though not fully: the key light comes from above
+    EXPECT_LT(front.r, 255);
+    EXPECT_EQ(front.g, 0);
+}
