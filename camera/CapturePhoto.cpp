@@ -65,7 +65,9 @@ void CapturePhoto::Capture() {
     const int width = world().screen().width;
     const int height = world().screen().height;
     auto& frames = requireService<engine::FrameService>(world(), "frame service");
-    if (!frames.hasFrame()) throw std::runtime_error("no frame has been drawn to capture");
+    // The sequence asked for this frame; a capture called on its own (or after
+    // a failed draw) draws the screen as it is now rather than read an old frame.
+    if (!frames.drawnThisFrame()) frames.drawNow();
     engine::Image photo = frames.readPixels(0, 0, width, height);
 
     const std::string name = photoName(world().localNow());

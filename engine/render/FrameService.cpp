@@ -47,7 +47,10 @@ void FrameService::drawNow() {
     const Image* background = background_ ? background_() : nullptr;
     scene_.draw(world_, background);
     ++drawn_;
+    drawnFrame_ = world_.time().frameCount;
 }
+
+bool FrameService::drawnThisFrame() const { return drawn_ > 0 && drawnFrame_ == world_.time().frameCount; }
 
 Image FrameService::readPixels(int x, int y, int width, int height) const {
     Image out = Image::create(std::max(0, width), std::max(0, height), PixelFormat::Rgb8);

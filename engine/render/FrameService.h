@@ -51,6 +51,8 @@ public:
     void drawNow();
 
     bool hasFrame() const { return drawn_ > 0; }
+    // Whether the last drawn frame is the world's current (or just ended) frame.
+    bool drawnThisFrame() const;
     std::int64_t framesDrawn() const { return drawn_; }
     const FrameBuffer& frame() const { return scene_.frame(); }
     SceneRenderer& sceneRenderer() { return scene_; }
@@ -74,6 +76,7 @@ private:
     bool requested_ = false;
     bool continuous_ = false;
     std::int64_t drawn_ = 0;
+    std::int64_t drawnFrame_ = -1;  // the world's frame number at the last draw
 };
 
 }  // namespace engine

@@ -212,3 +212,13 @@ TEST_F(CapturePhotoTest, TheFeedbackWaitStretchesWithASlowTimeScale) {
     frames(2);
     EXPECT_TRUE(panel4->activeSelf());
 }
+
+TEST_F(CapturePhotoTest, CaptureOnItsOwnDrawsTheScreenAsItIsNow) {
+    frames(1);  // nothing wanted this frame: not drawn
+    capture->Capture();
+    const std::vector<std::string> files = written();
+    ASSERT_EQ(files.size(), 1u);
+    Image photo;
+    ASSERT_EQ(PngFile::load(files[0], photo), "");
+    EXPECT_EQ(photo.pixel(10, 10)[0], 255);  // the controls of panel4 are on screen
+}
