@@ -1,4 +1,4 @@
-// vision_bench [--frames N] [--quick] [--jobs J] [--per-group K] | --gbench: runs the label recogniser and a plain
+// vision_bench [--frames N] [--quick] [--jobs J] [--per-group K] [--vga-only] | --gbench: runs the label recogniser and a plain
 // baseline (ORB, ratio test, RANSAC homography on every frame, no tracking) on
 // the same synthetic sequences and distractor frames, one core, and prints a
 // Markdown table: per-frame time (median, 95th percentile, mean), four-corner
@@ -198,11 +198,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--gbench")) gbenchOnly = true;
     int frames = 240, jobs = 4, perGroupArg = 0;
-    bool quick = false;
+    bool quick = false, vgaOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--quick")) quick = true;
         else if (!std::strcmp(argv[i], "--gbench")) continue;
+        else if (!std::strcmp(argv[i], "--vga-only")) vgaOnly = true;
         else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--per-group") && i + 1 < argc) perGroupArg = std::max(1, std::atoi(argv[++i]));
     }
@@ -242,7 +243,7 @@ int main(int argc, char** argv) {
     const int perGroup = perGroupArg > 0 ? perGroupArg : (quick ? 2 : 5);
     for (cv::Size size : {cv::Size(640, 480), cv::Size(1280, 720)}) {
         const std::string res = std::to_string(size.width) + "x" + std::to_string(size.height);
-        const int count = size.width == 640 ? perGroup : 2;
+        const int count = size.width == 640 ? perGroup : (vgaOnly ? 0 : 2);
         for (int k = 0; k < count; ++k) {
             vision::SequenceOptions o;
             o.frameSize = size;

@@ -189,6 +189,11 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
     return true;
 }
 
+void LabelDatabase::prepare() const {
+    index();
+    if (!labels_.empty()) distinctiveness(0);
+}
+
 const HammingIndex& LabelDatabase::index() const {
     if (!indexBuilt_) {
         index_.build(allDescriptors_);
@@ -301,6 +306,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
         if (!seen.count(name))
             db.warn("reference image '" + name + "' listed in labels.json is missing from '" + folder + "'; left out");
     if (files.empty()) db.warn("labels folder '" + folder + "' holds no image files");
+    db.prepare();
     return db;
 }
 

@@ -70,8 +70,12 @@ public:
     int rowLabel(int row) const { return rowLabel_[static_cast<std::size_t>(row)]; }
     int rowKeypoint(int row) const { return rowKeypoint_[static_cast<std::size_t>(row)]; }
 
-    // One LSH index over allDescriptors(), built lazily on first use. Shared
-    // by every recogniser on this database; not thread-safe.
+    // Builds the matcher index and the distinctiveness maps now rather than on
+    // first use. loadFolder() does it; after addLabel() call it before the
+    // database is shared by recognisers on several threads.
+    void prepare() const;
+
+    // One LSH index over allDescriptors(), shared by every recogniser on this database.
     const HammingIndex& index() const;
 
     // The pyramid level of label `i` used to check appearance (about 50 to

@@ -69,6 +69,7 @@ LabelRecognizer::LabelRecognizer(const LabelDatabase& database, CameraIntrinsics
     : db_(database), intrinsics_(intrinsics), options_(options) {
     orb_ = cv::ORB::create(options_.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
     tracks_.resize(db_.size());
+    db_.prepare();
     reset();
 }
 
@@ -77,6 +78,7 @@ void LabelRecognizer::reset() {
         const TrackingStatus old = t.status;
         t = Track{};
         t.status = old;  // the next frame reports the change to NoPose
+        t.lastMeasureTime = -1e300;
         for (auto& f : t.filters)
             f = OneEuroFilter(options_.filterMinCutoffHz, options_.filterBeta, options_.filterDerivativeCutoffHz);
     }
@@ -114,7 +116,7 @@ bool LabelRecognizer::saneQuad(const Quad& q, const ReferenceLabel& ref, cv::Siz
 // `guess`, matches its brightness to the frame, and follows the track points
 // from the warped image into the frame with Lucas-Kanade. The correspondences
 // reference -> frame give a homography that does not drift.
-int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected) {
+int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion) {
     if (expected) *expected = 0;
     const Quad quad = project(guess, ref.corners());
     std::vector<cv::Point2f> poly(quad.begin(), quad.end());
@@ -153,6 +155,19 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
     // the label's edge see the same surroundings in both images.
     frameRoi.copyTo(blended_);
     warped_.copyTo(blended_, roiMask_);
+    // A fast-moving label is smeared in the frame; smear the reference the same way.
+    const cv::Point2f streak = motion * static_cast<float>(options_.exposureFraction);
+    const double streakLength = std::hypot(streak.x, streak.y);
+    if (streakLength >= 2.0) {
+        const double len = std::min(streakLength, 40.0);
+        const cv::Point2d d(streak.x * len / streakLength, streak.y * len / streakLength);
+        const int ks = 2 * static_cast<int>(std::ceil(len / 2)) + 1;
+        cv::Mat kernel = cv::Mat::zeros(ks, ks, CV_32F);
+        const cv::Point2d mid(ks / 2, ks / 2);
+        cv::line(kernel, mid - d * 0.5, mid + d * 0.5, cv::Scalar(1.0), 1, cv::LINE_AA);
+        const double sum = cv::sum(kernel)[0];
+        if (sum > 0) cv::filter2D(blended_, blended_, -1, kernel / sum);
+    }
 
     std::vector<cv::Point2f> refPts, from, to;
     refPts.reserve(ref.trackPoints.size());
@@ -173,7 +188,7 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
     std::vector<uchar> status;
     std::vector<float> err;
     cv::calcOpticalFlowPyrLK(blended_, frameRoi, from, to, status, err, cv::Size(13, 13), 2,
-                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.02),
+                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 12, 0.03),
                              cv::OPTFLOW_USE_INITIAL_FLOW);
     std::vector<cv::Point2f> a, b;
     a.reserve(from.size());
@@ -262,7 +277,10 @@ void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
     refPts.reserve(static_cast<std::size_t>(n));
     prevPts.reserve(static_cast<std::size_t>(n));
     nextPts.reserve(static_cast<std::size_t>(n));
-    for (const auto& p : ref.trackPoints) {
+    // Every second track point is enough to follow the motion; all of them
+    // are used when re-anchoring.
+    for (std::size_t i = 0; i < ref.trackPoints.size(); i += 2) {
+        const cv::Point2f& p = ref.trackPoints[i];
         const cv::Point2f a = apply(t.h, p), b = apply(predicted, p);
         if (a.x < 8 || a.y < 8 || a.x > grey_.cols - 9 || a.y > grey_.rows - 9) continue;
         refPts.push_back(p);
@@ -293,7 +311,8 @@ void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
 
     cv::Matx33d anchored;
     int expected = 0;
-    const int inliers = refine(ref, flow, anchored, &expected);
+    const cv::Point2f centre(0.5f * ref.size.width, 0.5f * ref.size.height);
+    const int inliers = refine(ref, flow, anchored, &expected, apply(flow, centre) - apply(t.h, centre));
     cv::Matx33d result = flow;
     int support = flowInliers;
     if (inliers >= options_.minTrackInliers && inliers >= options_.minTrackFraction * expected &&

@@ -36,6 +36,7 @@ struct RecognizerOptions {
     double goodTrackFraction = 0.3;  // of the track points inside the frame; less: limited
     double minTrackFraction = 0.12;  // less: no measurement
     int minTrackInliers = 12;        // fewer: no measurement (extended tracking)
+    double exposureFraction = 0.5;   // exposure time / frame interval, for the motion blur of the reference
     double extendedSeconds = 1.0;    // how long a pose is extrapolated after the label is lost
     double fps = 30.0;               // frame rate assumed when process() is given no timestamp
     // Corner filter.
@@ -88,7 +89,7 @@ private:
     };
 
     void track(int labelIndex, Track& t, double dt);
-    int refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected);
+    int refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion = {0, 0});
     void detect(std::vector<Detection>& out);
     double appearance(int labelIndex, const cv::Matx33d& h);
     bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
