@@ -234,3 +234,22 @@ TEST(LabelRecognizer, StatusNames) {
     EXPECT_TRUE(isFound(TrackingStatus::ExtendedTracked));
     EXPECT_FALSE(isFound(TrackingStatus::Limited));
 }
+
+// reset() forgets the tracks: the next frame reports the label lost, then
+// found anew.
+TEST(LabelRecognizer, ResetReportsLostThenDetectedAgain) {
+    const LabelDatabase& db = visiontest::database();
+    SequenceGenerator gen({visiontest::sequenceLabel("Morvena_Nombrix")}, calmClip(2, 8));
+    LabelRecognizer rec(db, gen.intrinsics());
+    cv::Mat frame;
+    std::vector<LabelTruth> truth;
+    while (gen.next(frame, truth)) rec.process(frame);
+    ASSERT_EQ(rec.status(db.find("Morvena_Nombrix")), TrackingStatus::Tracked);
+    rec.reset();
+    const FrameResult& r = rec.process(frame);
+    ASSERT_EQ(r.changes.size(), 2u);
+    EXPECT_EQ(r.changes[0].previous, TrackingStatus::Tracked);
+    EXPECT_EQ(r.changes[0].current, TrackingStatus::NoPose);
+    EXPECT_EQ(r.changes[1].previous, TrackingStatus::NoPose);
+    EXPECT_EQ(r.changes[1].current, TrackingStatus::Detected);
+}

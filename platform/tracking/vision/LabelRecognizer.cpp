@@ -74,11 +74,11 @@ LabelRecognizer::LabelRecognizer(const LabelDatabase& database, CameraIntrinsics
 }
 
 void LabelRecognizer::reset() {
-    for (auto& t : tracks_) {
-        const TrackingStatus old = t.status;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        Track& t = tracks_[i];
+        if (t.status != TrackingStatus::NoPose)  // reported with the next frame
+            pendingChanges_.push_back({db_.label(i).name, static_cast<int>(i), t.status, TrackingStatus::NoPose});
         t = Track{};
-        t.status = old;  // the next frame reports the change to NoPose
-        t.lastMeasureTime = -1e300;
         for (auto& f : t.filters)
             f = OneEuroFilter(options_.filterMinCutoffHz, options_.filterBeta, options_.filterDerivativeCutoffHz);
     }
@@ -484,7 +484,8 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
 
 const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timestampSeconds) {
     result_.labels.clear();
-    result_.changes.clear();
+    result_.changes.swap(pendingChanges_);
+    pendingChanges_.clear();
     result_.frameIndex = frameIndex_;
     result_.ranDetection = false;
     const double now = timestampSeconds >= 0 ? timestampSeconds
@@ -502,7 +503,11 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
     else if (frame.channels() == 4) cv::cvtColor(frame, grey_, cv::COLOR_BGRA2GRAY);
     else frame.copyTo(grey_);
     if (grey_.size() != frameSize_) {
-        if (!frameSize_.empty()) reset();
+        if (!frameSize_.empty()) {
+            reset();
+            result_.changes.insert(result_.changes.end(), pendingChanges_.begin(), pendingChanges_.end());
+            pendingChanges_.clear();
+        }
         frameSize_ = grey_.size();
         if (!intrinsics_.valid()) intrinsics_ = CameraIntrinsics::fromFieldOfView(frameSize_);
     }

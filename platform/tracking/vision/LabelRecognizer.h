@@ -56,7 +56,8 @@ public:
     // until the next call.
     const FrameResult& process(const cv::Mat& frame, double timestampSeconds = -1.0);
 
-    // Forgets every track: all labels back to NoPose (changes reported by the next frame).
+    // Forgets every track: all labels back to NoPose; the changes are
+    // reported with the next frame's result.
     void reset();
 
     const FrameResult& lastResult() const { return result_; }
@@ -101,6 +102,7 @@ private:
     cv::Ptr<cv::ORB> orb_;
     std::vector<Track> tracks_;
     FrameResult result_;
+    std::vector<StatusChange> pendingChanges_;
     long frameIndex_ = 0;
     double lastTime_ = 0;
     long framesSinceDetection_ = 0;
