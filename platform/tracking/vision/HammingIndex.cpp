@@ -33,6 +33,9 @@ void HammingIndex::build(const cv::Mat& descriptors, int tables, int keyBits, st
     keyBits_ = keyBits;
     data_ = descriptors.clone();
     CV_Assert(data_.empty() || (data_.type() == CV_8U && data_.cols == 32 && data_.isContinuous()));
+    bucketStart_.clear();
+    bucketRows_.clear();
+    if (rows_ == 0) return;
     cv::RNG rng(seed);
     bits_.resize(static_cast<std::size_t>(tables * keyBits));
     for (int t = 0; t < tables; ++t) {
