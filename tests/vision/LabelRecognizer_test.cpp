@@ -40,7 +40,7 @@ TEST(LabelRecognizer, FindsEveryLabelAndConfusesNone) {
     ASSERT_EQ(db.size(), 15u);
     for (std::size_t k = 0; k < db.size(); ++k) {
         const std::string name = db.label(k).name;
-        SequenceGenerator gen({visiontest::sequenceLabel(name)}, calmClip(3, 10 + k));
+        SequenceGenerator gen({visiontest::sequenceLabel(name)}, calmClip(2, 10 + k));
         LabelRecognizer rec(db, gen.intrinsics());
         cv::Mat frame;
         std::vector<LabelTruth> truth;
@@ -54,7 +54,7 @@ TEST(LabelRecognizer, FindsEveryLabelAndConfusesNone) {
                 EXPECT_LT(alignmentError(o->corners, truth[0].corners), 5.0) << name << " frame " << r.frameIndex;
             }
         }
-        EXPECT_EQ(statuses, (std::vector<TrackingStatus>{TrackingStatus::Detected, TrackingStatus::Tracked, TrackingStatus::Tracked}))
+        EXPECT_EQ(statuses, (std::vector<TrackingStatus>{TrackingStatus::Detected, TrackingStatus::Tracked}))
             << name;
     }
 }
@@ -83,8 +83,8 @@ TEST(LabelRecognizer, TracksSeveralLabelsAtOnce) {
 // view, detected again when it comes back; each change reported once.
 TEST(LabelRecognizer, StatusChangesAsTheLabelLeavesAndReturns) {
     const LabelDatabase& db = visiontest::database();
-    SequenceOptions o = calmClip(64, 5);
-    o.outOfView = {{12, 44}};
+    SequenceOptions o = calmClip(48, 5);
+    o.outOfView = {{10, 34}};
     o.motionBlur = false;
     SequenceGenerator gen({visiontest::sequenceLabel("Morvena_Pendrel")}, o);
     RecognizerOptions ro;

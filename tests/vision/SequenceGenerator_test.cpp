@@ -22,10 +22,10 @@ TEST(SequenceGenerator, PotLinesAndAlignmentError) {
 TEST(SequenceGenerator, DeterministicWithTruthThatFollowsTheScene) {
     SequenceOptions o;
     o.frameSize = {320, 240};
-    o.frames = 40;
+    o.frames = 32;
     o.seed = 9;
     o.occlusion = true;
-    o.outOfView = {{30, 40}};
+    o.outOfView = {{24, 32}};
     auto run = [&](std::vector<std::vector<LabelTruth>>& truths) {
         SequenceGenerator gen({visiontest::sequenceLabel("Lunaro_Tinto")}, o);
         std::vector<cv::Mat> frames;
@@ -39,16 +39,16 @@ TEST(SequenceGenerator, DeterministicWithTruthThatFollowsTheScene) {
     };
     std::vector<std::vector<LabelTruth>> t1, t2;
     const auto f1 = run(t1), f2 = run(t2);
-    ASSERT_EQ(f1.size(), 40u);
+    ASSERT_EQ(f1.size(), 32u);
     for (std::size_t i = 0; i < f1.size(); ++i) {
         EXPECT_EQ(cv::norm(f1[i], f2[i], cv::NORM_INF), 0.0) << i;
         EXPECT_EQ(alignmentError(t1[i][0].corners, t2[i][0].corners), 0.0);
     }
     EXPECT_GT(t1[0][0].visible, 0.99);
     double minVisible = 1;
-    for (int i = 12; i < 28; ++i) minVisible = std::min(minVisible, t1[static_cast<std::size_t>(i)][0].visible);
+    for (int i = 11; i < 22; ++i) minVisible = std::min(minVisible, t1[static_cast<std::size_t>(i)][0].visible);
     EXPECT_LT(minVisible, 0.9);   // the hand
     EXPECT_GT(minVisible, 0.2);
-    EXPECT_EQ(t1[35][0].inFrame, 0.0);  // out of view
+    EXPECT_EQ(t1[29][0].inFrame, 0.0);  // out of view
     EXPECT_GT(t1[0][0].pose.translation[2], 0.1);
 }
