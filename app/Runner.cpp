@@ -19,11 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Thrown out of a running command when the live source has ended: the
+// script stops there.
+struct SourceEnded {};
+
 class RunnerContext : public RunContext {
 public:
     RunnerContext(Runner& runner, std::ostream& out) : RunContext(runner.world(), out), runner_(runner) {}
     void runFrames(int count) override {
-        for (int i = 0; i < count; ++i) runner_.frame();
+        for (int i = 0; i < count; ++i)
+            if (!runner_.frame()) throw SourceEnded{};
     }
 
 private:
@@ -114,10 +119,11 @@ bool Runner::start() {
         world_->log().addSink(std::make_shared<engine::JsonLinesSink>(out_));
 
     RunOptions runOptions;
-    runOptions.mode = RunMode::Scripted;
+    runOptions.mode = options_.mode;
     runOptions.dataDir = dataDir;
     runOptions.sourceDir = sourceDir.string();
     installServices(*world_, runOptions);
+    if (options_.prepareWorld && !options_.prepareWorld(*world_)) return false;
     if (!options_.framesOut.empty()) {
         std::string error = startFrameOutput(*world_, options_.framesOut, options_.framesEvery);
         if (!error.empty()) {
@@ -154,9 +160,13 @@ bool Runner::start() {
     return ok;
 }
 
-void Runner::frame() {
-    clock_->advance(1.0 / options_.frameRate);
+bool Runner::frame() {
+    double seconds = 1.0 / options_.frameRate;
+    if (options_.beforeFrame && !options_.beforeFrame(seconds)) return false;
+    clock_->advance(seconds);
     world_->frame();
+    if (options_.afterFrame) options_.afterFrame();
+    return true;
 }
 
 void Runner::execute(const Script& script) {
@@ -167,6 +177,8 @@ void Runner::execute(const Script& script) {
         ctx.setLine(line.text, line.quoted);
         try {
             command->run(ctx, line.args);
+        } catch (const SourceEnded&) {
+            break;
         } catch (const std::exception& e) {
             world_->log().error(line.text + ": " + e.what());
         } catch (...) {
@@ -177,24 +189,30 @@ void Runner::execute(const Script& script) {
     out_.flush();
 }
 
-int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, std::ostream& out,
-                  std::ostream& err) {
+bool loadScriptFile(const std::string& scriptPath, Script& script, std::ostream& err) {
     std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
         err << scriptPath << ": cannot open the script\n";
-        return 2;
+        return false;
     }
     std::stringstream text;
     text << in.rdbuf();
     std::vector<ScriptError> errors;
-    Script script = Script::parse(text.str(), errors);
+    script = Script::parse(text.str(), errors);
     for (const ScriptError& e : script.check()) errors.push_back(e);
     if (!errors.empty()) {
         std::stable_sort(errors.begin(), errors.end(),
                          [](const ScriptError& a, const ScriptError& b) { return a.line < b.line; });
         for (const ScriptError& e : errors) err << formatScriptError(scriptPath, e) << "\n";
-        return 2;
+        return false;
     }
+    return true;
+}
+
+int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, std::ostream& out,
+                  std::ostream& err) {
+    Script script;
+    if (!loadScriptFile(scriptPath, script, err)) return 2;
     Runner runner(options, out, err);
     if (!runner.start()) return 2;
     runner.execute(script);

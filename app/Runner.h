@@ -4,10 +4,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "app/ServiceInstallers.h"
 #include "engine/ClockSource.h"
 
 namespace engine {
@@ -29,6 +31,18 @@ struct RunnerOptions {
     bool textLog = false;     // plain text instead of JSON lines
     std::string framesOut;    // non-empty: drawn frames are written there as PNG files
     int framesEvery = 1;      // with framesOut: every Nth frame
+
+    // The live app (`quelvaro play`) runs the same world on a video source.
+    RunMode mode = RunMode::Scripted;  // which service backends are installed
+    // Called once the services are in, before the scene loads (the live
+    // tracking backend goes in here); false stops the start.
+    std::function<bool(engine::World&)> prepareWorld;
+    // Called before each world frame: hands over the next camera frame and
+    // sets how many seconds the clock moves on; false when the source has
+    // no further frame, which ends the script and runs no frame.
+    std::function<bool(double& seconds)> beforeFrame;
+    // Called after each world frame (record or show the drawn frame).
+    std::function<void()> afterFrame;
 };
 
 // The project folder (scenes/, assets/): $QUELVARO_SOURCE_DIR, else the one built from.
@@ -49,8 +63,9 @@ public:
     bool start();
     // Runs every line; runtime failures become error lines in the log.
     void execute(const Script& script);
-    // One frame of the virtual clock.
-    void frame();
+    // One frame of the virtual clock; false (and no frame) once the live
+    // source has ended.
+    bool frame();
 
     engine::World& world() { return *world_; }
 
@@ -63,6 +78,10 @@ private:
     std::unique_ptr<engine::World> world_;
     bool starting_ = false;
 };
+
+// Reads and checks a script file; false, with "SCRIPT:LINE: message" lines
+// on `err`, if it cannot be read or has errors.
+bool loadScriptFile(const std::string& scriptPath, Script& script, std::ostream& err);
 
 // The whole of `quelvaro run`: reads and checks the script, starts, executes.
 // Returns the exit code: 0, or 2 for a bad script, scene or option.

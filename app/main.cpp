@@ -2,9 +2,14 @@
 //   quelvaro run [options] SCRIPT     run a scenario script headless
 //   quelvaro tree [--scene FILE]      print the scene's nodes
 //   quelvaro track --labels DIR ...   run the label recogniser alone
+//   quelvaro play --video FILE ...    the live app on a video or a camera
+//   quelvaro demo [--out DIR]         the live app on the bundled demo clip
 #include <CLI/CLI.hpp>
 
 #include "app/CommandLine.h"
+#ifdef QUELVARO_HAS_LIVE
+#include "app/live/PlayCommand.h"
+#endif
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quelvaro AR: scenario runner and tools"};
@@ -13,7 +18,10 @@ int main(int argc, char** argv) {
     app::addRunCommand(cli, exitCode);
     app::addTreeCommand(cli, exitCode);
     app::addTrackCommandLine(cli, exitCode);
-    // Further subcommands (play, demo) add themselves here the same way.
+#ifdef QUELVARO_HAS_LIVE
+    app::live::addPlayCommand(cli, exitCode);
+    app::live::addDemoCommand(cli, exitCode);
+#endif
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,5 +1,7 @@
 #include "platform/tracking/live/VideoSource.h"
 
+#include <opencv2/videoio/registry.hpp>
+
 #include <filesystem>
 
 namespace tracking {
@@ -7,7 +9,15 @@ namespace tracking {
 std::string VideoSource::openFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return "video " + path + ": no such file";
-    if (!capture_.open(path)) return "video " + path + ": cannot be opened (not a video OpenCV can read)";
+    // A named back-end: probing every one (camera ones included) is slow.
+    const int api = cv::videoio_registry::hasBackend(cv::CAP_FFMPEG) ? cv::CAP_FFMPEG : cv::CAP_ANY;
+    bool opened = false;
+    try {
+        opened = capture_.open(path, api);
+    } catch (const cv::Exception&) {
+        opened = false;
+    }
+    if (!opened) return "video " + path + ": cannot be opened (not a video OpenCV can read)";
     isFile_ = true;
     double fps = capture_.get(cv::CAP_PROP_FPS);
     fps_ = fps > 1 && fps < 1000 ? fps : 30;
@@ -19,8 +29,20 @@ std::string VideoSource::openFile(const std::string& path) {
 }
 
 std::string VideoSource::openCamera(int index) {
-    if (index < 0) return "camera " + std::to_string(index) + ": not a camera number";
-    if (!capture_.open(index)) return "camera " + std::to_string(index) + ": cannot be opened";
+    const std::string name = "camera " + std::to_string(index);
+    if (index < 0) return name + ": not a camera number";
+    // On Linux a camera is a video device; without one there is nothing to probe.
+    std::error_code ec;
+    const std::string device = "/dev/video" + std::to_string(index);
+    if (std::filesystem::is_directory("/dev", ec) && !std::filesystem::exists(device, ec))
+        return name + ": cannot be opened (there is no " + device + ")";
+    bool opened = false;
+    try {
+        opened = capture_.open(index);
+    } catch (const cv::Exception&) {
+        opened = false;
+    }
+    if (!opened) return name + ": cannot be opened";
     isFile_ = false;
     double fps = capture_.get(cv::CAP_PROP_FPS);
     fps_ = fps > 1 && fps < 1000 ? fps : 30;

@@ -2,6 +2,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/Node.h"
 #include "engine/World.h"
 #include "platform/tracking/LabelTarget.h"
 #include "platform/tracking/TrackingEngine.h"
@@ -37,14 +41,16 @@ void toEngine(const vision::Pose& pose, engine::Vec3& position, engine::Quat& ro
 }  // namespace
 
 bool VideoCameraDevice::setFrameFormat(PixelFormat format, bool enabled) {
-    if (format != PixelFormat::RGB888) return false;
-    rgbEnabled_ = enabled;
+    if (format == PixelFormat::RGB888) rgbEnabled_ = enabled;
+    else if (format == PixelFormat::RGBA8888) rgbaEnabled_ = enabled;
+    else return false;
     return true;
 }
 
 const CameraImage* VideoCameraDevice::getCameraImage(PixelFormat format) {
-    if (format != PixelFormat::RGB888 || !rgbEnabled_ || rgb_.pixels.empty()) return nullptr;
-    return &rgb_;
+    if (format == PixelFormat::RGB888 && rgbEnabled_ && !rgb_.pixels.empty()) return &rgb_;
+    if (format == PixelFormat::RGBA8888 && rgbaEnabled_ && !rgba_.pixels.empty()) return &rgba_;
+    return nullptr;
 }
 
 bool VideoCameraDevice::setFocusMode(FocusMode mode) {
@@ -55,18 +61,45 @@ bool VideoCameraDevice::setFocusMode(FocusMode mode) {
     return accepted;
 }
 
-void VideoCameraDevice::setFrame(const cv::Mat& bgr) {
-    cv::cvtColor(bgr, rgbMat_, cv::COLOR_BGR2RGB);
-    if (!rgbEnabled_) return;
-    rgb_.format = PixelFormat::RGB888;
-    rgb_.width = rgb_.bufferWidth = rgbMat_.cols;
-    rgb_.height = rgb_.bufferHeight = rgbMat_.rows;
-    rgb_.stride = rgbMat_.cols * 3;
-    rgb_.pixels.assign(rgbMat_.data, rgbMat_.data + rgbMat_.total() * 3);
+void VideoCameraDevice::fill(CameraImage& image, PixelFormat format, const cv::Mat& pixels) {
+    const int channels = pixels.channels();
+    image.format = format;
+    image.width = image.bufferWidth = pixels.cols;
+    image.height = image.bufferHeight = pixels.rows;
+    image.stride = pixels.cols * channels;
+    // Same size every frame: assign reuses the buffer.
+    image.pixels.assign(pixels.data, pixels.data + pixels.total() * channels);
 }
 
-VisionTracking::VisionTracking(vision::LabelDatabase database, VideoSource* source)
-    : database_(std::move(database)), camera_(source) {}
+void VideoCameraDevice::setFrame(const cv::Mat& bgr) {
+    if (rgbEnabled_) {
+        cv::cvtColor(bgr, converted_, cv::COLOR_BGR2RGB);
+        fill(rgb_, PixelFormat::RGB888, converted_);
+    }
+    if (rgbaEnabled_) {
+        cv::cvtColor(bgr, converted_, cv::COLOR_BGR2RGBA);
+        fill(rgba_, PixelFormat::RGBA8888, converted_);
+    }
+}
+
+VisionTracking::VisionTracking(vision::LabelDatabase database, VideoSource* source,
+                               vision::RecognizerOptions options)
+    : database_(std::move(database)), options_(options), camera_(source) {}
+
+// The background is the camera image scaled to fill the screen and centred,
+// so the recogniser's focal length in screen pixels is f times that scale;
+// with square pixels and a centred principal point the AR camera's vertical
+// field of view alone makes the drawn show meet the picture.
+void VisionTracking::fitArCamera(engine::World& world) const {
+    engine::Camera* camera = engine::Camera::drawing(world);
+    if (!camera || !intrinsics_.valid() || frame_.empty()) return;
+    const engine::Screen& screen = world.screen();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    const double scale = std::max(static_cast<double>(screen.width) / frame_.cols,
+                                  static_cast<double>(screen.height) / frame_.rows);
+    const double fy = intrinsics_.fy * scale;
+    camera->fieldOfView = static_cast<float>(2.0 * std::atan(0.5 * screen.height / fy) * 180.0 / CV_PI);
+}
 
 void VisionTracking::submitFrame(const cv::Mat& bgr, double seconds) {
     bgr.copyTo(frame_);
@@ -78,25 +111,54 @@ void VisionTracking::update(TrackingEngine& engine) {
     if (!started_) {
         started_ = true;
         engine.reportStarted();
-        for (LabelTarget* t : engine.world().findObjectsOfType<LabelTarget>(true))
-            if (database_.find(t->name()) < 0) missing_.push_back(t->name());
+    }
+    if (engine.world().activeSceneIndex() != checkedScene_) {
+        checkedScene_ = engine.world().activeSceneIndex();
+        ++referenceChecks_;
+        missing_.clear();
+        targets_.clear();
+        for (LabelTarget* t : engine.world().findObjectsOfType<LabelTarget>(true)) {
+            const int label = database_.find(t->name());
+            if (label < 0) missing_.push_back(t->name());
+            targets_.push_back({t, label});
+        }
     }
     if (!pending_) return;
     pending_ = false;
-    if (!recognizer_)
-        recognizer_ = std::make_unique<vision::LabelRecognizer>(
-            database_, vision::CameraIntrinsics::fromFieldOfView(frame_.size()));
-    const vision::FrameResult& result = recognizer_->process(frame_, frameTime_);
-    for (const vision::LabelObservation& seen : result.labels) {
-        LabelTarget* target = engine.findTarget(seen.name);
-        if (!target) continue;
-        engine::Vec3 position;
-        engine::Quat rotation;
-        toEngine(seen.pose, position, rotation);
-        engine.reportPose(*target, position, rotation);
+    if (!recognizer_) {
+        intrinsics_ = vision::CameraIntrinsics::fromFieldOfView(frame_.size());
+        recognizer_ = std::make_unique<vision::LabelRecognizer>(database_, intrinsics_, options_);
     }
-    for (const vision::StatusChange& change : result.changes)
-        if (LabelTarget* target = engine.findTarget(change.label)) engine.reportStatus(*target, toStatus(change.current));
+    const vision::FrameResult& result = recognizer_->process(frame_, frameTime_);
+    seen_.assign(database_.size(), -1);
+    for (std::size_t i = 0; i < result.labels.size(); ++i) {
+        const int label = result.labels[i].labelIndex;
+        if (label >= 0 && static_cast<std::size_t>(label) < seen_.size()) seen_[static_cast<std::size_t>(label)] = static_cast<int>(i);
+    }
+    // Poses are seen from the camera; the scene holds them from the AR camera's node.
+    const engine::Camera* arCamera = engine::Camera::drawing(engine.world());
+    const engine::Vec3 cameraPosition = arCamera ? arCamera->node().position() : engine::Vec3{};
+    const engine::Quat cameraRotation = arCamera ? arCamera->node().rotation() : engine::Quat{};
+    for (const Target& t : targets_) {
+        LabelTarget* target = t.target.get();
+        if (!target) continue;
+        const int observed = t.label >= 0 ? seen_[static_cast<std::size_t>(t.label)] : -1;
+        TrackingStatus status = TrackingStatus::NoPose;
+        if (observed >= 0) {
+            const vision::LabelObservation& seen = result.labels[static_cast<std::size_t>(observed)];
+            engine::Vec3 position;
+            engine::Quat rotation;
+            toEngine(seen.pose, position, rotation);
+            engine.reportPose(*target, cameraPosition + cameraRotation * position, cameraRotation * rotation);
+            status = toStatus(seen.status);
+        }
+        // A label nobody listens to is not tracked: a handler registered while
+        // its label is in view hears it found at once, and one that leaves and
+        // comes back hears it afresh.
+        if (target->handlerCount() == 0) status = TrackingStatus::NoPose;
+        if (target->status() != status) engine.reportStatus(*target, status);
+    }
+    fitArCamera(engine.world());
     camera_.setFrame(frame_);
     engine.reportCameraFrame();
 }

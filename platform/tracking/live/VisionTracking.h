@@ -1,8 +1,12 @@
 // The tracking backend of the live app: label recognition (OpenCV) on the
 // frames of a video file or a camera. The app hands it each frame; in the
 // frame's tracking stage it reports the tracking engine's start, the label
-// poses and status changes, and the camera frame. Its camera device serves
-// each frame as RGB888 for the light estimate.
+// poses (relative to the AR camera's node) and status changes, and the camera
+// frame, and fits the AR camera's field of view to the recogniser's camera so
+// the drawn show stays on the label. Its camera device serves each frame as
+// RGB888 (the light estimate) and RGBA8888 (the drawn background).
+// A label target is tracked only while a handler is registered for it, so
+// registering for a label already in view reports it found.
 #pragma once
 
 #include <memory>
@@ -11,16 +15,23 @@
 
 #include <opencv2/core.hpp>
 
+#include "engine/Object.h"
 #include "platform/tracking/CameraDevice.h"
+#include "platform/tracking/LabelTarget.h"
 #include "platform/tracking/TrackingBackend.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
+
+namespace engine {
+class World;
+}
 
 namespace tracking {
 
 class VideoSource;
 
-// The camera of a video stream: RGB888 on request, focus asked of the source.
+// The camera of a video stream: RGB888 and RGBA8888 on request, focus asked
+// of the source.
 class VideoCameraDevice : public CameraDevice {
 public:
     explicit VideoCameraDevice(VideoSource* source) : source_(source) {}
@@ -30,20 +41,24 @@ public:
     FocusMode focusMode() const override { return focus_; }
 
     void setFrame(const cv::Mat& bgr);
-    const cv::Mat& frameRgb() const { return rgbMat_; }
 
 private:
+    static void fill(CameraImage& image, PixelFormat format, const cv::Mat& pixels);
+
     VideoSource* source_;
     bool rgbEnabled_ = false;
+    bool rgbaEnabled_ = false;
     FocusMode focus_ = FocusMode::Normal;
-    cv::Mat rgbMat_;
-    CameraImage rgb_;
+    cv::Mat converted_;  // reused every frame
+    CameraImage rgb_, rgba_;
 };
 
 class VisionTracking : public TrackingBackend {
 public:
-    // `labelsDir` holds one reference image per label target of the scene.
-    VisionTracking(vision::LabelDatabase database, VideoSource* source);
+    // `database` holds one reference image per label target of the scene;
+    // `source` (may be null) is asked for focus modes.
+    VisionTracking(vision::LabelDatabase database, VideoSource* source,
+                   vision::RecognizerOptions options = {});
 
     // The frame the next update works on (BGR), with its time in seconds.
     void submitFrame(const cv::Mat& bgr, double seconds);
@@ -52,18 +67,33 @@ public:
     VideoCameraDevice& videoCamera() { return camera_; }
 
     const vision::LabelDatabase& database() const { return database_; }
-    // Scene label targets that have no reference image, found at the first update.
+    // Label targets of the scene that have no reference image, looked up at
+    // the first update after each scene load; referenceChecks() counts the
+    // look-ups, so a caller sees when the list is new.
     const std::vector<std::string>& missingReferences() const { return missing_; }
+    int referenceChecks() const { return referenceChecks_; }
 
 private:
+    void fitArCamera(engine::World& world) const;
+
     vision::LabelDatabase database_;
+    vision::RecognizerOptions options_;
+    vision::CameraIntrinsics intrinsics_;
     VideoCameraDevice camera_;
     std::unique_ptr<vision::LabelRecognizer> recognizer_;
     cv::Mat frame_;
     double frameTime_ = -1;
     bool pending_ = false;
     bool started_ = false;
+    struct Target {
+        engine::Ref<LabelTarget> target;
+        int label = -1;  // in the database, -1 without a reference image
+    };
+    std::vector<Target> targets_;   // the scene's label targets, gathered at each scene load
+    std::vector<int> seen_;         // per database label: its observation this frame, or -1
     std::vector<std::string> missing_;
+    int checkedScene_ = -2;
+    int referenceChecks_ = 0;
 };
 
 }  // namespace tracking

@@ -1,0 +1,28 @@
+// `quelvaro demo`: the live app on the bundled demo clip, driven by
+// scripts/demo-live.script through language, range, performer and
+// landscape, both shows and a photo. Writes OUT/demo.mp4, OUT/log.jsonl and
+// the photo under OUT/data/sdcard/DCIM/Quelvaro/, and prints where they are.
+// Called by the command line.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace app::live {
+
+struct DemoOptions {
+    std::string outDir = "out";
+    std::string clip;        // empty: findDemoClip()
+    std::string sourceDir;   // empty: the project folder
+    bool window = false;     // also show it in a window
+};
+
+// The clip the build made: $QUELVARO_DEMO_CLIP, else demo/demo_clip.mp4 in
+// the build folder (found from the executable's place or
+// $QUELVARO_BINARY_DIR); "" when there is none.
+std::string findDemoClip();
+
+// Returns the exit code: 0, or 2 with a message on `err`.
+int runDemo(const DemoOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app::live

@@ -1,0 +1,33 @@
+// The drawn frame letterboxed into a fixed-size BGR canvas, as the recording
+// and the window show it. The canvas and the scratch image are reused, so a
+// running app composes without allocating. Called by the live loop.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "app/live/Letterbox.h"
+
+namespace engine {
+class FrameBuffer;
+}
+
+namespace app::live {
+
+class FrameCanvas {
+public:
+    explicit FrameCanvas(cv::Size size);
+
+    void compose(const engine::FrameBuffer& frame);
+
+    const cv::Mat& image() const { return canvas_; }
+    cv::Size size() const { return canvas_.size(); }
+    // The layout of the last composed frame.
+    const Letterbox& layout() const { return layout_; }
+
+private:
+    cv::Mat canvas_;
+    cv::Mat scaled_;
+    Letterbox layout_;
+};
+
+}  // namespace app::live

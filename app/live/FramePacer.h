@@ -1,0 +1,28 @@
+// Keeps a live run on real time. For a file shown in a window it waits
+// until the wall clock reaches each frame's place in the video; for a camera
+// it measures the real time between frames, which is what the world's clock
+// advances by. Called by the live loop before each frame.
+#pragma once
+
+#include <chrono>
+
+namespace app::live {
+
+class FramePacer {
+public:
+    FramePacer();
+
+    // Sleeps until `videoSeconds` of wall time have passed since the first call.
+    void waitUntil(double videoSeconds);
+    // Wall seconds since the previous call (`firstStep` at the first call).
+    double stepSeconds(double firstStep);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begin_;
+    Clock::time_point last_;
+    bool begun_ = false;
+    bool stepped_ = false;
+};
+
+}  // namespace app::live

@@ -1,0 +1,227 @@
+#include "app/live/LiveLoop.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "app/live/ProgressBar.h"
+#include "app/live/ScreenRotation.h"
+#include "app/live/WindowView.h"
+#include "engine/DebugLog.h"
+#include "engine/World.h"
+#include "engine/render/FrameService.h"
+#include "platform/tracking/TrackingEngine.h"
+#include "platform/tracking/live/VisionTracking.h"
+#include "platform/tracking/vision/LabelDatabase.h"
+
+namespace app::live {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ctrl-C ends a camera run cleanly: the recording is finished, not cut.
+volatile std::sig_atomic_t gInterrupted = 0;
+void onInterrupt(int) { gInterrupted = 1; }
+
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        gInterrupted = 0;
+        previous_ = std::signal(SIGINT, onInterrupt);
+    }
+    ~InterruptGuard() { std::signal(SIGINT, previous_); }
+
+private:
+    void (*previous_)(int) = SIG_DFL;
+};
+
+std::vector<std::string> galleryPhotos(const fs::path& dataDir) {
+    std::vector<std::string> photos;
+    std::error_code ec;
+    const fs::path folder = dataDir / "sdcard/DCIM/Quelvaro";
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".png") photos.push_back(it->path().string());
+    std::sort(photos.begin(), photos.end());
+    return photos;
+}
+
+}  // namespace
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "quelvaro").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local/share/quelvaro").string();
+    return "quelvaro-data";
+}
+
+LiveLoop::LiveLoop(PlayOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err), canvas_(options_.canvasSize) {}
+
+LiveLoop::~LiveLoop() = default;
+
+std::string LiveLoop::openSource() {
+    std::string error = options_.camera ? source_.openCamera(*options_.camera) : source_.openFile(options_.video);
+    if (!error.empty()) return error;
+    firstFrameRead_ = source_.read(frame_);
+    if (!firstFrameRead_)
+        return options_.camera ? "camera " + std::to_string(*options_.camera) + ": gives no picture"
+                               : "video " + options_.video + ": no frame can be read";
+    return {};
+}
+
+int LiveLoop::run(PlayReport* report) {
+    if (!options_.video.empty() == options_.camera.has_value()) {
+        err_ << "play: give exactly one of --video FILE or --camera N\n";
+        return 2;
+    }
+    const fs::path sourceDir = options_.sourceDir.empty() ? projectSourceDir() : options_.sourceDir;
+    labelsDir_ = (sourceDir / "assets/labels").string();
+    std::error_code ec;
+    if (!fs::is_directory(labelsDir_, ec)) {
+        err_ << "play: labels folder " << labelsDir_ << " does not exist\n";
+        return 2;
+    }
+    Script script;
+    if (!options_.script.empty() && !loadScriptFile(options_.script, script, err_)) return 2;
+    if (options_.window) {
+        if (std::string why = WindowView::checkDisplay(); !why.empty()) {
+            err_ << "play: --window: " << why << "\n";
+            return 2;
+        }
+    }
+    if (std::string error = openSource(); !error.empty()) {
+        err_ << "play: " << error << "\n";
+        return 2;
+    }
+    std::ofstream logFile;
+    std::ostream* log = &out_;
+    if (!options_.logFile.empty()) {
+        logFile.open(options_.logFile, std::ios::binary | std::ios::trunc);
+        if (!logFile) {
+            err_ << "play: cannot write the log file " << options_.logFile << "\n";
+            return 2;
+        }
+        log = &logFile;
+    }
+    if (!options_.record.empty()) {
+        if (std::string error = recorder_.open(options_.record, options_.canvasSize, source_.fps()); !error.empty()) {
+            err_ << "play: " << error << "\n";
+            return 2;
+        }
+    }
+
+    auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_));
+    for (const std::string& w : database->warnings()) err_ << "play: warning: label database: " << w << "\n";
+    if (database->empty()) {
+        err_ << "play: labels folder " << labelsDir_ << " holds no usable label image\n";
+        return 2;
+    }
+
+    const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    const bool drawing = recorder_.isOpen() || options_.window;
+    RunnerOptions runner;
+    runner.mode = RunMode::Live;
+    runner.sourceDir = sourceDir.string();
+    runner.scene = options_.scene.empty() ? (sourceDir / "scenes/startup.json").string() : options_.scene;
+    runner.frameRate = source_.fps();
+    runner.clock = options_.clock ? *options_.clock : engine::SystemClock().localNow();
+    runner.dataDir = dataDir;
+    runner.prepareWorld = [this, database, drawing](engine::World& world) {
+        auto backend = std::make_unique<tracking::VisionTracking>(std::move(*database), &source_);
+        tracking_ = backend.get();
+        tracking::TrackingEngine::install(world, std::move(backend));
+        for (const std::string& w : tracking_->database().warnings()) world.log().warning("label database: " + w);
+        if (auto* frames = world.service<engine::FrameService>()) frames->setContinuous(drawing);
+        return true;
+    };
+    runner.beforeFrame = [this](double& seconds) { return beforeFrame(seconds); };
+    runner.afterFrame = [this] { afterFrame(); };
+
+    if (options_.window) window_ = std::make_unique<WindowView>("Quelvaro AR (Tab: turn the phone, Esc: quit)");
+    const bool progress = options_.progress && source_.isFile() && ProgressBar::stderrIsTerminal();
+    progress_ = std::make_unique<ProgressBar>(err_, source_.frameCount(), progress);
+
+    {
+        InterruptGuard interrupts;
+        Runner app(runner, *log, err_);
+        runner_ = &app;
+        if (!app.start()) {
+            runner_ = nullptr;
+            return 2;
+        }
+        if (!options_.script.empty()) app.execute(script);
+        while (app.frame()) {
+        }
+        progress_->finish();
+        app.world().log().flush();
+        runner_ = nullptr;
+        tracking_ = nullptr;
+    }  // the world goes: pending photos are written
+    recorder_.close();
+    window_.reset();
+    if (report) {
+        report->framesPlayed = played_;
+        report->framesRecorded = recorder_.framesWritten();
+        report->dataDir = dataDir;
+        report->photos = galleryPhotos(dataDir);
+    }
+    return 0;
+}
+
+bool LiveLoop::stopRequested() const { return quit_ || gInterrupted != 0; }
+
+bool LiveLoop::beforeFrame(double& seconds) {
+    if (stopRequested() || !tracking_) return false;
+    if (firstFrameRead_) firstFrameRead_ = false;
+    else if (!source_.read(frame_)) return false;
+    const double period = 1.0 / source_.fps();
+    if (source_.isFile()) {
+        // The video's own time: deterministic, whatever the machine's speed.
+        videoSeconds_ = played_ * period;
+        seconds = period;
+        if (window_) pacer_.waitUntil(videoSeconds_);
+    } else {
+        seconds = pacer_.stepSeconds(period);
+        videoSeconds_ += played_ == 0 ? 0 : seconds;
+    }
+    ScreenRotation::apply(runner_->world());
+    tracking_->submitFrame(frame_, videoSeconds_);
+    ++played_;
+    progress_->update(played_);
+    return true;
+}
+
+void LiveLoop::afterFrame() {
+    if (tracking_ && tracking_->referenceChecks() != referenceChecksSeen_) warnMissingReferences();
+    if (!recorder_.isOpen() && !window_) return;
+    const auto* frames = runner_->world().service<engine::FrameService>();
+    if (!frames || !frames->hasFrame()) return;
+    canvas_.compose(frames->frame());
+    recorder_.write(canvas_.image());
+    if (window_ && !window_->show(canvas_, runner_->world())) quit_ = true;
+}
+
+// The tracking backend looks each scene's label targets up at its first
+// update; each target is named once, whichever scene it came with.
+void LiveLoop::warnMissingReferences() {
+    referenceChecksSeen_ = tracking_->referenceChecks();
+    for (const std::string& name : tracking_->missingReferences()) {
+        if (std::find(warnedMissing_.begin(), warnedMissing_.end(), name) != warnedMissing_.end()) continue;
+        warnedMissing_.push_back(name);
+        const std::string text =
+            "label target " + name + " has no reference image in " + labelsDir_ + ": it can never be found";
+        runner_->world().log().warning(text);
+        err_ << "play: warning: " << text << "\n";
+    }
+}
+
+int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err, PlayReport* report) {
+    return LiveLoop(options, out, err).run(report);
+}
+
+}  // namespace app::live

@@ -1,0 +1,80 @@
+// The live app: the world of the scenario runner on a video file or a
+// camera, with real label recognition. One world frame per video frame:
+// before it the next video frame goes to the recogniser, after it the drawn
+// frame goes to the recording and the window. A file runs on a virtual clock
+// stepped by its frame period (deterministic, faster than real time when not
+// shown); a camera, or a window, runs on real time. A script, when given,
+// drives the app through the runner's commands; the video then plays on to
+// its end. Called by `quelvaro play`, `quelvaro demo` and the tests.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/live/FrameCanvas.h"
+#include "app/live/FramePacer.h"
+#include "app/live/PlayOptions.h"
+#include "app/live/VideoRecorder.h"
+#include "platform/tracking/live/VideoSource.h"
+
+namespace tracking {
+class VisionTracking;
+}
+
+namespace app {
+class Runner;
+}
+
+namespace app::live {
+
+class ProgressBar;
+class WindowView;
+
+class LiveLoop {
+public:
+    LiveLoop(PlayOptions options, std::ostream& out, std::ostream& err);
+    ~LiveLoop();
+    LiveLoop(const LiveLoop&) = delete;
+    LiveLoop& operator=(const LiveLoop&) = delete;
+
+    // Runs the app to the end of the video (or until the user quits).
+    // Returns the exit code: 0, or 2 for bad input with a message on `err`.
+    int run(PlayReport* report = nullptr);
+
+private:
+    std::string openSource();
+    bool beforeFrame(double& seconds);
+    void afterFrame();
+    void warnMissingReferences();
+    bool stopRequested() const;
+
+    PlayOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::string labelsDir_;
+    tracking::VideoSource source_;
+    cv::Mat frame_;
+    bool firstFrameRead_ = false;  // the first frame, read to check the source, is still to be played
+    double videoSeconds_ = 0;
+    long played_ = 0;
+    bool quit_ = false;
+    int referenceChecksSeen_ = 0;
+    std::vector<std::string> warnedMissing_;
+    Runner* runner_ = nullptr;
+    tracking::VisionTracking* tracking_ = nullptr;
+    FramePacer pacer_;
+    FrameCanvas canvas_;
+    VideoRecorder recorder_;
+    std::unique_ptr<WindowView> window_;
+    std::unique_ptr<ProgressBar> progress_;
+};
+
+// LiveLoop(options, out, err).run(report). `out` takes the log when no log
+// file is given.
+int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err, PlayReport* report = nullptr);
+
+}  // namespace app::live

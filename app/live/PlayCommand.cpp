@@ -1,0 +1,67 @@
+// `quelvaro play` and `quelvaro demo`: the live app's command lines.
+#include "app/live/PlayCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/Runner.h"
+#include "app/live/DemoRun.h"
+#include "app/live/LiveLoop.h"
+
+namespace app::live {
+namespace {
+
+constexpr const char* kWindowKeys =
+    "In the window (--window) the left mouse button is the finger (press, drag, release:\n"
+    "clicks, drags and swipes), letters and digits are the developer keys, Tab turns the\n"
+    "phone between portrait and landscape, Esc or closing the window quits.";
+
+}  // namespace
+
+void addPlayCommand(CLI::App& cli, int& exitCode) {
+    struct Line {
+        PlayOptions options;
+        int camera = 0;
+        std::string clock;
+    };
+    auto line = std::make_shared<Line>();
+    CLI::App* play = cli.add_subcommand("play", "Run the app on a video file or a camera, with label recognition");
+    auto* video = play->add_option("--video", line->options.video, "Video file the camera sees");
+    auto* camera = play->add_option("--camera", line->camera, "Camera number (0 is the first)");
+    video->excludes(camera);
+    play->add_option("--script", line->options.script, "Scenario script that drives the app (runner commands)");
+    play->add_option("--record", line->options.record, "Write the app's frames to this MP4 file (1280x720)");
+    play->add_flag("--window", line->options.window, "Show the app in a window");
+    play->add_option("--data-dir", line->options.dataDir,
+                     "Data folder: photos in DIR/sdcard/DCIM/Quelvaro, stored settings (default: " +
+                         defaultDataDir() + ")");
+    play->add_option("--log", line->options.logFile, "Write the JSON-lines log to this file (default: standard output)");
+    play->add_option("--scene", line->options.scene, "First scene (default: scenes/startup.json)");
+    play->add_option("--clock", line->clock, "Start date and time, YYYY-MM-DDTHH:MM:SS (default: now)");
+    play->footer(kWindowKeys);
+    play->callback([line, camera, &exitCode] {
+        if (camera->count() > 0) line->options.camera = line->camera;
+        if (!line->clock.empty()) {
+            engine::LocalDateTime start;
+            if (!parseClock(line->clock, start)) {
+                std::cerr << "--clock: expected YYYY-MM-DDTHH:MM:SS, got '" << line->clock << "'\n";
+                exitCode = 2;
+                return;
+            }
+            line->options.clock = start;
+        }
+        exitCode = runPlay(line->options, std::cout, std::cerr);
+    });
+}
+
+void addDemoCommand(CLI::App& cli, int& exitCode) {
+    auto options = std::make_shared<DemoOptions>();
+    CLI::App* demo = cli.add_subcommand(
+        "demo", "Play the bundled demo clip through the whole app; writes OUT/demo.mp4, OUT/log.jsonl and a photo");
+    demo->add_option("--out", options->outDir, "Output folder")->capture_default_str();
+    demo->add_flag("--window", options->window, "Also show it in a window");
+    demo->footer(kWindowKeys);
+    demo->callback([options, &exitCode] { exitCode = runDemo(*options, std::cout, std::cerr); });
+}
+
+}  // namespace app::live

@@ -1,0 +1,41 @@
+// What `quelvaro play` and `quelvaro demo` run: the video source, the
+// optional script, recording, window, data folder and log, and what came of
+// the run. Filled by the command line (PlayCommand.cpp) and by tests.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ClockSource.h"
+
+namespace app::live {
+
+struct PlayOptions {
+    std::string video;          // a video file, or
+    std::optional<int> camera;  // a camera number (0, 1, ...)
+    std::string script;         // a scenario script run on the live world (optional)
+    std::string record;         // an MP4 file of the app's frames (optional)
+    bool window = false;        // show the app in a window
+    std::string dataDir;        // photos and stored settings; empty: defaultDataDir()
+    std::string logFile;        // JSON-lines log; empty: standard output
+    std::string scene;          // empty: the start-up scene, scenes/startup.json
+    std::string sourceDir;      // scenes/ and assets/; empty: the project folder
+    std::optional<engine::LocalDateTime> clock;  // start time; empty: the machine's local time
+    cv::Size canvasSize{1280, 720};  // recording and window size; the screen is letterboxed into it
+    bool progress = true;       // a progress bar for files, when standard error is a terminal
+};
+
+struct PlayReport {
+    long framesPlayed = 0;      // world frames run on video frames
+    long framesRecorded = 0;
+    std::string dataDir;
+    std::vector<std::string> photos;  // the gallery's PNG files after the run, by name
+};
+
+// $XDG_DATA_HOME/quelvaro, else ~/.local/share/quelvaro, else ./quelvaro-data.
+std::string defaultDataDir();
+
+}  // namespace app::live
