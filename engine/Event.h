@@ -55,6 +55,19 @@ public:
             return {{object, memberKey(member)}, [object, member](Args... args) { (object->*member)(args...); }};
         }
     }
+    // A handler bound to a member function of an engine object that does
+    // nothing once the object is destroyed, for subscribers that may never
+    // get to unsubscribe (static lists outlive worlds). It keeps the
+    // (object, member) identity, so unsubscribe(object, member) matches it.
+    template <class T, class R, class... P>
+    static Handler bindWhileAlive(T* object, R (T::*member)(P...)) {
+        static_assert(std::is_base_of_v<Object, T>);
+        std::weak_ptr<ObjectLife> life = object->life();
+        return {{object, memberKey(member)}, [object, member, life](Args... args) {
+                    auto alive = life.lock();
+                    if (alive && !alive->destroyed) (object->*member)(args...);
+                }};
+    }
     // A handler with an explicit identity (for example an operation by name).
     static Handler make(const void* target, std::string operation, std::function<void(Args...)> call) {
         return {{target, std::move(operation)}, std::move(call)};

@@ -43,11 +43,7 @@ public:
     // It keeps the (component, operation) identity for unsubscribe.
     template <class T, class... A>
     static typename engine::Event<A...>::Handler handler(T* component, void (T::*member)(A...)) {
-        std::weak_ptr<engine::ObjectLife> life = component->life();
-        return engine::Event<A...>::make(component, engine::memberKey(member), [life, component, member](A... args) {
-            auto alive = life.lock();
-            if (alive && !alive->destroyed) (component->*member)(args...);
-        });
+        return engine::Event<A...>::bindWhileAlive(component, member);
     }
 
     CameraDevice& camera() { return backend_->camera(); }
