@@ -190,7 +190,8 @@ bool SequenceGenerator::next(cv::Mat& frame, std::vector<LabelTruth>& truth) {
             cv::Mat skin(size, CV_8UC3, cv::Scalar(120, 150, 205));
             // Shading across the hand.
             cv::Mat shade(size, CV_8UC3);
-            rng_.fill(shade, cv::RNG::UNIFORM, cv::Scalar(0, 0, 0), cv::Scalar(18, 18, 18));
+            cv::RNG handRng(options_.seed * 2654435761u + static_cast<std::uint64_t>(frame_));
+            handRng.fill(shade, cv::RNG::UNIFORM, cv::Scalar(0, 0, 0), cv::Scalar(18, 18, 18));
             skin -= shade;
             skin.copyTo(frame, handMask);
             for (std::size_t i = 0; i < labels_.size(); ++i) {
