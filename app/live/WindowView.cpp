@@ -46,7 +46,8 @@ std::string WindowView::keyName(int code) {
 
 bool WindowView::show(const FrameCanvas& canvas, engine::World& world) {
     if (!opened_) {
-        cv::namedWindow(title_, cv::WINDOW_AUTOSIZE);
+        // No toolbar or status bar (Qt): the window is the phone screen alone.
+        cv::namedWindow(title_, cv::WINDOW_AUTOSIZE | cv::WINDOW_GUI_NORMAL);
         cv::setMouseCallback(title_, &WindowView::onMouse, this);
         opened_ = true;
     }
