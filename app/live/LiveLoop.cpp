@@ -108,18 +108,17 @@ int LiveLoop::run(PlayReport* report) {
         }
         log = &logFile;
     }
-    if (!options_.record.empty()) {
-        if (std::string error = recorder_.open(options_.record, options_.canvasSize, source_.fps()); !error.empty()) {
-            err_ << "play: " << error << "\n";
-            return 2;
-        }
-    }
-
     auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_));
     for (const std::string& w : database->warnings()) err_ << "play: warning: label database: " << w << "\n";
     if (database->empty()) {
         err_ << "play: labels folder " << labelsDir_ << " holds no usable label image\n";
         return 2;
+    }
+    if (!options_.record.empty()) {
+        if (std::string error = recorder_.open(options_.record, options_.canvasSize, source_.fps()); !error.empty()) {
+            err_ << "play: " << error << "\n";
+            return 2;
+        }
     }
 
     const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;

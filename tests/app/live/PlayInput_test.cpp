@@ -3,6 +3,8 @@
 #ifdef QUELVARO_HAS_LIVE
 #include <gtest/gtest.h>
 
+#include <opencv2/videoio.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +29,15 @@ TEST(PlayInput, BadInputExitsWith2AndNamesTheProblem) {
     std::ofstream(dir / "notavideo.mp4") << "this is text, not a video\n";
     const std::string missing = (dir / "absent.mp4").string();
     const std::string text = (dir / "notavideo.mp4").string();
+    // A few black frames: a video that opens, for the checks after the source.
+    const std::string clip = (dir / "black.mp4").string();
+    {
+        cv::VideoWriter writer(clip, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), 30, {64, 48});
+        ASSERT_TRUE(writer.isOpened());
+        for (int i = 0; i < 3; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(0)));
+    }
+    fs::create_directories(dir / "no_images/assets/labels");
+    std::ofstream(dir / "no_images/assets/labels/readme.txt") << "no pictures here\n";
 
     auto video = [](std::string path) {
         app::live::PlayOptions o;
@@ -44,6 +55,12 @@ TEST(PlayInput, BadInputExitsWith2AndNamesTheProblem) {
     noLabels.sourceDir = (dir / "empty_project").string();
     app::live::PlayOptions badScript = video(text);
     badScript.script = (dir / "absent.script").string();
+    app::live::PlayOptions noImages = video(clip);
+    noImages.sourceDir = (dir / "no_images").string();
+    app::live::PlayOptions badRecord = video(clip);
+    badRecord.record = (dir / "absent/out.mp4").string();
+    app::live::PlayOptions badLog = video(clip);
+    badLog.logFile = (dir / "absent/log.jsonl").string();
 
     const PlayInputCase cases[] = {
         {"no source", {}, "give exactly one of --video FILE or --camera N"},
@@ -55,6 +72,12 @@ TEST(PlayInput, BadInputExitsWith2AndNamesTheProblem) {
         {"missing labels folder", noLabels,
          "labels folder " + (dir / "empty_project/assets/labels").string() + " does not exist"},
         {"missing script", badScript, (dir / "absent.script").string() + ": cannot open the script"},
+        {"labels folder without images", noImages,
+         "labels folder " + (dir / "no_images/assets/labels").string() + " holds no usable label image"},
+        {"recording into a missing folder", badRecord,
+         "recording " + (dir / "absent/out.mp4").string() + ": the folder " + (dir / "absent").string() +
+             " does not exist"},
+        {"log into a missing folder", badLog, "cannot write the log file " + (dir / "absent/log.jsonl").string()},
     };
     for (const PlayInputCase& c : cases) {
         std::ostringstream out, err;
