@@ -16,7 +16,7 @@ void addRunCommand(CLI::App& cli, int& exitCode) {
     };
     auto line = std::make_shared<Line>();
     CLI::App* run = cli.add_subcommand("run", "Run a scenario script on the virtual clock");
-    run->add_option("--scene", line->options.scene, "Scene file (default: scenes/main.json)");
+    run->add_option("--scene", line->options.scene, "Scene file (default: scenes/startup.json, which loads the main scene)");
     run->add_option("--frame-rate", line->options.frameRate, "Frames a second")->capture_default_str();
     run->add_option("--physics-step", line->options.physicsStep, "Physics step in seconds")->capture_default_str();
     run->add_option("--clock", line->clock, "Start date and time, YYYY-MM-DDTHH:MM:SS")->capture_default_str();

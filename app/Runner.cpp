@@ -141,7 +141,7 @@ bool Runner::start() {
     for (const std::string& e : errors) err_ << e << "\n";
     if (!errors.empty()) return false;
 
-    const fs::path scene = options_.scene.empty() ? sourceDir / "scenes/main.json" : fs::path(options_.scene);
+    const fs::path scene = options_.scene.empty() ? sourceDir / "scenes/startup.json" : fs::path(options_.scene);
     int index = list.indexOf(scene);
     if (index < 0) {
         list.setFirst(scene);

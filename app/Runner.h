@@ -22,7 +22,7 @@ namespace app {
 class Script;
 
 struct RunnerOptions {
-    std::string scene;        // empty: scenes/main.json of the project folder
+    std::string scene;        // empty: scenes/startup.json of the project folder (the app as launched)
     double frameRate = 60;    // frames a second
     double physicsStep = 0.02;
     engine::LocalDateTime clock{2026, 6, 1, 12, 0, 0};

@@ -35,6 +35,7 @@ TEST(PhotoThroughRunner, PressDuringTheShowLeavesTheArViewAsPng) {
     std::ostringstream out, err;
     {
         app::RunnerOptions options;
+        options.scene = (std::filesystem::path(app::projectSourceDir()) / "scenes/main.json").string();
         options.dataDir = dataDir.string();
         options.clock = {2026, 6, 1, 9, 8, 7};
         app::Runner runner(options, out, err);
