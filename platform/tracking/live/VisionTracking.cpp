@@ -90,8 +90,7 @@ VisionTracking::VisionTracking(vision::LabelDatabase database, VideoSource* sour
 // so the recogniser's focal length in screen pixels is f times that scale;
 // with square pixels and a centred principal point the AR camera's vertical
 // field of view alone makes the drawn show meet the picture.
-void VisionTracking::fitArCamera(engine::World& world) const {
-    engine::Camera* camera = engine::Camera::drawing(world);
+void VisionTracking::fitArCamera(engine::World& world, engine::Camera* camera) const {
     if (!camera || !intrinsics_.valid() || frame_.empty()) return;
     const engine::Screen& screen = world.screen();
     if (screen.width <= 0 || screen.height <= 0) return;
@@ -108,8 +107,13 @@ void VisionTracking::submitFrame(const cv::Mat& bgr, double seconds) {
 }
 
 void VisionTracking::update(TrackingEngine& engine) {
-    if (!started_) {
-        started_ = true;
+    // The tracking engine starts with the AR camera of a scene (a start-up
+    // scene has none), and again with the AR camera of each scene loaded
+    // later, so the components that wait for its start hear of it.
+    engine::Camera* arCamera = engine::Camera::drawing(engine.world());
+    if (arCamera && !arCamera->arCamera) arCamera = nullptr;
+    if (arCamera && startedWith_.get() != arCamera) {
+        startedWith_ = arCamera;
         engine.reportStarted();
     }
     if (engine.world().activeSceneIndex() != checkedScene_) {
@@ -136,7 +140,6 @@ void VisionTracking::update(TrackingEngine& engine) {
         if (label >= 0 && static_cast<std::size_t>(label) < seen_.size()) seen_[static_cast<std::size_t>(label)] = static_cast<int>(i);
     }
     // Poses are seen from the camera; the scene holds them from the AR camera's node.
-    const engine::Camera* arCamera = engine::Camera::drawing(engine.world());
     const engine::Vec3 cameraPosition = arCamera ? arCamera->node().position() : engine::Vec3{};
     const engine::Quat cameraRotation = arCamera ? arCamera->node().rotation() : engine::Quat{};
     for (const Target& t : targets_) {
@@ -158,7 +161,7 @@ void VisionTracking::update(TrackingEngine& engine) {
         if (target->handlerCount() == 0) status = TrackingStatus::NoPose;
         if (target->status() != status) engine.reportStatus(*target, status);
     }
-    fitArCamera(engine.world());
+    fitArCamera(engine.world(), arCamera);
     camera_.setFrame(frame_);
     engine.reportCameraFrame();
 }

@@ -3,7 +3,8 @@
 // frame's tracking stage it reports the tracking engine's start, the label
 // poses (relative to the AR camera's node) and status changes, and the camera
 // frame, and fits the AR camera's field of view to the recogniser's camera so
-// the drawn show stays on the label. Its camera device serves each frame as
+// the drawn show stays on the label. The engine starts with each scene's AR
+// camera. Its camera device serves each frame as
 // RGB888 (the light estimate) and RGBA8888 (the drawn background).
 // A label target is tracked only while a handler is registered for it, so
 // registering for a label already in view reports it found.
@@ -23,6 +24,7 @@
 #include "platform/tracking/vision/LabelRecognizer.h"
 
 namespace engine {
+class Camera;
 class World;
 }
 
@@ -74,7 +76,7 @@ public:
     int referenceChecks() const { return referenceChecks_; }
 
 private:
-    void fitArCamera(engine::World& world) const;
+    void fitArCamera(engine::World& world, engine::Camera* camera) const;
 
     vision::LabelDatabase database_;
     vision::RecognizerOptions options_;
@@ -84,7 +86,7 @@ private:
     cv::Mat frame_;
     double frameTime_ = -1;
     bool pending_ = false;
-    bool started_ = false;
+    engine::Ref<engine::Camera> startedWith_;  // the AR camera the engine last started with
     struct Target {
         engine::Ref<LabelTarget> target;
         int label = -1;  // in the database, -1 without a reference image
