@@ -5,6 +5,7 @@
 // is named in a warning.
 #ifdef QUELVARO_HAS_LIVE
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
@@ -24,7 +25,8 @@ namespace {
 constexpr int kClipFrames = 36;
 
 struct LiveClip : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / "live_loop_test";
+    // One folder per process: ctest runs the tests of this file side by side.
+    fs::path dir = fs::temp_directory_path() / ("live_loop_test_" + std::to_string(::getpid()));
     fs::path project = dir / "project";
     std::string clip = (dir / "clip.mp4").string();
 

@@ -2,6 +2,7 @@
 // what is wrong, before any world is made.
 #ifdef QUELVARO_HAS_LIVE
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <opencv2/videoio.hpp>
 
@@ -23,7 +24,7 @@ struct PlayInputCase {
 };
 
 TEST(PlayInput, BadInputExitsWith2AndNamesTheProblem) {
-    const fs::path dir = fs::temp_directory_path() / "play_input_test";
+    const fs::path dir = fs::temp_directory_path() / ("play_input_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "empty_project");
     std::ofstream(dir / "notavideo.mp4") << "this is text, not a video\n";
