@@ -3,6 +3,7 @@
 // the data folder has the screen's size and shows the AR view without the
 // controls.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -14,7 +15,7 @@
 namespace fs = std::filesystem;
 
 TEST(PhotoThroughRunner, PressDuringTheShowLeavesTheArViewAsPng) {
-    const fs::path dataDir = fs::temp_directory_path() / "quelvaro-photo-runner";
+    const fs::path dataDir = fs::temp_directory_path() / ("quelvaro-photo-runner-" + std::to_string(::getpid()));
     fs::remove_all(dataDir);
     const char* text =
         "frames 1\n"

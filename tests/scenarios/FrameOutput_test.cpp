@@ -2,6 +2,7 @@
 // as a PNG of the screen's size, `screenshot FILE` writes the screen now, and
 // a frame folder that cannot be made stops the run with a message naming it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ app::Script parse(const std::string& text) {
 }
 
 struct FrameOutputTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / "quelvaro-frame-output";
+    fs::path dir = fs::temp_directory_path() / ("quelvaro-frame-output-" + std::to_string(::getpid()));
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
