@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "engine/scene/WorldValueContext.h"
 
 namespace engine {
 namespace {
@@ -46,19 +47,6 @@ float sampleStepped(const std::vector<Keyframe>& keys, double t) {
     auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](double x, const Keyframe& k) { return x < k.time; });
     return hi == keys.begin() ? keys.front().value : (hi - 1)->value;
 }
-
-// Paths and assets resolved against the world, for event arguments.
-class WorldContext : public ValueContext {
-public:
-    explicit WorldContext(World& world) : world_(world) {}
-    Node* node(std::string_view path) const override { return world_.find(path); }
-    const void* asset(std::string_view kind, std::string_view name) const override {
-        return world_.assets().findRaw(kind, name);
-    }
-
-private:
-    World& world_;
-};
 
 }  // namespace
 
@@ -294,7 +282,7 @@ void fireAnimationEvent(Component& owner, const AnimationEventKey& event) {
         if (!op) continue;
         received = true;
         world.guarded(c, event.function, [&] {
-            WorldContext ctx(world);
+            WorldValueContext ctx(world);
             if (op->arity > 0 && !event.argument.is_null()) {
                 oneArgument[0] = event.argument;
                 op->call(*c, oneArgument, ctx);

@@ -3,6 +3,7 @@
 #include "engine/Node.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "engine/scene/WorldValueContext.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDispatch.h"
 
@@ -10,19 +11,6 @@ namespace engine {
 namespace {
 
 bool anyComponent(Component*) { return true; }
-
-// Paths and assets resolved against the world, for binding arguments.
-class WorldContext : public ValueContext {
-public:
-    explicit WorldContext(World& world) : world_(world) {}
-    Node* node(std::string_view path) const override { return world_.find(path); }
-    const void* asset(std::string_view kind, std::string_view name) const override {
-        return world_.assets().findRaw(kind, name);
-    }
-
-private:
-    World& world_;
-};
 
 }  // namespace
 
@@ -81,7 +69,7 @@ void UiButton::click() {
         std::string operation = b.operation;
         Value argument = b.argument;
         w.guarded(target, operation, [&] {
-            WorldContext ctx(w);
+            WorldValueContext ctx(w);
             std::vector<Value> args;
             if (!argument.is_null()) args.push_back(argument);
             invokeOperation(*target, operation, args, ctx);

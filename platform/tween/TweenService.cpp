@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "engine/scene/WorldValueContext.h"
 
 namespace tween {
 
@@ -15,19 +16,6 @@ using engine::Quat;
 using engine::Vec3;
 
 namespace {
-
-// Resolves the paths and asset names a callback argument may carry.
-class WorldContext : public engine::ValueContext {
-public:
-    explicit WorldContext(engine::World& world) : world_(world) {}
-    Node* node(std::string_view path) const override { return world_.find(path); }
-    const void* asset(std::string_view kind, std::string_view name) const override {
-        return world_.assets().findRaw(kind, name);
-    }
-
-private:
-    engine::World& world_;
-};
 
 Vec3 positionIn(const Node& node, Space space) {
     return space == Space::Local ? node.localPosition() : node.position();
@@ -138,7 +126,7 @@ void TweenService::call(const Move& m, const Callback& cb) {
     if (!cb.set()) return;
     Node* recipient = cb.recipient.raw() ? cb.recipient.get() : m.node.get();
     if (!recipient) return;  // the recipient is gone: nobody to tell
-    WorldContext ctx(world_);
+    engine::WorldValueContext ctx(world_);
     std::vector<engine::Value> args;
     if (!cb.argument.is_null()) args.push_back(cb.argument);
     std::vector<engine::Component*> targets;
