@@ -1,6 +1,7 @@
 // `quelvaro tree`: loads a scene and prints one JSON line per node, depth
 // first. The scene's own log lines go to standard error.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,8 @@ void printNode(const engine::Node& node, std::ostream& out) {
 int printTree(const RunnerOptions& options, std::ostream& out, std::ostream& err) {
     RunnerOptions quiet = options;
     quiet.textLog = true;
+    // The tree of the app is the main scene's (the start-up scene only loads it).
+    if (quiet.scene.empty()) quiet.scene = (std::filesystem::path(projectSourceDir()) / "scenes/main.json").string();
     Runner runner(quiet, err, err);
     if (!runner.start()) return 2;
     for (const engine::Node* root : runner.world().roots())
