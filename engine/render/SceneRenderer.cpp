@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Texture.h"
 #include "engine/World.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
@@ -79,6 +80,7 @@ void SceneRenderer::draw(World& world, const Image* background) {
     renderer_.beginFrame(view, camera ? camera->backgroundColor : Color{0, 0, 0, 1});
     if (background && !background->empty() && (!camera || camera->arCamera)) renderer_.drawBackground(*background);
 
+    lightTint_ = sceneLightTint(world);
     drawSurfaces(world, view);
 
     canvases_.clear();
@@ -158,7 +160,7 @@ void SceneRenderer::drawSurface(const MeshRenderer& mesh) {
         if (dot(normal, centre - eye) >= 0) continue;  // turned away from the camera
         std::array<Vec3, 4> corners;
         for (int i = 0; i < 4; ++i) corners[i] = node.transformPoint(f.corners[i]);
-        renderer_.drawQuad(corners, shaded(color, shade(normal)), texture);
+        renderer_.drawQuad(corners, multiply(shaded(color, shade(normal)), lightTint_), texture);
     }
 }
 

@@ -57,6 +57,7 @@ private:
     TextureCache textures_;
     std::vector<Surface> opaque_, translucent_;  // reused every frame
     std::vector<const Canvas*> canvases_;
+    Color lightTint_{1, 1, 1, 1};  // the scene lights' colour on solids this frame
 };
 
 }  // namespace engine
