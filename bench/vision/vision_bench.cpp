@@ -6,6 +6,7 @@
 // the frame-rate ratio. With --gbench, Google Benchmark times tracking frames
 // and detection frames alone instead.
 #include "platform/tracking/vision/LabelArt.h"
+#include "platform/tracking/vision/HammingIndex.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
 #include "platform/tracking/vision/SequenceGenerator.h"
@@ -50,17 +51,6 @@ struct Report {
     vision::Quad corners;
 };
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target("popcnt")))
-#endif
-int hamming256(const std::uint8_t* a, const std::uint8_t* b) {
-    std::uint64_t x[4], y[4];
-    std::memcpy(x, a, 32);
-    std::memcpy(y, b, 32);
-    return __builtin_popcountll(x[0] ^ y[0]) + __builtin_popcountll(x[1] ^ y[1]) + __builtin_popcountll(x[2] ^ y[2]) +
-           __builtin_popcountll(x[3] ^ y[3]);
-}
-
 // The baseline: every frame, ORB keypoints, exhaustive Hamming 2-NN against
 // the whole database (a plain loop with hardware popcount; OpenCV 4.6's
 // BFMatcher takes about 190 ms a frame here), ratio test 0.8, RANSAC
@@ -79,7 +69,7 @@ public:
             const std::uint8_t* d = desc_.ptr<std::uint8_t>(q);
             int best = 257, second = 257, bestRow = -1;
             for (int r = 0; r < train.rows; ++r) {
-                const int dist = hamming256(d, train.ptr<std::uint8_t>(r));
+                const int dist = vision::hamming256(d, train.ptr<std::uint8_t>(r));
                 if (dist < best) {
                     second = best;
                     best = dist;

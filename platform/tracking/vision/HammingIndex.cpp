@@ -5,8 +5,6 @@
 
 namespace vision {
 
-namespace {
-
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 __attribute__((target("popcnt")))
 #endif
@@ -17,8 +15,6 @@ int hamming256(const std::uint8_t* a, const std::uint8_t* b) {
     return __builtin_popcountll(x[0] ^ y[0]) + __builtin_popcountll(x[1] ^ y[1]) + __builtin_popcountll(x[2] ^ y[2]) +
            __builtin_popcountll(x[3] ^ y[3]);
 }
-
-}  // namespace
 
 std::uint32_t HammingIndex::key(const std::uint8_t* d, int table) const {
     std::uint32_t k = 0;

@@ -12,6 +12,9 @@
 
 namespace vision {
 
+// Bits that differ between two 256-bit (32-byte) binary descriptors.
+int hamming256(const std::uint8_t* a, const std::uint8_t* b);
+
 class HammingIndex {
 public:
     struct Neighbours {
