@@ -10,8 +10,8 @@ namespace {
 
 struct BuiltComponent {
     Component* component;
-    const ComponentSpec* spec;
-    const NodeSpec* node;
+    const ComponentDecl* decl;
+    const NodeDecl* node;
 };
 
 class SceneBuilder {
@@ -19,31 +19,31 @@ public:
     SceneBuilder(World& world, std::vector<std::string>& errors) : world_(world), errors_(errors) {}
 
     // Phase one: nodes, transforms, flags and empty components.
-    Node* build(const NodeSpec& spec, Node* parent) {
-        Node* node = world_.createNode(spec.name, parent);
-        node->setLayer(spec.layer);
-        node->setLocalPosition(spec.position);
-        node->setLocalRotation(spec.rotation);
-        node->setLocalScale(spec.scale);
-        node->setSurviveLoads(spec.surviveLoads);
-        for (const ComponentSpec& c : spec.components) {
+    Node* build(const NodeDecl& decl, Node* parent) {
+        Node* node = world_.createNode(decl.name, parent);
+        node->setLayer(decl.layer);
+        node->setLocalPosition(decl.position);
+        node->setLocalRotation(decl.rotation);
+        node->setLocalScale(decl.scale);
+        node->setSurviveLoads(decl.surviveLoads);
+        for (const ComponentDecl& c : decl.components) {
             const TypeInfo* type = TypeRegistry::global().find(c.type);
             if (!type) {
-                errors_.push_back(c.file + ": " + spec.path + "#" + c.type + ": unknown component type " + c.type);
+                errors_.push_back(c.file + ": " + decl.path + "#" + c.type + ": unknown component type " + c.type);
                 continue;
             }
             if (!type->create) {
-                errors_.push_back(c.file + ": " + spec.path + "#" + c.type + ": component type " + c.type +
+                errors_.push_back(c.file + ": " + decl.path + "#" + c.type + ": component type " + c.type +
                                   " is abstract and cannot be added");
                 continue;
             }
             Component* made = TypeRegistry::global().create(*type, *node, /*runHooks*/ false);
             made->setEnabled(c.enabled);
-            built_.push_back({made, &c, &spec});
+            built_.push_back({made, &c, &decl});
         }
-        for (const NodeSpec& child : spec.children) build(child, node);
+        for (const NodeDecl& child : decl.children) build(child, node);
         // Set last so that children take the flag through the hierarchy.
-        node->setActive(spec.active);
+        node->setActive(decl.active);
         return node;
     }
 
@@ -52,9 +52,9 @@ public:
         WorldValueContext ctx(world_, &assets);
         for (const BuiltComponent& b : built_) {
             const TypeInfo& type = *b.component->typeInfo();
-            const Value& fields = b.spec->fields;
+            const Value& fields = b.decl->fields;
             for (auto it = fields.begin(); it != fields.end(); ++it) {
-                const std::string where = b.spec->file + ": " + b.node->path + "#" + type.name + "." + it.key();
+                const std::string where = b.decl->file + ": " + b.node->path + "#" + type.name + "." + it.key();
                 const FieldInfo* field = type.field(it.key());
                 if (!field) {
                     errors_.push_back(where + ": unknown field " + it.key() + " (known: " + knownFields(type) + ")");
@@ -117,7 +117,7 @@ SceneLoadResult SceneFile::load(World& world, const std::filesystem::path& file,
 
     SceneBuilder builder(world, result.errors);
     std::vector<Node*> roots;
-    for (const NodeSpec& spec : doc.nodes) roots.push_back(builder.build(spec, nullptr));
+    for (const NodeDecl& decl : doc.nodes) roots.push_back(builder.build(decl, nullptr));
     builder.readFields(doc.assets);
     if (!result.errors.empty()) {
         // No hook has run yet, so the half-built scene goes without a trace.

@@ -42,7 +42,7 @@ public:
     DocumentReader(const fs::path& root, SceneDocument& doc) : root_(root), doc_(doc) {}
 
     // Reads one file's nodes (as children of `parentPath`) into `out`.
-    void readFile(const fs::path& file, const std::string& parentPath, std::vector<NodeSpec>& out,
+    void readFile(const fs::path& file, const std::string& parentPath, std::vector<NodeDecl>& out,
                   const std::string& includedFrom) {
         const std::string shown = displayPath(file, root_);
         std::error_code ec;
@@ -93,7 +93,7 @@ private:
     }
 
     void readNodeList(const Value& list, const fs::path& file, const std::string& shown, const std::string& parentPath,
-                      const std::string& where, std::vector<NodeSpec>& out) {
+                      const std::string& where, std::vector<NodeDecl>& out) {
         if (!list.is_array()) {
             error(shown, where, "expected a list of nodes, got " + describe(list));
             return;
@@ -115,7 +115,7 @@ private:
                 readFile((file.parent_path() / inc->get<std::string>()).lexically_normal(), parentPath, out, from);
                 continue;
             }
-            NodeSpec node;
+            NodeDecl node;
             if (readNode(item, shown, parentPath, itemWhere, node)) {
                 if (auto kids = item.find("children"); kids != item.end())
                     readNodeList(*kids, file, shown, node.path, node.path + ".children", node.children);
@@ -125,7 +125,7 @@ private:
     }
 
     bool readNode(const Value& v, const std::string& shown, const std::string& parentPath, const std::string& where,
-                  NodeSpec& node) {
+                  NodeDecl& node) {
         auto name = v.find("name");
         if (name == v.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
             error(shown, where, "a node needs a \"name\" text");
@@ -176,7 +176,7 @@ private:
         return true;
     }
 
-    void readComponent(const Value& v, const std::string& shown, NodeSpec& node, std::size_t index) {
+    void readComponent(const Value& v, const std::string& shown, NodeDecl& node, std::size_t index) {
         const std::string where = node.path + ".components[" + std::to_string(index) + "]";
         if (!v.is_object()) {
             error(shown, where, "expected a component object, got " + describe(v));
@@ -187,7 +187,7 @@ private:
             error(shown, where, "a component needs a \"type\" name");
             return;
         }
-        ComponentSpec c;
+        ComponentDecl c;
         c.type = type->get<std::string>();
         c.file = shown;
         const std::string at = node.path + "#" + c.type;

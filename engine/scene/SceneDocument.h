@@ -17,14 +17,14 @@
 
 namespace engine {
 
-struct ComponentSpec {
+struct ComponentDecl {
     std::string type;
     bool enabled = true;
     Value fields = Value::object();  // field name -> raw value, read in phase two
     std::string file;                // display path of the file it came from
 };
 
-struct NodeSpec {
+struct NodeDecl {
     std::string name;
     std::string path;  // "/A/B", for error messages
     std::string file;
@@ -34,8 +34,8 @@ struct NodeSpec {
     Quat rotation{};
     Vec3 scale{1, 1, 1};
     bool surviveLoads = false;
-    std::vector<ComponentSpec> components;
-    std::vector<NodeSpec> children;
+    std::vector<ComponentDecl> components;
+    std::vector<NodeDecl> children;
 };
 
 struct SceneAssets {
@@ -47,7 +47,7 @@ struct SceneAssets {
 };
 
 struct SceneDocument {
-    std::vector<NodeSpec> nodes;  // roots, includes expanded in place
+    std::vector<NodeDecl> nodes;  // roots, includes expanded in place
     SceneAssets assets;
     std::vector<std::string> errors;  // "FILE: WHERE: message"
 };
