@@ -5,11 +5,11 @@
 // alignment error, precision at 5 px, identity errors, false detections, and
 // the frame-rate ratio. With --gbench, Google Benchmark times tracking frames
 // and detection frames alone instead.
-#include "platform/tracking/vision/LabelArt.h"
 #include "platform/tracking/vision/HammingIndex.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/LabelArt.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/calib3d.hpp>

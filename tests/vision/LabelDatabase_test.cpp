@@ -1,5 +1,5 @@
-#include "platform/tracking/vision/LabelArt.h"
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "tools/vision/testkit/LabelArt.h"
 #include "VisionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/tracking/vision/LabelArt.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/LabelArt.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 #include "VisionTestSupport.h"
 
 #include <gtest/gtest.h>

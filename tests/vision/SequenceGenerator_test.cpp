@@ -1,4 +1,4 @@
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 #include "VisionTestSupport.h"
 
 #include <gtest/gtest.h>

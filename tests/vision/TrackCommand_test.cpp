@@ -1,5 +1,5 @@
 #include "app/TrackCommand.h"
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 #include "VisionTestSupport.h"
 
 #include <gtest/gtest.h>

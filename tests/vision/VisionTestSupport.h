@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/tracking/vision/LabelDatabase.h"
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 
 #include <opencv2/imgcodecs.hpp>
 

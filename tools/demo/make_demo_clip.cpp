@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 
 namespace {
 

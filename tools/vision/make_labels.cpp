@@ -1,7 +1,7 @@
 // make_labels [OUTDIR]: draws the fifteen label reference images with a fixed
 // seed into OUTDIR (default: <source>/assets/labels) as NAME.png, and writes
 // OUTDIR/labels.json with each label's printed width in metres.
-#include "platform/tracking/vision/LabelArt.h"
+#include "tools/vision/testkit/LabelArt.h"
 
 #include <opencv2/imgcodecs.hpp>
 

@@ -11,8 +11,8 @@
 // size, fps, camera intrinsics). Frames where a label is out of view keep its
 // projected corners (outside the image) in LABEL.txt, with 0 in
 // LABEL_visible.txt. Also DIR/distractors/NNNN.png: frames without any known label.
-#include "platform/tracking/vision/LabelArt.h"
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/LabelArt.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>

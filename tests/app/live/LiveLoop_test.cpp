@@ -16,7 +16,7 @@
 
 #include "app/Runner.h"
 #include "app/live/LiveLoop.h"
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "platform/tracking/LabelTarget.h"
 #include "platform/tracking/TrackingEngine.h"
 #include "platform/tracking/live/VisionTracking.h"
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 
 namespace fs = std::filesystem;
 using tracking::TrackingStatus;

@@ -1,4 +1,4 @@
-#include "platform/tracking/vision/SequenceGenerator.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>

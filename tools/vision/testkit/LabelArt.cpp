@@ -1,4 +1,4 @@
-#include "platform/tracking/vision/LabelArt.h"
+#include "tools/vision/testkit/LabelArt.h"
 
 #include <opencv2/imgproc.hpp>
 
