@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/JsonLine.h"
 #include "engine/Value.h"
 
 namespace engine {
@@ -25,12 +24,8 @@ public:
     RunContext(engine::World& world, std::ostream& out) : world_(world), out_(out) {}
     virtual ~RunContext() = default;
     engine::World& world() { return world_; }
-    // Prints one JSON line on the runner's output.
-    void print(const engine::Value& line) { out_ << line.dump(-1, ' ', false, engine::Value::error_handler_t::replace) << '\n'; }
-    // The same, keeping the keys in the order they were added.
-    void printLine(const nlohmann::ordered_json& line) {
-        out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    }
+    // Prints one JSON line on the runner's output, keys in the order they were added.
+    void printLine(const engine::JsonLine& line) { engine::writeJsonLine(out_, line); }
     // The node at `path`; throws std::runtime_error naming the path if there is none.
     engine::Node& node(const std::string& path);
     // Runs frames of the virtual clock (commands like `frames` and `wait`).

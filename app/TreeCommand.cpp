@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
-#include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "engine/JsonLine.h"
 #include "engine/Layers.h"
 #include "engine/Node.h"
 #include "engine/World.h"
@@ -15,16 +15,16 @@ namespace app {
 namespace {
 
 void printNode(const engine::Node& node, std::ostream& out) {
-    nlohmann::ordered_json line;
+    engine::JsonLine line;
     line["path"] = node.path();
     line["active"] = node.activeSelf();
     line["activeInHierarchy"] = node.activeInHierarchy();
     std::string_view layer = engine::Layers::layerToName(node.layer());
-    line["layer"] = layer.empty() ? nlohmann::ordered_json(node.layer()) : nlohmann::ordered_json(std::string(layer));
-    line["components"] = nlohmann::ordered_json::array();
+    line["layer"] = layer.empty() ? engine::JsonLine(node.layer()) : engine::JsonLine(std::string(layer));
+    line["components"] = engine::JsonLine::array();
     for (const auto& c : node.components())
         if (!c->isDestroyed()) line["components"].push_back(c->typeName());
-    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    engine::writeJsonLine(out, line);
     for (const engine::Node* child : node.children())
         if (!child->isDestroyed()) printNode(*child, out);
 }

@@ -63,8 +63,8 @@ private:
     std::vector<std::shared_ptr<LogSink>> sinks_;
 };
 
-// {"frame":N,"time":S,"real":S,"level":"log","text":"..."} per line. The text is
-// always valid JSON: invalid UTF-8 bytes become U+FFFD.
+// {"frame":N,"time":S,"real":S,"level":"log","text":"..."} per line, written by
+// the one JSON line writer (engine/JsonLine.h): invalid UTF-8 becomes U+FFFD.
 class JsonLinesSink : public LogSink {
 public:
     explicit JsonLinesSink(std::ostream& out) : out_(out) {}
@@ -73,7 +73,6 @@ public:
 
 private:
     std::ostream& out_;
-    std::string line_;  // reused so that a line costs no allocation once warmed up
 };
 
 // The text alone for plain lines, "warning: " or "error: " before the others.
@@ -94,8 +93,5 @@ public:
     std::vector<std::string> texts() const;
     std::vector<LogEntry> entries;
 };
-
-// Appends text as a JSON string literal (quotes included).
-void appendJsonString(std::string& out, std::string_view utf8);
 
 }  // namespace engine

@@ -1,23 +1,34 @@
-// Unicode helpers on UTF-8 text for matching names and labels: lower-casing,
-// accent removal and ordinal search. Called by components that compare text
-// read from labels, scenes or the user with known names.
+// Unicode helpers on UTF-8 text: the one decoder of the code base (code
+// points for drawing text, valid text for logs and files), lower-casing,
+// accent removal and ordinal search. Called by the renderer's text path, the
+// log writer and components that compare names read from labels or scenes.
 //
-// Invalid UTF-8 never throws or crashes: before toLower and removeDiacritics
-// transform the text, every byte that does not begin a well-formed sequence
-// (utf8proc_iterate reports UTF8PROC_ERROR_INVALIDUTF8 for it: stray
-// continuation bytes, truncated or overlong sequences, surrogates, values past
-// U+10FFFF) is replaced by one U+FFFD, so the result is always valid UTF-8 and
-// the valid parts are transformed as usual. contains() compares bytes and needs
-// no such step.
+// Invalid UTF-8 never throws or crashes. Everywhere, each maximal ill-formed
+// subsequence becomes one U+FFFD: the longest run of bytes that begins like a
+// well-formed sequence but is not one (a truncated "\xE2\x82" is one
+// replacement), or else one byte (a stray continuation byte, 0xC0, 0xFF, the
+// first byte of an overlong form, a surrogate or a value past U+10FFFF). This
+// is the Unicode Standard's recommended practice, and the rule nlohmann's
+// JSON writer follows, so the log and the picture agree on bad bytes.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 class UnicodeText {
 public:
+    static constexpr char32_t kReplacement = 0xFFFD;
+
+    // The code points of `utf8`, replacing the contents of `out` (its
+    // capacity is reused, so a warmed-up caller allocates nothing).
+    static void decode(std::string_view utf8, std::vector<char32_t>& out);
+
+    // The text with each ill-formed subsequence replaced by U+FFFD.
+    static std::string toValidUtf8(std::string_view bytes);
+
     // Simple per-code-point lower-casing ("MORVENA_Étoile" -> "morvena_étoile").
     static std::string toLower(std::string_view utf8);
 
@@ -28,9 +39,6 @@ public:
 
     // Ordinal (byte for byte) search; an empty needle is always found.
     static bool contains(std::string_view haystack, std::string_view needle);
-
-    // The text with each invalid byte replaced by U+FFFD.
-    static std::string toValidUtf8(std::string_view bytes);
 };
 
 }  // namespace engine

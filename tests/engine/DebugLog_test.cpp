@@ -53,9 +53,9 @@ TEST_F(DebugLogTest, EveryOutputSeesEveryEntryWithItsStamp) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0],
               R"({"frame":3,"time":0.5,"real":1.2549019607843137,"level":"log","text":"MARCADOR ENCONTRADO: Tirrosa"})");
-    EXPECT_EQ(lines[1], R"({"frame":4,"time":1E-05,"real":2,"level":"warning","text":"careful"})");
+    EXPECT_EQ(lines[1], R"({"frame":4,"time":1e-05,"real":2,"level":"warning","text":"careful"})");
     EXPECT_EQ(lines[2],
-              R"({"frame":5,"time":0,"real":0,"level":"error","text":"Failed to register pixel format RGB888\u000A the format may be unsupported by your device;"})");
+              R"({"frame":5,"time":0,"real":0,"level":"error","text":"Failed to register pixel format RGB888\n the format may be unsupported by your device;"})");
 
     EXPECT_EQ(textOut.str(),
               "MARCADOR ENCONTRADO: Tirrosa\nwarning: careful\n"
@@ -69,7 +69,7 @@ TEST_F(DebugLogTest, JsonTextIsEscapedAndAlwaysValid) {
         std::string decoded;  // what a JSON reader gets back
     } cases[] = {
         {"say \"hi\" \\ bye", R"("say \"hi\" \\ bye")", "say \"hi\" \\ bye"},
-        {"tab\there\x01", R"("tab\u0009here\u0001")", "tab\there\x01"},
+        {"tab\there\x01\x7F", R"("tab\there\u0001)" "\x7F\"", "tab\there\x01\x7F"},  // DEL is plain text in JSON
         {"Ñandú €𝄞", "\"Ñandú €𝄞\"", "Ñandú €𝄞"},
         {"bad \xFF byte", "\"bad \xEF\xBF\xBD byte\"", "bad \uFFFD byte"},
         {"cut \xE2\x82", "\"cut \xEF\xBF\xBD\"", "cut \uFFFD"},                     // truncated at the end

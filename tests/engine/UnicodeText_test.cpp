@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "engine/JsonLine.h"
 
 namespace {
 
@@ -57,6 +60,37 @@ TEST(UnicodeText, ContainsIsOrdinal) {
     EXPECT_TRUE(UnicodeText::contains("anything", ""));
     EXPECT_TRUE(UnicodeText::contains("a\xFF" "b", "\xFF"));
     EXPECT_FALSE(UnicodeText::contains("", "a"));
+}
+
+// One rule for bad bytes: each maximal ill-formed subsequence is one U+FFFD,
+// in the code points the renderer draws and in the text the log writes.
+TEST(UnicodeText, DecodeReplacesEachIllFormedSubsequenceOnce) {
+    constexpr char32_t R = UnicodeText::kReplacement;
+    const struct {
+        std::string bytes;
+        std::u32string codePoints;
+    } cases[] = {
+        {"C\xC3\xB3mo \xF0\x9D\x84\x9E", U"C\u00F3mo \U0001D11E"},
+        {"a\xFF" "b", {U'a', R, U'b'}},
+        {"\xE2\x82", {R}},                      // truncated at the end: one
+        {"\xE2\x82z", {R, U'z'}},               // truncated mid-text: one, then the next byte
+        {"\xF0\x9D\x84", {R}},
+        {"\x80\xBF", {R, R}},                   // stray continuation bytes: one each
+        {"\xC0\xAF", {R, R}},                   // overlong: the lead is never well formed
+        {"\xE0\x80\xAF", {R, R, R}},             // overlong three-byte form
+        {"\xED\xA0\x80", {R, R, R}},             // surrogate
+        {"\xF4\x90\x80\x80", {R, R, R, R}},       // past U+10FFFF
+        {"\xF5\x80", {R, R}},
+    };
+    std::vector<char32_t> out{U'x'};  // replaced, not appended to
+    for (const auto& c : cases) {
+        UnicodeText::decode(c.bytes, out);
+        EXPECT_EQ(std::u32string(out.begin(), out.end()), c.codePoints) << c.bytes;
+
+        std::string written = engine::jsonLineText(engine::JsonLine(c.bytes));
+        written = written.substr(1, written.size() - 3);  // drop the quotes and the newline
+        EXPECT_EQ(written, UnicodeText::toValidUtf8(c.bytes)) << c.bytes;
+    }
 }
 
 }  // namespace
