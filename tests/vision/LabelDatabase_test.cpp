@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <fstream>
 
@@ -90,4 +91,28 @@ TEST(LabelDatabase, EmptyFolderAndDuplicateNamesAreWarnings) {
     EXPECT_FALSE(db.addLabel("Empty", cv::Mat(), 0.08));
     EXPECT_EQ(db.size(), 1u);
     EXPECT_EQ(db.warnings().size(), 3u);
+}
+
+TEST(LabelDatabase, AppearanceScoreComparesAPictureWithAReference) {
+    const LabelDatabase& db = visiontest::database();
+    const auto at = [&](const std::string& name) {
+        const std::size_t i = static_cast<std::size_t>(db.find(name));
+        return db.label(i).pyramid[static_cast<std::size_t>(db.appearanceLevel(i))];
+    };
+    const std::size_t tinto = static_cast<std::size_t>(db.find("Lunaro_Tinto"));
+    const cv::Mat own = at("Lunaro_Tinto");
+    EXPECT_NEAR(db.appearanceScore(tinto, own), 1.0, 1e-9);
+    // Another label of the same range shares its layout but is well below the check's 0.78.
+    cv::Mat other;
+    cv::resize(at("Lunaro_Blanco"), other, own.size(), 0, 0, cv::INTER_AREA);
+    EXPECT_LT(db.appearanceScore(tinto, other), 0.7);
+    // Only the valid pixels count; too few of them, a flat picture or a wrong size give 0.
+    cv::Mat valid(own.size(), CV_8U, cv::Scalar(0));
+    valid.rowRange(0, own.rows / 2).setTo(255);
+    EXPECT_NEAR(db.appearanceScore(tinto, own, valid), 1.0, 1e-9);
+    valid.setTo(0);
+    valid.rowRange(0, own.rows / 5).setTo(255);
+    EXPECT_EQ(db.appearanceScore(tinto, own, valid), 0.0);
+    EXPECT_EQ(db.appearanceScore(tinto, cv::Mat(own.size(), CV_8U, cv::Scalar(128))), 0.0);
+    EXPECT_EQ(db.appearanceScore(tinto, cv::Mat(8, 8, CV_8U, cv::Scalar(128))), 0.0);
 }

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -237,6 +238,48 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
         distinctBuilt_ = true;
     }
     return distinct_[i];
+}
+
+double LabelDatabase::appearanceScore(std::size_t i, const cv::Mat& sample, const cv::Mat& valid) const {
+    const cv::Mat& target = labels_[i].pyramid[static_cast<std::size_t>(appearanceLevel(i))];
+    const cv::Mat& weight = distinctiveness(i);
+    if (sample.size() != target.size() || sample.type() != CV_8UC1) return 0.0;
+    const bool masked = !valid.empty();
+    if (masked && (valid.size() != target.size() || valid.type() != CV_8UC1)) return 0.0;
+    // Weighted normalised cross-correlation over the valid pixels.
+    double sw = 0, sa = 0, sb = 0;
+    int count = 0;
+    for (int y = 0; y < target.rows; ++y) {
+        const uchar* a = sample.ptr<uchar>(y);
+        const uchar* b = target.ptr<uchar>(y);
+        const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
+        const float* w = weight.ptr<float>(y);
+        for (int x = 0; x < target.cols; ++x)
+            if (!v || v[x] > 250) {
+                sw += w[x];
+                sa += w[x] * a[x];
+                sb += w[x] * b[x];
+                ++count;
+            }
+    }
+    if (count < 0.25 * static_cast<double>(target.total()) || sw <= 0) return 0.0;
+    const double ma = sa / sw, mb = sb / sw;
+    double cab = 0, caa = 0, cbb = 0;
+    for (int y = 0; y < target.rows; ++y) {
+        const uchar* a = sample.ptr<uchar>(y);
+        const uchar* b = target.ptr<uchar>(y);
+        const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
+        const float* w = weight.ptr<float>(y);
+        for (int x = 0; x < target.cols; ++x)
+            if (!v || v[x] > 250) {
+                const double da = a[x] - ma, db = b[x] - mb;
+                cab += w[x] * da * db;
+                caa += w[x] * da * da;
+                cbb += w[x] * db * db;
+            }
+    }
+    if (caa < 1e-6 * sw || cbb < 1e-6 * sw) return 0.0;
+    return cab / std::sqrt(caa * cbb);
 }
 
 static bool isImageFile(const fs::path& p) {

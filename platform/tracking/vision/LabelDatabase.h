@@ -85,6 +85,15 @@ public:
     int appearanceLevel(std::size_t i) const;
     const cv::Mat& distinctiveness(std::size_t i) const;
 
+    // How much `sample` looks like label `i`: the normalised cross-correlation
+    // with its reference at appearanceLevel(i), each pixel weighted by
+    // distinctiveness(i). `sample` is 8-bit grey of that level's size;
+    // `valid` (8-bit, same size, optional) marks the pixels to compare
+    // (above 250). 0 when fewer than a quarter of the pixels are valid or
+    // either side is flat. The recogniser's appearance check; also used to
+    // tell how close two labels are.
+    double appearanceScore(std::size_t i, const cv::Mat& sample, const cv::Mat& valid = cv::Mat()) const;
+
 private:
     void warn(std::string text);
     void invalidateIndex();

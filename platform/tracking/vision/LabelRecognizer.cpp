@@ -212,7 +212,6 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
 double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
     const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
-    const cv::Mat& weight = db_.distinctiveness(static_cast<std::size_t>(labelIndex));
     const std::size_t sampleLevel = level >= 2 ? level - 2 : 0;
     const cv::Mat& target = ref.pyramid[level];
     const cv::Size sampleSize = ref.pyramid[sampleLevel].size();
@@ -230,40 +229,7 @@ double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
         cv::resize(appearanceWarp_, appearanceWarp_, target.size(), 0, 0, cv::INTER_AREA);
         cv::resize(appearanceMask_, appearanceMask_, target.size(), 0, 0, cv::INTER_NEAREST);
     }
-    // Weighted normalised cross-correlation over the pixels inside the frame.
-    double sw = 0, sa = 0, sb = 0;
-    int valid = 0;
-    for (int y = 0; y < target.rows; ++y) {
-        const uchar* a = appearanceWarp_.ptr<uchar>(y);
-        const uchar* b = target.ptr<uchar>(y);
-        const uchar* v = appearanceMask_.ptr<uchar>(y);
-        const float* w = weight.ptr<float>(y);
-        for (int x = 0; x < target.cols; ++x)
-            if (v[x] > 250) {
-                sw += w[x];
-                sa += w[x] * a[x];
-                sb += w[x] * b[x];
-                ++valid;
-            }
-    }
-    if (valid < 0.25 * static_cast<double>(target.total()) || sw <= 0) return 0.0;
-    const double ma = sa / sw, mb = sb / sw;
-    double cab = 0, caa = 0, cbb = 0;
-    for (int y = 0; y < target.rows; ++y) {
-        const uchar* a = appearanceWarp_.ptr<uchar>(y);
-        const uchar* b = target.ptr<uchar>(y);
-        const uchar* v = appearanceMask_.ptr<uchar>(y);
-        const float* w = weight.ptr<float>(y);
-        for (int x = 0; x < target.cols; ++x)
-            if (v[x] > 250) {
-                const double da = a[x] - ma, db = b[x] - mb;
-                cab += w[x] * da * db;
-                caa += w[x] * da * da;
-                cbb += w[x] * db * db;
-            }
-    }
-    if (caa < 1e-6 * sw || cbb < 1e-6 * sw) return 0.0;
-    return cab / std::sqrt(caa * cbb);
+    return db_.appearanceScore(static_cast<std::size_t>(labelIndex), appearanceWarp_, appearanceMask_);
 }
 
 void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
