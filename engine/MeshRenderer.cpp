@@ -9,7 +9,7 @@ std::string shapeOf(const MeshRenderer& r) { return r.shape; }
 }  // namespace
 
 QUELVARO_COMPONENT(MeshRenderer, t) {
-    t.base<Renderer>().field("size", &MeshRenderer::size);
+    t.base<Renderer>().field("mesh", &MeshRenderer::mesh).field("size", &MeshRenderer::size);
     // The shape is checked when read: a misspelt shape is a load error.
     TypeRegistry::global().add("MeshRenderer", typeid(MeshRenderer)).fields.push_back(
         {"shape", "string",

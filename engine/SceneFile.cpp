@@ -128,6 +128,7 @@ SceneLoadResult SceneFile::load(World& world, const std::filesystem::path& file,
     install(world, "clip", doc.assets.clips);
     install(world, "audio", doc.assets.audio);
     install(world, "texture", doc.assets.textures);
+    install(world, "mesh", doc.assets.meshes);
     world.runCreationHooks(builder.componentsInTreeOrder());
     result.ok = true;
     result.roots = std::move(roots);

@@ -54,6 +54,11 @@ public:
     // shows the whole texture upright; faces turned away are skipped.
     void drawBox(Vec3 center, Quat rotation, Vec3 size, Color color, const Image* texture = nullptr);
 
+    // One triangle, corners in camera space with texture coordinates.
+    void drawTriangle(const SurfaceVertex (&corners)[3], Color color, const Image* texture = nullptr) {
+        rasterizer_.drawPolygon(frame_, camera_, corners, 3, SurfaceStyle{color, texture, filter_});
+    }
+
     // Screen pixels, x right, y down, origin top-left; alpha blends.
     void drawRect2D(PixelRect rect, Color color);
     // Stretches the image over the rect; texel colour times tint, alpha blended.

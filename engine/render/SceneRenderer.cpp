@@ -133,6 +133,7 @@ void SceneRenderer::drawSurface(const MeshRenderer& mesh) {
     const Image* texture = textures_.image(m.mainTexture);
     const Quat rotation = node.rotation();
     const Vec3 h = mesh.size * 0.5f;
+    if (mesh.mesh) return drawMeshTriangles(mesh, color, texture);
     if (!mesh.isBox()) {
         const std::array<Vec3, 4> corners{node.transformPoint({-h.x, -h.y, 0}), node.transformPoint({h.x, -h.y, 0}),
                                           node.transformPoint({h.x, h.y, 0}), node.transformPoint({-h.x, h.y, 0})};
@@ -161,6 +162,34 @@ void SceneRenderer::drawSurface(const MeshRenderer& mesh) {
         std::array<Vec3, 4> corners;
         for (int i = 0; i < 4; ++i) corners[i] = node.transformPoint(f.corners[i]);
         renderer_.drawQuad(corners, multiply(shaded(color, shade(normal)), lightTint_), texture);
+    }
+}
+
+// glTF triangles, each flat in the material's colour (times the glTF base
+// colour and the mean of its vertex colours) and shaded like a box face.
+void SceneRenderer::drawMeshTriangles(const MeshRenderer& renderer, Color color, const Image* texture) {
+    const Node& node = renderer.node();
+    const Quat rotation = node.rotation();
+    for (const MeshPrimitive& p : renderer.mesh->data->primitives) {
+        const Image* picture = texture ? texture : p.material.baseColorTexture.get();
+        const Color base = multiply(color, p.material.baseColor);
+        for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            std::array<Vec3, 3> corners;
+            Vec3 normal{};
+            Color mean{0, 0, 0, 0};
+            SurfaceVertex v[3];
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t i = p.indices[t + k];
+                corners[k] = node.transformPoint(p.positions[i]);
+                normal += p.normals[i];
+                const Color c = p.colors.empty() ? Color{} : p.colors[i];
+                mean = {mean.r + c.r / 3, mean.g + c.g / 3, mean.b + c.b / 3, mean.a + c.a / 3};
+                v[k] = {renderer_.camera().toCameraSpace(corners[k]), p.uvs.empty() ? 0 : p.uvs[i].x,
+                        p.uvs.empty() ? 0 : 1 - p.uvs[i].y};
+            }
+            const Color c = multiply(shaded(multiply(base, mean), shade(rotation * normal.normalized())), lightTint_);
+            renderer_.drawTriangle(v, c, picture);
+        }
     }
 }
 

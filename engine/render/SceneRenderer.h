@@ -49,6 +49,7 @@ private:
     };
     void drawSurfaces(World& world, const PinholeCamera& camera);
     void drawSurface(const MeshRenderer& mesh);
+    void drawMeshTriangles(const MeshRenderer& renderer, Color color, const Image* texture);
     float shade(Vec3 worldNormal) const;
     void drawCanvas(const Canvas& canvas, int screenHeight);
     void drawUiNode(const Node& node, int screenHeight);

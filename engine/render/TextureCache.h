@@ -1,14 +1,17 @@
-// Pictures of texture assets, loaded from their PNG files once and kept by
-// file path. A file that cannot be read is reported once through the error
-// handler and then drawn as the plain colour. SceneRenderer asks it for the
-// textures of renderers and UI images.
+// Pictures of texture assets: PNG files loaded once and kept by file path,
+// text textures drawn once and kept by what they show. A file (or a text's
+// font) that cannot be read is reported once through the error handler and
+// then drawn as the plain colour. SceneRenderer asks it for the textures of
+// renderers and UI images.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "engine/Math.h"
+#include "engine/render/FontRenderer.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -31,7 +34,12 @@ private:
         Image image;
         bool ok = false;
     };
-    std::unordered_map<std::string, Entry> byFile_;
+    Entry loadFile(const Texture& texture);
+    Entry drawText(const Texture& texture);
+    FontRenderer* font(const std::string& path);
+
+    std::unordered_map<std::string, Entry> byKey_;  // file path, or a text texture's contents
+    std::unordered_map<std::string, std::unique_ptr<FontRenderer>> fonts_;
     ErrorHandler onError_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/scene/GltfReader.h"
 #include "engine/scene/JsonShape.h"
 
 namespace engine {
@@ -34,10 +35,11 @@ void AssetReader::error(const std::string& where, const std::string& message) {
 
 void AssetReader::read(const Value& assets) {
     if (!assets.is_object()) {
-        error("assets", "expected an object with \"clips\", \"audio\" and \"textures\", got " + describe(assets));
+        error("assets", "expected an object with \"clips\", \"audio\", \"textures\" and \"meshes\", got " +
+                            describe(assets));
         return;
     }
-    scene::checkKeys(assets, {"clips", "audio", "textures"},
+    scene::checkKeys(assets, {"clips", "audio", "textures", "meshes"},
                      [&](const std::string& key, const std::string& m) { error("assets." + key, m); });
     auto each = [&](const char* key, auto member) {
         auto it = assets.find(key);
@@ -52,6 +54,7 @@ void AssetReader::read(const Value& assets) {
     each("clips", &AssetReader::readClip);
     each("audio", &AssetReader::readAudio);
     each("textures", &AssetReader::readTexture);
+    each("meshes", &AssetReader::readMesh);
 }
 
 bool AssetReader::readName(const Value& v, const std::string& where, std::string_view kind, std::string& name) {
@@ -199,30 +202,120 @@ void AssetReader::readTexture(const Value& v, const std::string& at) {
         error(w, m);
         ok = false;
     };
-    scene::checkKeys(v, {"name", "file", "color"},
+    scene::checkKeys(v, {"name", "file", "color", "text", "font", "pixels", "fontSize", "background"},
                      [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+    auto readColor = [&](const char* key, Color& out) {
+        if (auto it = v.find(key); it != v.end()) {
+            try {
+                out = ValueCodec<Color>::read(*it, NoReferences{});
+            } catch (const ValueError& e) {
+                fail(where + "." + key, e.what());
+            }
+        }
+    };
     auto file = v.find("file");
-    auto color = v.find("color");
-    if ((file == v.end()) == (color == v.end())) {
-        fail(where, "needs either a \"file\" or a \"color\"");
+    auto text = v.find("text");
+    const bool hasColor = v.contains("color");
+    if (file != v.end() && text != v.end()) {
+        fail(where, "has both a \"file\" and a \"text\"; give one of them");
+    } else if (file == v.end() && text == v.end() && !hasColor) {
+        fail(where, "needs a \"file\", a \"color\" or a \"text\"");
     } else if (file != v.end()) {
+        if (hasColor) fail(where + ".color", "an image file texture takes no colour (tint it with the material)");
         if (!file->is_string() || file->get_ref<const std::string&>().empty()) {
             fail(where + ".file", "expected an image file path, got " + describe(*file));
         } else {
-            std::filesystem::path p = (dir_ / file->get<std::string>()).lexically_normal();
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(p, ec))
-                fail(where + ".file", "no image file at " + p.generic_string());
-            texture->file = p.generic_string();
+            texture->file = existingFile(file->get<std::string>(), where + ".file", "image", ok);
         }
+    } else if (text != v.end()) {
+        readTextTexture(v, where, *texture, ok);
+        readColor("color", texture->color);
+        readColor("background", texture->background);
     } else {
-        try {
-            texture->color = ValueCodec<Color>::read(*color, NoReferences{});
-        } catch (const ValueError& e) {
-            fail(where + ".color", e.what());
+        readColor("color", texture->color);
+    }
+    if (text == v.end())
+        for (const char* key : {"font", "pixels", "fontSize", "background"})
+            if (v.contains(key)) fail(where + "." + key, "only a text texture takes \"" + std::string(key) + "\"");
+    if (ok) into_.textures.push_back(std::move(texture));
+}
+
+void AssetReader::readTextTexture(const Value& v, const std::string& where, Texture& texture, bool& ok) {
+    auto fail = [&](const std::string& w, const std::string& m) {
+        error(w, m);
+        ok = false;
+    };
+    const Value& text = v.at("text");
+    if (!text.is_string()) fail(where + ".text", "expected the words to draw, got " + describe(text));
+    else texture.text = text.get<std::string>();
+    auto pixels = v.find("pixels");
+    constexpr int kMaxSide = 4096;
+    auto side = [](const Value& n) { return n.is_number_integer() && n.get<long long>() >= 1 && n.get<long long>() <= kMaxSide; };
+    if (pixels == v.end() || !pixels->is_array() || pixels->size() != 2 || !side((*pixels)[0]) || !side((*pixels)[1])) {
+        fail(where + ".pixels", "expected the picture's size [width, height] in pixels (1 to " +
+                                    std::to_string(kMaxSide) + "), got " +
+                                    (pixels == v.end() ? std::string("nothing") : describe(*pixels)));
+    } else {
+        texture.width = (*pixels)[0].get<int>();
+        texture.height = (*pixels)[1].get<int>();
+    }
+    if (auto it = v.find("fontSize"); it != v.end()) {
+        if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > kMaxSide)
+            fail(where + ".fontSize", "expected an em size in pixels (0 fits the text to the picture), got " + describe(*it));
+        else
+            texture.fontSize = it->get<float>();
+    }
+    if (auto it = v.find("font"); it != v.end()) {
+        if (!it->is_string() || it->get_ref<const std::string&>().empty())
+            fail(where + ".font", "expected a font file path, got " + describe(*it));
+        else
+            texture.font = existingFile(it->get<std::string>(), where + ".font", "font", ok);
+    }
+}
+
+void AssetReader::readMesh(const Value& v, const std::string& at) {
+    if (!v.is_object()) return error(at, "expected a mesh object, got " + describe(v));
+    auto mesh = std::make_shared<Mesh>();
+    if (!readName(v, at, "mesh", mesh->name)) return;
+    const std::string where = at + " (" + mesh->name + ")";
+    bool ok = true;
+    scene::checkKeys(v, {"name", "file", "mesh"}, [&](const std::string& key, const std::string& m) {
+        error(where + "." + key, m);
+        ok = false;
+    });
+    if (auto it = v.find("mesh"); it != v.end()) {
+        if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
+            mesh->meshName = it->get<std::string>();
+        } else {
+            error(where + ".mesh", "expected the name of a mesh in the file, got " + describe(*it));
+            ok = false;
         }
     }
-    if (ok) into_.textures.push_back(std::move(texture));
+    auto file = v.find("file");
+    if (file == v.end() || !file->is_string() || file->get_ref<const std::string&>().empty()) {
+        error(where + ".file", "expected a glTF file path (.glb), got " +
+                                   (file == v.end() ? std::string("nothing") : describe(*file)));
+        return;
+    }
+    mesh->file = existingFile(file->get<std::string>(), where + ".file", "glTF", ok);
+    if (!ok) return;
+    GltfReadResult read = GltfReader::load(mesh->file, mesh->meshName);
+    if (!read.data) {
+        error(where + (read.error.find("no mesh named") != std::string::npos ? ".mesh" : ".file"), read.error);
+        return;
+    }
+    mesh->data = std::move(read.data);
+    into_.meshes.push_back(std::move(mesh));
+}
+
+std::string AssetReader::existingFile(const std::string& relative, const std::string& where, const char* kind, bool& ok) {
+    std::filesystem::path p = (dir_ / relative).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) {
+        error(where, std::string("no ") + kind + " file at " + p.generic_string());
+        ok = false;
+    }
+    return p.generic_string();
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Reads the "assets" block of a scene file (animation clips, audio clips,
-// textures) into asset structs, reporting malformed data with the file and
+// textures, glTF meshes) into asset structs, reporting malformed data with the file and
 // the place in the block. Used by readSceneDocument.
 #pragma once
 
@@ -14,7 +14,7 @@ namespace engine {
 class AssetReader {
 public:
     // `file` is the display path used in messages; `dir` is the folder that
-    // texture files are relative to.
+    // texture, font and mesh files are relative to.
     AssetReader(std::string file, std::filesystem::path dir, SceneAssets& into, std::vector<std::string>& errors)
         : file_(std::move(file)), dir_(std::move(dir)), into_(into), errors_(errors) {}
 
@@ -24,6 +24,10 @@ private:
     void readClip(const Value& v, const std::string& where);
     void readAudio(const Value& v, const std::string& where);
     void readTexture(const Value& v, const std::string& where);
+    void readTextTexture(const Value& v, const std::string& where, Texture& texture, bool& ok);
+    void readMesh(const Value& v, const std::string& where);
+    // `relative` made absolute against the scene's folder; a missing file is an error at `where`.
+    std::string existingFile(const std::string& relative, const std::string& where, const char* kind, bool& ok);
     bool readName(const Value& v, const std::string& where, std::string_view kind, std::string& name);
     void error(const std::string& where, const std::string& message);
 

@@ -220,6 +220,7 @@ const void* SceneAssets::find(std::string_view kind, std::string_view name) cons
     if (kind == "clip") return search(clips);
     if (kind == "audio") return search(audio);
     if (kind == "texture") return search(textures);
+    if (kind == "mesh") return search(meshes);
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/AnimationClip.h"
 #include "engine/AudioClip.h"
 #include "engine/Math.h"
+#include "engine/Mesh.h"
 #include "engine/Texture.h"
 #include "engine/Value.h"
 
@@ -42,7 +43,8 @@ struct SceneAssets {
     std::vector<std::shared_ptr<AnimationClip>> clips;
     std::vector<std::shared_ptr<AudioClip>> audio;
     std::vector<std::shared_ptr<Texture>> textures;
-    // The asset of `kind` ("clip", "audio", "texture") named `name`, or nullptr.
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    // The asset of `kind` ("clip", "audio", "texture", "mesh") named `name`, or nullptr.
     const void* find(std::string_view kind, std::string_view name) const;
 };
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/GlbFixture.h"
 #include "engine/AudioClip.h"
+#include "engine/MeshRenderer.h"
 #include "engine/DebugLog.h"
 #include "engine/Layers.h"
 #include "engine/SceneFile.h"
@@ -144,6 +146,44 @@ TEST_F(SceneFileTest, AssetsAreDeclaredOnceAndReferredToByName) {
     EXPECT_EQ(red->file, (dir / "red.png").lexically_normal().generic_string());
 }
 
+// A glb with one triangle mesh named "Tri".
+void writeTriangleGlb(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    testing_glb::GlbBuilder b;
+    const int pos = b.accessor<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}, testing_glb::kFloat, "VEC3");
+    b.write(path.string(), {{"meshes", {{{"name", "Tri"}, {"primitives", {{{"attributes", {{"POSITION", pos}}}}}}}}}});
+}
+
+TEST_F(SceneFileTest, MeshAndTextAssetsLoadAndRenderersNameThem) {
+    writeTriangleGlb(dir / "models/stage.glb");
+    write("fonts/caption.ttf", "only its presence is checked at load");
+    write("s.json", R"({"assets": {
+        "meshes": [{"name": "Stage", "file": "models/stage.glb"}, {"name": "Tri", "file": "models/stage.glb", "mesh": "Tri"},
+                   {"name": "SameTri", "file": "models/../models/stage.glb", "mesh": "Tri"}],
+        "textures": [{"name": "Caption", "text": "Vospel", "pixels": [256, 64], "color": "#ffd700",
+                      "background": [0, 0, 0, 0.5], "font": "fonts/caption.ttf", "fontSize": 40}]},
+      "nodes": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Tri"}}]}]})");
+    SceneLoadResult r = load("s.json");
+    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    const Mesh* tri = world.assets().find<Mesh>("mesh", "Tri");
+    ASSERT_NE(tri, nullptr);
+    EXPECT_EQ(world.find("/A")->getComponent<MeshRenderer>()->mesh, tri);
+    EXPECT_FALSE(world.find("/A")->getComponent<MeshRenderer>()->isBox());
+    EXPECT_EQ(tri->meshName, "Tri");
+    EXPECT_EQ(tri->data->primitives.size(), 1u);
+    EXPECT_EQ(world.assets().find<Mesh>("mesh", "Stage")->data->primitives.size(), 1u);
+    EXPECT_EQ(world.assets().find<Mesh>("mesh", "SameTri")->data, tri->data) << "one file and mesh is read once";
+    const Texture* caption = world.assets().find<Texture>("texture", "Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isText());
+    EXPECT_EQ(caption->text, "Vospel");
+    EXPECT_EQ(caption->width, 256);
+    EXPECT_EQ(caption->height, 64);
+    EXPECT_EQ(caption->fontSize, 40.0f);
+    EXPECT_EQ(caption->background, (Color{0, 0, 0, 0.5f}));
+    EXPECT_EQ(caption->font, (dir / "fonts/caption.ttf").lexically_normal().generic_string());
+}
+
 TEST_F(SceneFileTest, IncludesPullNodesAndAssetsInPlace) {
     write("main.json", R"({"nodes": [{"name": "First"}, {"include": "parts/ui.json"}, {"name": "Last",
         "components": [{"type": "SceneProbe", "fields": {"target": "/Ui/Panel", "clip": "Blink"}}]}]})");
@@ -212,7 +252,28 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
          {"texture.json: assets.textures[1]: a texture named 'T' is declared twice",
           "texture.json: assets.textures[2] (U).file: no image file at " +
               (dir / "missing.png").lexically_normal().generic_string(),
-          "texture.json: assets.textures[3] (V): needs either a \"file\" or a \"color\""}},
+          "texture.json: assets.textures[3] (V): needs a \"file\", a \"color\" or a \"text\""}},
+        {"text_texture", R"({"assets": {"textures": [{"name": "A", "text": "hola", "pixels": [0, 64]},
+            {"name": "B", "text": "hola", "file": "x.png", "pixels": [8, 8]}, {"name": "C", "color": "#fff", "fontSize": 3},
+            {"name": "D", "text": 5, "pixels": [8, 8], "font": "none.ttf"}]}, "nodes": []})",
+         {"text_texture.json: assets.textures[0] (A).pixels: expected the picture's size [width, height] in pixels "
+          "(1 to 4096), got [0,64]",
+          "text_texture.json: assets.textures[1] (B): has both a \"file\" and a \"text\"; give one of them",
+          "text_texture.json: assets.textures[2] (C).color: expected a colour \"#rrggbb\", got \"#fff\"",
+          "text_texture.json: assets.textures[2] (C).fontSize: only a text texture takes \"fontSize\"",
+          "text_texture.json: assets.textures[3] (D).text: expected the words to draw, got 5",
+          "text_texture.json: assets.textures[3] (D).font: no font file at " +
+              (dir / "none.ttf").lexically_normal().generic_string()}},
+        {"mesh", R"({"assets": {"meshes": [{"name": "A", "file": "nowhere.glb"}, {"name": "B", "file": "tri.glb", "mesh": "Curtain"},
+            {"name": "C", "file": "garbage.glb"}, {"name": "D"}]}, "nodes": []})",
+         {"mesh.json: assets.meshes[0] (A).file: no glTF file at " + (dir / "nowhere.glb").lexically_normal().generic_string(),
+          "mesh.json: assets.meshes[1] (B).mesh: no mesh named 'Curtain' in " +
+              (dir / "tri.glb").lexically_normal().generic_string() + " (meshes: Tri)",
+          "mesh.json: assets.meshes[2] (C).file: " + (dir / "garbage.glb").lexically_normal().generic_string() +
+              ": not a readable glTF file (Too short data size for glTF Binary.)",
+          "mesh.json: assets.meshes[3] (D).file: expected a glTF file path (.glb), got nothing"}},
+        {"mesh_ref", R"({"nodes": [{"name": "N", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Telon"}}]}]})",
+         {"mesh_ref.json: /N#MeshRenderer.mesh: no mesh named 'Telon'"}},
         {"missing_include", R"({"nodes": [{"include": "nowhere.json"}]})",
          {"missing_include.json: nodes[0] (include \"nowhere.json\"): no scene file at nowhere.json"}},
         {"cycle", R"({"nodes": [{"name": "A", "children": [{"include": "cycle.json"}]}]})",
@@ -224,6 +285,8 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
           "several.json: /A#SceneProbe.speed: expected a number, got true",
           "several.json: /A#SceneProbe.target: no node at /Z"}},
     };
+    writeTriangleGlb(dir / "tri.glb");
+    write("garbage.glb", "not a glb");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write(c.name + ".json", c.text);
