@@ -159,11 +159,18 @@ def check_running_order():
         sys.exit("the running order is not in time order")
 
 
+TEXTURES = "../../assets/textures"
+
+
+def morvena_pictures():
+    """The poster and one caption picture per figure (tools/art/pictures.py draws them)."""
+    names = ["morvena_poster", "caption_blank"] + [f"caption_{figure.lower()}" for figure in CAPTION_COLOURS]
+    names.append("caption_rascoll_vino")
+    return [{"name": n, "file": f"{TEXTURES}/{n}.png"} for n in names]
+
+
 def morvena_assets():
-    textures = [{"name": "morvena_poster", "color": "#f2e6c9"}, {"name": "caption_blank", "color": "#ffffff"}]
-    for figure, colour in CAPTION_COLOURS.items():
-        textures.append({"name": f"caption_{figure.lower()}", "color": colour})
-    textures.append({"name": "caption_rascoll_vino", "color": "#7f0000"})
+    textures = morvena_pictures()
     clips = [
         {"name": "MorvenaShow", "length": MORVENA_LENGTH,
          "events": [{"time": t, "function": cue} for t, cue in MORVENA]},

@@ -32,10 +32,12 @@ struct LiveClip : ::testing::Test {
 
     void SetUp() override {
         fs::remove_all(dir);
-        // A project folder with the real scenes and one reference label only.
+        // A project folder with the real scenes and their show art, and one reference label only.
         fs::create_directories(project / "assets/labels");
         const fs::path source = app::projectSourceDir();
         fs::create_directory_symlink(source / "scenes", project / "scenes");
+        for (const char* art : {"assets/textures", "assets/models"})
+            if (fs::exists(source / art)) fs::create_directory_symlink(source / art, project / art);
         fs::copy_file(source / "assets/labels/Lunaro_Tinto.png", project / "assets/labels/Lunaro_Tinto.png");
 
         // The label held in view, a steady hand, no blur or noise.
