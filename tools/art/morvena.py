@@ -142,7 +142,11 @@ def proscenium():
         p.cylinder(0.0012, 0.0, -0.007, gold, at=B(x, OPEN_TOP - 0.016, z + t / 2 + 0.002), seg=5)
     # the sign board above, for the poster
     p.box((0.19, t, 0.066), red, at=B(0, SIGN_Y, z + 0.002))
-    p.cylinder(0.095, 0.095, t, red, at=B(0, SIGN_Y + 0.02, z - t / 2 + 0.002), rot=(-90, 0, 0), seg=24)
+    # a low gable over the sign
+    p.mesh([B(-0.095, SIGN_Y + 0.033, z), B(0.095, SIGN_Y + 0.033, z), B(0, SIGN_Y + 0.055, z)], [(0, 1, 2)], red)
+    p.mesh([B(-0.095, SIGN_Y + 0.033, z), B(0, SIGN_Y + 0.055, z), B(0.095, SIGN_Y + 0.033, z)], [(0, 1, 2)], red,
+           at=(0, 0.0001, 0))
+    star(p, (0, SIGN_Y + 0.043, z - 0.0015), 0.007, gold)
     for sx in (-1, 1):
         # stars on the sign's shoulders
         star(p, (sx * 0.1, SIGN_Y - 0.022, z - t / 2 - 0.001), 0.011, gold)
@@ -195,9 +199,9 @@ def curtain(name, sign):
 
 
 def poster_parts():
+    # The picture comes from the renderer's texture (the scene's poster picture).
     sign = Part("Cartel")
-    tex = os.path.join(artkit.ROOT, "assets/textures/morvena_poster.png")
-    sign.quad(0.17, 0.05, artkit.image_material("poster", tex) if os.path.exists(tex) else material("#f2e6c9"))
+    sign.quad(0.17, 0.05, material("#ffffff", 0.8))
     frame = Part("CartelMarco")
     gold = GOLD()
     w, h = 0.17, 0.05
@@ -215,9 +219,9 @@ def poster_parts():
 
 
 def banner():
+    # The caption picture is the renderer's texture, set by the caption cues.
     p = Part("Banderola")
-    tex = os.path.join(artkit.ROOT, "assets/textures/caption_vospel.png")
-    mat = artkit.image_material("caption", tex) if os.path.exists(tex) else material("#ffffff")
+    mat = material("#ffffff", 0.8)
     w, h = 0.076, 0.05
     p.quad(w, h, mat, at=(0, 0, -h / 2))
     return keep(p.finish())
@@ -324,6 +328,15 @@ CAST = {
 for k in ("Rascoll", "Aparicion"):
     pass
 
+
+# Performer nodes (place in the show) and where their figures stand.
+POOLS = {
+    "FocoFigura": ((0, 0.04, 0), (0, FLOOR, PERF_Z)),
+    "FocoKolmitThrow": ((0.04, 0.0, 0), (0.04, FLOOR, PERF_Z)),
+    "FocoRascollIn": ((0, 0.045, 0.03), (0, FLOOR, APRON_Z)),
+    "FocoRascollOut": ((0.12, 0.045, 0.03), (0.03, FLOOR, APRON_Z)),
+}
+INTRO_FEET = 0.205    # the intro figure rises above the sign
 
 # Figures standing on their prop: Tirrosa on her ball, Listrago on his unicycle.
 LIFT = {"Tirrosa": 0.031, "Listrago": 0.021}
@@ -496,6 +509,13 @@ def figure(name, lk):
     return root, parts, d
 
 
+def alive(obj):
+    try:
+        return bool(obj.name)
+    except ReferenceError:  # joined into another object
+        return False
+
+
 def joined(name, objs, offset):
     """Joins a figure's parts into one mesh, moved by `offset` (engine axes)."""
     bpy.ops.object.select_all(action="DESELECT")
@@ -536,7 +556,11 @@ def main():
     hat, cane = wertul_props(wd, None)
     hat_obj = hat.finish()
     cane_obj = cane.finish(None, hand_world)
-    body = joined("Wertul_Cuerpo", list(wparts.values()), (0, 0, 0))
+    # Wertul's node stands at (0, 0.04, 0) and his hat's at (0, 0.08, 0): the
+    # meshes carry the way down to the stage.
+    body = joined("Wertul_Cuerpo", list(wparts.values()), (0, FLOOR - 0.04, PERF_Z))
+    for v in hat_obj.data.vertices:
+        v.co += Vector(B(0, FLOOR - 0.08, PERF_Z))
     rig["Wertul"] = {"height": round(wd["shoulder_z"] + wd["neck"] + 2 * wd["head_r"], 4),
                      "body": "Wertul_Cuerpo", "hat": "Wertul_Sombrero", "cane": "Wertul_Baston",
                      "cane_grip": E(hand_world)}
@@ -549,7 +573,22 @@ def main():
     poster_parts()
     banner()
     audience()
-    spot("Foco", (0, 0, 0))
+    # Light pools under the performers: each node's own renderer draws one,
+    # from the node's place down to where its figure stands.
+    for name, (node_pos, stand) in POOLS.items():
+        spot(name, (stand[0] - node_pos[0], FLOOR + 0.0008 - node_pos[1], stand[2] - node_pos[2]))
+    intro = roots.pop("Aparicion")
+    bpy.context.view_layer.update()
+    intro_obj = joined("MorvenaAparicion", [o for o in intro[0].children_recursive if o.type == "MESH"],
+                       (0, INTRO_FEET - 0.08, 0))
+    exported[:] = [o for o in exported if alive(o)]
+    rig.pop("Aparicion")
+    if intro_obj not in exported:
+        keep(intro_obj)
+    ball = Part("Kolmit_Pelota")
+    ball.sphere(0.0045, material("#e53935", 0.35), seg=10, rings=6)
+    ball.torus(0.0045, 0.0009, material("#ffffff", 0.4), seg=12, tube=4, rot=(90, 0, 0))
+    keep(ball.finish())
 
     path = os.path.join(artkit.ROOT, "assets/models/morvena.glb")
     artkit.export_glb(path, exported)
@@ -564,6 +603,9 @@ def main():
         os.makedirs(preview_dir, exist_ok=True)
         # line-up of the cast
         names = list(roots) + ["Wertul"]
+        for o, off in ((body, B(0, FLOOR - 0.04, PERF_Z)), (hat_obj, B(0, FLOOR - 0.08, PERF_Z))):
+            for v in o.data.vertices:
+                v.co -= Vector(off)
         for i, n in enumerate(names):
             x = (i - (len(names) - 1) / 2) * 0.045
             if n == "Wertul":
@@ -573,7 +615,7 @@ def main():
                 roots[n][0].location = (x, -0.4, 0)
         for o in bpy.data.objects:
             if o.name in ("Escenario", "Proscenio", "TelonL", "TelonR", "Cartel", "CartelMarco", "Banderola",
-                          "Publico", "Foco"):
+                          "Publico") or o.name.startswith("Foco") or o.name in ("MorvenaAparicion", "Kolmit_Pelota"):
                 o.hide_render = True
         artkit.preview(os.path.join(preview_dir, "morvena_lineup.png"), (0, -1.45, 0.09), (0, -0.4, 0.05),
                        size=(1600, 360), lens=60)

@@ -63,6 +63,57 @@ def write(path, data):
     print("wrote", path.relative_to(ROOT))
 
 
+# ---------------------------------------------------------------- show art
+# The models come from tools/art/ (Blender): one mesh per part, and a rig file
+# per show that gives each figure's parts with their pivots.
+
+MODELS = "../../assets/models"
+
+
+def load_rig(show):
+    return json.loads((ROOT / f"assets/models/{show}_rig.json").read_text(encoding="utf-8"))
+
+
+def mesh(name, color="#ffffff", texture=None, enabled=True):
+    material = {"color": color}
+    if texture:
+        material["mainTexture"] = texture
+    r = {"type": "MeshRenderer", "fields": {"mesh": name, "sharedMaterial": material}}
+    if not enabled:
+        r["enabled"] = False
+    return r
+
+
+def used_meshes(nodes, found=None):
+    found = [] if found is None else found
+    for n in nodes:
+        for c in n.get("components", []):
+            m = c.get("fields", {}).get("mesh") if c["type"] == "MeshRenderer" else None
+            if m and m not in found:
+                found.append(m)
+        used_meshes(n.get("children", []), found)
+    return found
+
+
+def mesh_assets(nodes, glb):
+    return [{"name": m, "file": f"{MODELS}/{glb}", "mesh": m} for m in used_meshes(nodes)]
+
+
+def figure_node(entry, position, act=None, name="Figura"):
+    """A figure's parts as nodes under one node placed where the figure stands."""
+    made = {}
+    top = []
+    for part in entry["parts"]:
+        n = node(part["node"], part["position"], [mesh(part["mesh"])])
+        made[part["node"]] = n
+        if part["parent"]:
+            made[part["parent"]].setdefault("children", []).append(n)
+        else:
+            top.append(n)
+    comps = [{"type": "Animation", "fields": {"clip": act}}] if act else None
+    return node(name, [round(v, 5) for v in position], comps, top)
+
+
 # ---------------------------------------------------------------- Morvena
 
 # Figure, caption poster side, stage x, colour.
@@ -132,6 +183,7 @@ MORVENA = [
     (72.0, "acabarMorvena"),
 ]
 MORVENA_LENGTH = 72.5
+RIG = load_rig("morvena")
 
 FIGURAS_CUES = [
     "VospelOn", "VospelOff", "quentaOn", "quentaOff", "DurnakeOn", "DurnakeOff", "HalvicOn", "HalvicOff",
@@ -144,6 +196,99 @@ FIGURAS_CUES = [
 LETRAS_FIGURES = ["Rascoll", "Halvic", "Quenta", "Vospel", "Wertul", "Tirrosa", "Durnake", "Kolmit",
                   "Listrago", "Nombrix", "Pendrel", "Sivelt", "Ombrada"]
 LETRAS_CUES = [f"Vino_{f}{s}" for f in LETRAS_FIGURES for s in ("On", "Off")]
+
+
+# ---------------------------------------------------------------- Morvena acts
+# Each performer's figure plays a short looping act while it is on stage
+# (the Animation on its Figura node starts when the performer enters). The
+# curves move only the figure's parts, never the cast nodes themselves.
+
+BALL_START = [0.013, -0.074, -0.086]
+
+
+def loop_curve(path, prop, values, length, offset=0.0):
+    """Evenly spaced keys over one loop, ending where they began."""
+    n = len(values)
+    keys = [[round(length * i / n, 4), v] for i, v in enumerate(values)] + [[length, values[0]]]
+    return curve(prop, keys, path)
+
+
+def act(name, length, curves):
+    return {"name": f"Act_{name}", "length": length, "wrapMode": "Loop", "curves": curves}
+
+
+def morvena_acts():
+    body, arm_l, arm_r = "Body", "Body/ArmL", "Body/ArmR"
+    ex, ey, ez = "localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z"
+    py = "localPosition.y"
+    walk = lambda t: [loop_curve("LegL", ex, [18, -18], t), loop_curve("LegR", ex, [-18, 18], t)]  # noqa: E731
+    hop = lambda t, h: loop_curve("", py, [0, h, 0, 0], t)  # noqa: E731
+    hand_y = 0.07
+    acts = [
+        # Rascoll presents the show: the whip hand sweeps up, a bow.
+        act("Rascoll_In", 2.4, [loop_curve(arm_r, ez, [10, 75, 110, 75], 2.4),
+                                loop_curve(arm_l, ex, [0, 0, 20, 0], 2.4),
+                                loop_curve(body, ex, [0, 0, -4, -18], 2.4),
+                                loop_curve("Body/Head", ex, [0, 0, -8, -12], 2.4)]),
+        act("Rascoll_Out", 2.0, [loop_curve(arm_r, ez, [20, 150, 20, 150], 2.0),
+                                 loop_curve(arm_l, ez, [-20, -60, -20, -60], 2.0),
+                                 loop_curve(body, ex, [0, -20, 0, 0], 2.0)]),
+        # Vospel juggles three balls in a cascade.
+        act("Vospel", 1.2, [loop_curve(arm_l, ex, [55, 40], 0.6), loop_curve(arm_r, ex, [40, 55], 0.6)] + [
+            c for i in range(3) for c in (
+                curve("localPosition.x", [[0, -0.012], [0.2, 0.0], [0.4, 0.012], [0.8, -0.012]], f"Bola{i + 1}"),
+                curve(py, [[0, hand_y - 0.02], [0.2, hand_y + 0.025], [0.4, hand_y - 0.02], [0.8, hand_y - 0.02]],
+                      f"Bola{i + 1}"))]),
+        # Quenta spins her hoop and leaps.
+        act("Quenta", 2.0, [loop_curve(arm_r, ez, [150, 160], 1.0), loop_curve(arm_l, ez, [-70, -110], 1.0),
+                            loop_curve("Body/ArmR/Aro", ey, [0, 120, 240], 0.6),
+                            curve(py, [[0, 0], [0.8, 0], [1.1, 0.02], [1.4, 0], [2.0, 0]]),
+                            curve(ey, [[0, 0], [0.8, 0], [1.4, 360], [2.0, 360]])]),
+        # Halvic lifts the barbell over his head.
+        act("Halvic", 2.4, [curve(py, [[0, 0.058], [0.8, 0.058], [1.2, 0.104], [1.8, 0.104], [2.4, 0.058]], "Pesas"),
+                            curve(ez, [[0, 30], [0.8, 30], [1.2, 165], [1.8, 165], [2.4, 30]], arm_r),
+                            curve(ez, [[0, -30], [0.8, -30], [1.2, -165], [1.8, -165], [2.4, -30]], arm_l),
+                            curve(ex, [[0, 60], [0.8, 60], [1.2, 0], [1.8, 0], [2.4, 60]], arm_r),
+                            curve(ex, [[0, 60], [0.8, 60], [1.2, 0], [1.8, 0], [2.4, 60]], arm_l),
+                            loop_curve(body, ex, [0, 6, 0, 0], 2.4)]),
+        # Tirrosa balances on her rolling ball with her parasol.
+        act("Tirrosa", 2.0, [loop_curve("Bola", ex, [0, 180, 360, 180], 2.0),
+                             loop_curve("", "localPosition.z", [0, -0.008, 0, 0.008], 2.0),
+                             loop_curve(body, ez, [0, 6, 0, -6], 2.0),
+                             loop_curve(arm_r, ez, [80, 95, 80, 65], 2.0), loop_curve(arm_l, ez, [-100, -80], 1.0)]),
+        # Durnake brings his torch to his mouth and breathes fire.
+        act("Durnake", 2.0, [curve(ex, [[0, 30], [0.6, 120], [1.4, 120], [2.0, 30]], arm_r),
+                             curve("localScale.y", [[0, 1], [0.7, 1], [0.9, 2.6], [1.3, 2.2], [1.5, 1], [2.0, 1]],
+                                   "Body/ArmR/Antorcha/Llama"),
+                             curve(ex, [[0, 0], [0.7, 0], [0.9, -15], [1.4, -15], [1.6, 0], [2.0, 0]], "Body/Head"),
+                             loop_curve(arm_l, ez, [-20, -35], 1.0)]),
+        # Pendrel waves his wand; the star spins.
+        act("Pendrel", 1.6, [loop_curve(arm_r, ez, [40, 130, 90, 130], 1.6),
+                             loop_curve(arm_r, ex, [40, 20, 60, 20], 1.6),
+                             loop_curve(arm_l, ez, [-30, -70], 0.8),
+                             loop_curve("Body/Head", ez, [0, 8, 0, -8], 1.6)]),
+        # Listrago rocks to and fro on his unicycle.
+        act("Listrago", 2.0, [loop_curve("", "localPosition.x", [0, 0.012, 0, -0.012], 2.0),
+                              loop_curve("Rueda", ex, [0, 90, 0, -90], 2.0),
+                              loop_curve(arm_l, ez, [-80, -100], 1.0), loop_curve(arm_r, ez, [100, 80], 1.0),
+                              loop_curve(body, ez, [0, -5, 0, 5], 2.0)]),
+        # Nombrix beats his drum.
+        act("Nombrix", 0.8, [loop_curve(arm_l, ex, [30, 70], 0.8), loop_curve(arm_r, ex, [70, 30], 0.8),
+                             hop(0.8, 0.002)]),
+        # Sivelt tumbles: a leap and a back flip.
+        act("Sivelt", 2.4, [curve(py, [[0, 0], [1.0, 0], [1.3, 0.04], [1.6, 0], [2.4, 0]]),
+                            curve(ex, [[0, 0], [1.0, 0], [1.6, 360], [2.4, 360]]),
+                            curve(ez, [[0, 20], [0.9, 20], [1.0, 170], [1.7, 170], [1.9, 20], [2.4, 20]], arm_r),
+                            curve(ez, [[0, -20], [0.9, -20], [1.0, -170], [1.7, -170], [1.9, -20], [2.4, -20]],
+                                  arm_l)]),
+        # Ombrada floats, arms raised, turning slowly.
+        act("Ombrada", 3.0, [loop_curve("", py, [0.004, 0.014, 0.004, -0.0], 3.0),
+                             loop_curve("", ey, [0, 20, 0, -20], 3.0),
+                             loop_curve(arm_l, ez, [-110, -140], 1.5), loop_curve(arm_r, ez, [110, 140], 1.5)]),
+        # Wertul twirls his cane.
+        act("Wertul", 1.2, [loop_curve("", "localEulerAngles.z", [0, 120, 240], 1.2)]),
+    ]
+    return acts
 
 
 def check_running_order():
@@ -184,42 +329,79 @@ def morvena_assets():
         {"name": "MorvenaIntro", "length": 4.0,
          "curves": [curve("localScale.x", [[0, 0.1], [1, 1]]), curve("localScale.y", [[0, 0.1], [1, 1]]),
                     curve("localScale.z", [[0, 0.1], [1, 1]]), curve("localEulerAngles.y", [[0, 0], [4, 360]])]},
+        # Kolmit leans in and knocks three times, with the sound's three knocks.
         {"name": "KolmitKnock", "length": 2.0, "events": [{"time": 0.5, "function": "KnockKnock"}],
-         "curves": [curve("localEulerAngles.z", [[0, 0], [0.5, 10], [1, 0]])]},
+         "curves": [curve("localEulerAngles.z", [[0, 0], [0.5, 10], [1, 0]]),
+                    curve("localEulerAngles.x", [[0, 0], [0.35, 85], [0.5, 100], [0.65, 80], [0.8, 100],
+                                                 [0.95, 80], [1.1, 100], [1.3, 85], [1.8, 0]], "Figura/Body/ArmR"),
+                    curve("localEulerAngles.z", [[0, -15], [2, -15]], "Figura/Body/ArmL")]},
+        # Kolmit winds up and throws his ball over the ring.
         {"name": "KolmitThrowArc", "length": 1.5,
-         "curves": [curve("localPosition.y", [[0, 0.04], [0.75, 0.12], [1.5, 0.04]], "Ball")]},
+         "curves": [curve("localPosition.y", [[0, BALL_START[1]], [0.45, BALL_START[1] + 0.01], [0.8, -0.01],
+                                              [1.1, -0.04], [1.5, -0.1235]], "Ball"),
+                    curve("localPosition.z", [[0, BALL_START[2]], [0.45, BALL_START[2] + 0.005], [1.5, -0.19]],
+                          "Ball"),
+                    curve("localPosition.x", [[0, BALL_START[0]], [0.45, BALL_START[0]], [1.5, -0.02]], "Ball"),
+                    curve("localEulerAngles.x", [[0, 60], [0.3, -40], [0.5, 150], [0.9, 100], [1.5, 30]],
+                          "Figura/Body/ArmR"),
+                    curve("localEulerAngles.x", [[0, 0], [0.3, 8], [0.5, -12], [1.5, 0]], "Figura/Body")]},
     ]
     audio = [{"name": "morvena_music", "length": 71.0}, {"name": "morvena_applause", "length": 6.0},
              {"name": "kolmit_knock", "length": 0.25}]
     return {"clips": clips, "audio": audio, "textures": textures}
 
 
+PERFORMER_Y = 0.04
+
+
+def stand_offset(node_position, x=None, z=None):
+    """From a cast node's place to where its figure stands on the stage floor."""
+    L = RIG["layout"]
+    sx = node_position[0] if x is None else x
+    sz = L["performerZ"] if z is None else z
+    return [sx - node_position[0], L["floor"] - node_position[1], sz - node_position[2]]
+
+
 def performer(name, x, colour):
-    size = [0.025, 0.06, 0.025]
-    body = box(size, colour)
-    comps = [body]
-    kids = []
+    position = [x, PERFORMER_Y, 0]
+    comps = [mesh("FocoFigura")]
     if name == "Wertul":
-        kids = [node("Sombrero", [0, 0.04, 0], [box([0.035, 0.01, 0.035], "#222222")]),
-                node("Baston", [0.02, 0, 0], [box([0.005, 0.06, 0.005], "#cccccc")])]
+        # Wertul's direct children are his props (WertulOff takes them away),
+        # so his body is the node's own mesh; the cane twirls on its own.
+        w = RIG["figures"]["Wertul"]
+        L = RIG["layout"]
+        grip = [round(g + o, 5) for g, o in zip(w["cane_grip"], stand_offset(position))]
+        kids = [node("Sombrero", [0, 0.04, 0], [mesh(w["hat"])]),
+                node("Baston", grip, [mesh(w["cane"]), {"type": "Animation", "fields": {"clip": "Act_Wertul"}}])]
+        return node(name, position, [mesh(w["body"])], kids, active=False)
+    act = None if name == "Kolmit" else f"Act_{name}"
+    kids = [figure_node(RIG["figures"][name], stand_offset(position), act)]
     if name == "Kolmit":
-        comps = [body,
+        comps = [comps[0],
                  {"type": "Animation", "fields": {"clip": "KolmitKnock"}},
                  {"type": "AudioSource", "fields": {"clip": "kolmit_knock", "playOnAwake": False}},
                  {"type": "ReferenciaKolmit"}]
-    return node(name, [x, 0.04, 0], comps, kids, active=False)
+    return node(name, position, comps, kids, active=False)
 
 
 def morvena_nodes():
     show = "/Experiences/Morvena/MorvenaScene/Show"
-    cast = [node("Rascoll_In", [0, 0.045, 0.03], [box([0.03, 0.07, 0.03], "#b71c1c")], active=False),
-            node("Rascoll_Out", [0.12, 0.045, 0.03], [box([0.03, 0.07, 0.03], "#7f0000")], active=False)]
+    L = RIG["layout"]
+    rascoll = RIG["figures"]["Rascoll"]
+    cast = [node("Rascoll_In", [0, 0.045, 0.03], [mesh("FocoRascollIn")],
+                 [figure_node(rascoll, stand_offset([0, 0.045, 0.03], z=L["apronZ"]), "Act_Rascoll_In")],
+                 active=False),
+            node("Rascoll_Out", [0.12, 0.045, 0.03], [mesh("FocoRascollOut")],
+                 [figure_node(rascoll, stand_offset([0.12, 0.045, 0.03], x=0.03, z=L["apronZ"]), "Act_Rascoll_Out")],
+                 active=False)]
     for name, _, x, colour in CAST:
         cast.append(performer(name, x, colour))
-    cast.append(node("KolmitThrow", [0.04, 0.0, 0], [
-        box([0.025, 0.06, 0.025], "#c45f00"),
+    throw_at = [0.04, 0.0, 0]
+    cast.append(node("KolmitThrow", throw_at, [
+        mesh("FocoKolmitThrow"),
         {"type": "Animation", "fields": {"clip": "KolmitThrowArc"}}],
-        [node("Ball", [0.02, 0.04, 0], [box([0.01, 0.01, 0.01], "#ffeb3b")])], active=False))
+        [figure_node(RIG["figures"]["Kolmit"], stand_offset(throw_at)),
+         node("Ball", BALL_START, [mesh("Kolmit_Pelota")])], active=False))
     figuras = {"personajesParent": f"{show}/Cast", "publico": f"{show}/Publico"}
     for name, _, _, _ in CAST:
         figuras[name] = f"{show}/Cast/{name}"
@@ -241,25 +423,34 @@ def morvena_nodes():
         letras[f"{figure.lower()}_Vino"] = f"caption_{figure.lower()}"
     curtain_clips = {"clips": ["Telon_L_up", "Telon_L_down"], "playAutomatically": False}
     fades = {"clips": ["Fade_in", "Fade_out"], "playAutomatically": False}
+    half = L["openingTop"]
+    curtain_x = 0.0635
+    banner_at = (0.044, 0.087, L["curtainZ"] - 0.006)
     children = [
-        node("Escenario", [0, 0, 0], [box([0.32, 0.01, 0.18], "#5d4037")]),
-        node("Publico", [0, 0.01, 0.14], [box([0.3, 0.02, 0.04], "#424242")]),
+        node("Escenario", [0, 0, 0], [mesh("Escenario")], [node("Proscenio", [0, 0, 0], [mesh("Proscenio")])]),
+        node("Publico", [0, 0, 0], [mesh("Publico")]),
         node("Cast", [0, 0, 0], None, cast),
-        node("Telon_L", [-0.075, 0.16, -0.05], [quad([0.15, 0.15, 1], "#c62828"),
-                                                  {"type": "Animation", "fields": curtain_clips}]),
-        node("Telon_R", [0.075, 0.16, -0.05], [quad([0.15, 0.15, 1], "#c62828"),
-                                                 {"type": "Animation", "fields": curtain_clips}]),
-        node("cartel_In", [0, 0.2, -0.08], [quad([0.2, 0.06, 1], "#ffffff", "morvena_poster")]),
+        # The curtain halves hang from their top edge: shrinking their height raises them.
+        node("Telon_L", [-curtain_x, half, L["curtainZ"]], [mesh("TelonL"),
+                                                            {"type": "Animation", "fields": curtain_clips}]),
+        node("Telon_R", [curtain_x, half, L["curtainZ"]], [mesh("TelonR"),
+                                                           {"type": "Animation", "fields": curtain_clips}]),
+        # The poster's picture lights up on Cartel_InOn; its frame stays.
+        node("cartel_In", [0, L["signY"], L["frontZ"] - 0.008], [mesh("Cartel", "#ffffff", "morvena_poster", False)],
+             [node("Marco", [0, 0, 0], [mesh("CartelMarco")])]),
         node("MorvenaAparicion", [0, 0.08, 0.02], [
-            box([0.06, 0.06, 0.06], "#ffd54f"),
+            mesh("MorvenaAparicion"),
             {"type": "Animation", "fields": {"clip": "MorvenaIntro", "playAutomatically": False}}], active=True),
-        node("Aparicion", [0, 0.05, 0], [{"type": "ParticleSystem", "fields": {"duration": 1.5, "playOnAwake": False}}],
+        node("Aparicion", [0, L["floor"] + 0.035, L["performerZ"]],
+             [{"type": "ParticleSystem", "fields": {"duration": 1.5, "playOnAwake": False}}],
              [node("Chispas", [0, 0.02, 0], [{"type": "ParticleSystem", "fields": {"duration": 1.0, "playOnAwake": False}}])]),
         node("Music", [0, 0, 0], [{"type": "AudioSource", "fields": {"clip": "morvena_music", "playOnAwake": False}}]),
-        node("Aplausos", [0, 0, 0.14], [{"type": "AudioSource", "fields": {"clip": "morvena_applause", "playOnAwake": False}}]),
-        node("Cartel_L", [-0.22, 0.1, 0], [quad([0.08, 0.05, 1], "#ffffff", "caption_blank"),
-                                            {"type": "Animation", "fields": fades}], scale=[1, 0, 1]),
-        node("Cartel_R", [0.22, 0.1, 0], [quad([0.08, 0.05, 1], "#ffffff", "caption_blank"),
+        node("Aplausos", [0, 0, L["apronZ"]], [{"type": "AudioSource", "fields": {"clip": "morvena_applause", "playOnAwake": False}}]),
+        # The caption banners hang from their rods and unroll downwards.
+        node("Cartel_L", [-banner_at[0], banner_at[1], banner_at[2]], [mesh("Banderola", "#ffffff", "caption_blank"),
+                                                                        {"type": "Animation", "fields": fades}],
+             scale=[1, 0, 1]),
+        node("Cartel_R", list(banner_at), [mesh("Banderola", "#ffffff", "caption_blank"),
                                            {"type": "Animation", "fields": fades}], scale=[1, 0, 1]),
     ]
     # The intro is hidden until its cue.
@@ -450,8 +641,11 @@ def lunaro_script():
 
 def main():
     check_running_order()
-    write(ROOT / "scenes/main/morvena_show.json",
-          {"$schema": SCHEMA, "assets": morvena_assets(), "nodes": morvena_nodes()})
+    nodes = morvena_nodes()
+    assets = morvena_assets()
+    assets["clips"] += morvena_acts()
+    assets["meshes"] = mesh_assets(nodes, "morvena.glb")
+    write(ROOT / "scenes/main/morvena_show.json", {"$schema": SCHEMA, "assets": assets, "nodes": nodes})
     write(ROOT / "scenes/main/lunaro_show.json",
           {"$schema": SCHEMA, "assets": lunaro_assets(), "nodes": lunaro_nodes()})
     (ROOT / "tests/scenarios/morvena_show.script").write_text(morvena_script(), encoding="utf-8")
