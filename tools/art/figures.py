@@ -43,7 +43,7 @@ def _head(name, lk, d):
     for sx in (-1, 1):
         p.sphere(r * 0.21, white, at=(sx * r * 0.34, -r * 0.84, cz + r * 0.16), seg=6, rings=3, scale=(1, 0.5, 1.25))
         p.sphere(r * 0.14, eye, at=(sx * r * 0.34, -r * 0.95, cz + r * 0.13), seg=6, rings=3, scale=(1, 0.5, 1.2))
-        if lk["cheeks"]:
+        if lk["cheeks"] and lk["nose"]:
             p.sphere(r * 0.18, material("#e8868c", 0.8), at=(sx * r * 0.58, -r * 0.72, cz - r * 0.22), seg=5,
                      rings=2, scale=(1, 0.4, 0.7))
     if lk["nose"]:

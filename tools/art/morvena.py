@@ -135,7 +135,6 @@ def proscenium():
         verts.append((x, z + t / 2 + 0.002 + 0.002 * math.sin(math.pi * 8 * i / seg), OPEN_TOP - swag))
     faces = [(2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1) for i in range(seg)]
     p.mesh([B(*q) for q in verts], faces, deep, smooth=True)
-    p.mesh([B(x, y, zz + 0.0001) for x, zz, y in verts], [tuple(reversed(f)) for f in faces], deep, smooth=True)
     # the fringe: gold tassels under the valance
     for i in range(9):
         x = -OPEN_W + OPEN_W * 2 * (i + 0.5) / 9
@@ -174,7 +173,7 @@ def curtain(name, sign):
     velvet = material("#b0121b", 0.75)
     gold = GOLD()
     width, height = OPEN_W + 0.005, OPEN_TOP - FLOOR + 0.002
-    cols, rows = 36, 10
+    cols, rows = 28, 10
     verts, faces = [], []
     for j in range(rows + 1):
         v = j / rows
@@ -189,8 +188,7 @@ def curtain(name, sign):
         for i in range(cols):
             a = j * (cols + 1) + i
             faces.append((a, a + 1, a + cols + 2, a + cols + 1))
-    p.mesh(verts, faces, velvet, smooth=True)
-    p.mesh([(x, y + 0.0004, z) for x, y, z in verts], [tuple(reversed(q)) for q in faces], velvet, smooth=True)
+    p.mesh(verts, faces, velvet, smooth=True)  # glTF double-sided: both faces of the cloth show
     # fringe along the hem
     for i in range(0, cols + 1, 2):
         x, y, z = verts[i]
@@ -281,10 +279,6 @@ def audience():
                 p.sphere(0.0052, skin, at=(cx, cy, y0 + 0.0215 + lean), seg=7, rings=4)
                 p.sphere(0.0055, hair, at=(cx + 0.0012 * math.cos(a), cy + 0.0012 * math.sin(a), y0 + 0.0228),
                          seg=7, rings=4, zmin=-0.1)
-                # knees toward the ring
-                kx, ky = -math.cos(a) * 0.006, -math.sin(a) * 0.006
-                p.box((0.009, 0.006, 0.004), material("#37474f", 0.8), at=(cx + kx, cy + ky, y0 + 0.003),
-                      rot=(0, 0, face))
     return keep(p.finish())
 
 

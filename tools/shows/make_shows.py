@@ -502,18 +502,55 @@ def lunaro_assets():
 ROUTE = [[-0.14, 0, -0.1], [0, 0, -0.13], [0.14, 0, -0.1], [0.14, 0, 0.1], [0, 0, 0.13], [-0.14, 0, 0.1]]
 
 
+LRIG = load_rig("lunaro")
+PLAYER_SCALE = 0.75  # the footballer beside the goals
+
+
+def lunaro_figure(name, node_y, act):
+    L = LRIG["layout"]
+    f = figure_node(LRIG["figures"][name], [0, L["pitch"] - node_y, 0], act)
+    f["scale"] = [PLAYER_SCALE] * 3
+    return f
+
+
+def lunaro_acts():
+    ex, ez = "localEulerAngles.x", "localEulerAngles.z"
+    run = 0.5
+    return [
+        {"name": "Act_Jugador", "length": run, "wrapMode": "Loop", "curves": [
+            loop_curve("LegL", ex, [30, -30], run), loop_curve("LegR", ex, [-30, 30], run),
+            loop_curve("Body/ArmL", ex, [-30, 30], run), loop_curve("Body/ArmR", ex, [30, -30], run),
+            loop_curve("Body", ex, [-8, -10], run)]},
+        {"name": "Act_Celebracion", "length": 1.0, "wrapMode": "Loop", "curves": [
+            loop_curve("", "localPosition.y", [0, 0.012, 0, 0], 1.0),
+            loop_curve("Body/ArmR", ez, [160, 175], 0.5), loop_curve("Body/ArmL", ez, [-150, -170], 0.5),
+            loop_curve("LegL", ex, [0, 20, 0, 0], 1.0), loop_curve("LegR", ex, [0, -20, 0, 0], 1.0)]},
+        {"name": "ConfetiCae", "length": 2.0, "wrapMode": "Loop", "curves": [
+            curve("localPosition.y", [[0, 0.02], [2.0, -0.04]]),
+            curve("localEulerAngles.y", [[0, 0], [2.0, 180]])]},
+    ]
+
+
+# The player faces the way he runs (a half turn, so his face stays in view).
+FACING = [[0, -50], [7.8, -50], [8.2, 50], [21.8, 50], [22.2, -50], [30.5, -50]]
+
+
 def lunaro_nodes():
     scene = "/Experiences/Lunaro/LunaroScene"
+    L = LRIG["layout"]
     fans = [node(f"Fan{i + 1}", [-0.09 + 0.06 * i, 0.02, 0.15], [
-        box([0.02, 0.04, 0.02], ["#ef5350", "#42a5f5", "#66bb6a", "#ffca28"][i]),
+        mesh(f"Lunaro_Hinchas{i + 1}"),
         {"type": "Animation", "fields": {"clip": "FanCheer"}}]) for i in range(4)]
+    lamp_kids = lambda c: [node("Haz", [0, 0, 0], [mesh("Lunaro_Haz", c + "30")]),  # noqa: E731
+                           node("Mancha", [0, 0, 0], [mesh("Lunaro_Mancha", c + "80")])]
     lights = [node(f"Foco{i + 1}", p, [
         {"type": "Light", "fields": {"type": 2, "intensity": 1.2, "color": c, "range": 0.5}},
-        box([0.01, 0.01, 0.01], c)]) for i, (p, c) in enumerate([([-0.1, 0.15, -0.05], "#fff59d"),
-                                                                 ([0.1, 0.15, 0.05], "#80deea"),
-                                                                 ([0.05, 0.15, -0.08], "#f48fb1")])]
+        mesh("Lunaro_Lampara")], lamp_kids(c)) for i, (p, c) in enumerate([([-0.1, 0.15, -0.05], "#fff59d"),
+                                                                          ([0.1, 0.15, 0.05], "#80deea"),
+                                                                          ([0.05, 0.15, -0.08], "#f48fb1")])]
     return [
-        node("Campo", [0, 0, 0], [box([0.34, 0.01, 0.28], "#2e7d32")]),
+        node("Campo", [0, 0, 0], [mesh("Lunaro_Campo")], [node("Torres", [0, 0, 0], [mesh("Lunaro_Torres")]),
+                                                   node("Tribuna", [0, 0, 0], [mesh("Lunaro_Tribuna")])]),
         node("LunaroShow", [0, 0, 0], [
             {"type": "Animator", "fields": {"clips": ["LunaroPlay"], "defaultState": "LunaroPlay"}},
             {"type": "AudioSource", "fields": {"clip": "lunaro_music", "playOnAwake": True}},
@@ -523,10 +560,14 @@ def lunaro_nodes():
                                                        "impactAudioClip": "lunaro_impact"}},
             {"type": "AnimationEvents", "fields": {"eventToLaunch": 0}},
         ], [
-            node("Jugador", [-0.08, 0.03, 0], [box([0.025, 0.06, 0.025], "#1a237e", "lunaro_label")],
-                 [node("Pelota", [0.02, 0.05, 0], [box([0.012, 0.012, 0.012], "#fafafa")])]),
-            node("Celebracion", [0, 0.03, 0], [box([0.03, 0.07, 0.03], "#ffd600")],
-                 [node("Confeti", [0, 0.06, 0], [box([0.05, 0.005, 0.05], "#ff4081")])]),
+            node("Jugador", [-0.08, 0.03, 0], [mesh("Lunaro_Sombra")],
+                 [node("Pelota", [0.02, 0.05, 0], [mesh("Lunaro_PelotaSuelo")]),
+                  lunaro_figure("Jugador", 0.03, "Act_Jugador")]),
+            node("Celebracion", [0, 0.03, 0], [mesh("Lunaro_Sombra")],
+                 [node("Confeti", [0, 0.06, 0], [mesh("Lunaro_Confeti")],
+                       [node("Lluvia", [0, 0, 0], [mesh("Lunaro_ConfetiLluvia"),
+                                                    {"type": "Animation", "fields": {"clip": "ConfetiCae"}}])]),
+                  lunaro_figure("Celebracion", 0.03, "Act_Celebracion")]),
         ]),
         node("Grada", [0, 0, 0], [{"type": "RndAnimationInit"}], fans),
         node("LuzMin", [-0.12, 0.15, -0.1]),
@@ -534,7 +575,7 @@ def lunaro_nodes():
         node("Focos", [0, 0, 0], [{"type": "LightMove", "fields": {
             "minValuesTransform": f"{scene}/LuzMin", "maxValuesTransform": f"{scene}/LuzMax"}}], lights),
         node("Ruta", [0, 0.01, 0], None, [node(f"P{i}", p) for i, p in enumerate(ROUTE)]),
-        node("Coche", ROUTE[0], [box([0.02, 0.012, 0.035], "#d32f2f"),
+        node("Coche", ROUTE[0], [mesh("Lunaro_Coche"),
                                  {"type": "AutoCarController", "fields": {
                                      "pathParent": f"{scene}/Ruta", "beginIndex": 1, "pathDuration": 12,
                                      "loopPath": True, "lookTime": 1}}]),
@@ -646,8 +687,12 @@ def main():
     assets["clips"] += morvena_acts()
     assets["meshes"] = mesh_assets(nodes, "morvena.glb")
     write(ROOT / "scenes/main/morvena_show.json", {"$schema": SCHEMA, "assets": assets, "nodes": nodes})
-    write(ROOT / "scenes/main/lunaro_show.json",
-          {"$schema": SCHEMA, "assets": lunaro_assets(), "nodes": lunaro_nodes()})
+    nodes = lunaro_nodes()
+    assets = lunaro_assets()
+    assets["clips"] += lunaro_acts()
+    assets["clips"][0]["curves"].append(curve("localEulerAngles.y", FACING, "Jugador/Figura"))
+    assets["meshes"] = mesh_assets(nodes, "lunaro.glb")
+    write(ROOT / "scenes/main/lunaro_show.json", {"$schema": SCHEMA, "assets": assets, "nodes": nodes})
     (ROOT / "tests/scenarios/morvena_show.script").write_text(morvena_script(), encoding="utf-8")
     (ROOT / "tests/scenarios/lunaro_show.script").write_text(lunaro_script(), encoding="utf-8")
     print("wrote tests/scenarios/morvena_show.script, tests/scenarios/lunaro_show.script")
