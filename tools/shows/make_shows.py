@@ -111,7 +111,22 @@ def figure_node(entry, position, act=None, name="Figura"):
         else:
             top.append(n)
     comps = [{"type": "Animation", "fields": {"clip": act}}] if act else None
-    return node(name, [round(v, 5) for v in position], comps, top)
+    # Acts move "Pose" (hops, turns) and the parts below it, so the figure's
+    # own place on the stage stays as it is.
+    return node(name, [round(v, 5) for v in position], comps, [node("Pose", [0, 0, 0], None, top)])
+
+
+def posed(curves, prefix=""):
+    """An act's curves re-rooted under the figure's Pose node."""
+    out = []
+    for c in curves:
+        c = dict(c)
+        path = c.get("path", "")
+        if path.startswith(prefix):
+            rest = path[len(prefix):]
+            c["path"] = prefix + ("Pose/" + rest if rest else "Pose")
+        out.append(c)
+    return out
 
 
 # ---------------------------------------------------------------- Morvena
@@ -214,7 +229,7 @@ def loop_curve(path, prop, values, length, offset=0.0):
 
 
 def act(name, length, curves):
-    return {"name": f"Act_{name}", "length": length, "wrapMode": "Loop", "curves": curves}
+    return {"name": f"Act_{name}", "length": length, "wrapMode": "Loop", "curves": posed(curves)}
 
 
 def morvena_acts():
@@ -286,7 +301,8 @@ def morvena_acts():
                              loop_curve("", ey, [0, 20, 0, -20], 3.0),
                              loop_curve(arm_l, ez, [-110, -140], 1.5), loop_curve(arm_r, ez, [110, 140], 1.5)]),
         # Wertul twirls his cane.
-        act("Wertul", 1.2, [loop_curve("", "localEulerAngles.z", [0, 120, 240], 1.2)]),
+        {"name": "Act_Wertul", "length": 1.2, "wrapMode": "Loop",
+         "curves": [loop_curve("", "localEulerAngles.z", [0, 120, 240], 1.2)]},
     ]
     return acts
 
@@ -333,8 +349,8 @@ def morvena_assets():
         {"name": "KolmitKnock", "length": 2.0, "events": [{"time": 0.5, "function": "KnockKnock"}],
          "curves": [curve("localEulerAngles.z", [[0, 0], [0.5, 10], [1, 0]]),
                     curve("localEulerAngles.x", [[0, 0], [0.35, 85], [0.5, 100], [0.65, 80], [0.8, 100],
-                                                 [0.95, 80], [1.1, 100], [1.3, 85], [1.8, 0]], "Figura/Body/ArmR"),
-                    curve("localEulerAngles.z", [[0, -15], [2, -15]], "Figura/Body/ArmL")]},
+                                                 [0.95, 80], [1.1, 100], [1.3, 85], [1.8, 0]], "Figura/Pose/Body/ArmR"),
+                    curve("localEulerAngles.z", [[0, -15], [2, -15]], "Figura/Pose/Body/ArmL")]},
         # Kolmit winds up and throws his ball over the ring.
         {"name": "KolmitThrowArc", "length": 1.5,
          "curves": [curve("localPosition.y", [[0, BALL_START[1]], [0.45, BALL_START[1] + 0.01], [0.8, -0.01],
@@ -343,8 +359,8 @@ def morvena_assets():
                           "Ball"),
                     curve("localPosition.x", [[0, BALL_START[0]], [0.45, BALL_START[0]], [1.5, -0.02]], "Ball"),
                     curve("localEulerAngles.x", [[0, 60], [0.3, -40], [0.5, 150], [0.9, 100], [1.5, 30]],
-                          "Figura/Body/ArmR"),
-                    curve("localEulerAngles.x", [[0, 0], [0.3, 8], [0.5, -12], [1.5, 0]], "Figura/Body")]},
+                          "Figura/Pose/Body/ArmR"),
+                    curve("localEulerAngles.x", [[0, 0], [0.3, 8], [0.5, -12], [1.5, 0]], "Figura/Pose/Body")]},
     ]
     audio = [{"name": "morvena_music", "length": 71.0}, {"name": "morvena_applause", "length": 6.0},
              {"name": "kolmit_knock", "length": 0.25}]
@@ -517,14 +533,14 @@ def lunaro_acts():
     ex, ez = "localEulerAngles.x", "localEulerAngles.z"
     run = 0.5
     return [
-        {"name": "Act_Jugador", "length": run, "wrapMode": "Loop", "curves": [
+        {"name": "Act_Jugador", "length": run, "wrapMode": "Loop", "curves": posed([
             loop_curve("LegL", ex, [30, -30], run), loop_curve("LegR", ex, [-30, 30], run),
             loop_curve("Body/ArmL", ex, [-30, 30], run), loop_curve("Body/ArmR", ex, [30, -30], run),
-            loop_curve("Body", ex, [-8, -10], run)]},
-        {"name": "Act_Celebracion", "length": 1.0, "wrapMode": "Loop", "curves": [
+            loop_curve("Body", ex, [-8, -10], run)])},
+        {"name": "Act_Celebracion", "length": 1.0, "wrapMode": "Loop", "curves": posed([
             loop_curve("", "localPosition.y", [0, 0.012, 0, 0], 1.0),
             loop_curve("Body/ArmR", ez, [160, 175], 0.5), loop_curve("Body/ArmL", ez, [-150, -170], 0.5),
-            loop_curve("LegL", ex, [0, 20, 0, 0], 1.0), loop_curve("LegR", ex, [0, -20, 0, 0], 1.0)]},
+            loop_curve("LegL", ex, [0, 20, 0, 0], 1.0), loop_curve("LegR", ex, [0, -20, 0, 0], 1.0)])},
         {"name": "ConfetiCae", "length": 2.0, "wrapMode": "Loop", "curves": [
             curve("localPosition.y", [[0, 0.02], [2.0, -0.04]]),
             curve("localEulerAngles.y", [[0, 0], [2.0, 180]])]},
