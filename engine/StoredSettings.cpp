@@ -12,6 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+#include <utility>
+
+#include "engine/JsonInput.h"
 
 namespace engine {
 
@@ -21,6 +24,9 @@ namespace {
 constexpr const char* kIntSection = "int";
 constexpr const char* kFloatSection = "float";
 constexpr const char* kStringSection = "string";
+// Temporary files are "settings.json.tmp-XXXXXX" (mkstemp fills the six X).
+constexpr const char* kTemporarySuffix = ".tmp-";
+constexpr std::size_t kTemporaryRandomChars = 6;
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -49,7 +55,25 @@ void StoredSettings::report(const std::string& text) const {
     if (reportError_) reportError_(text);
 }
 
+// A write killed between creating its temporary file and renaming it leaves
+// the temporary behind; nothing else writes these names, so they can go.
+void StoredSettings::removeLeftoverTemporaries() const {
+    const std::filesystem::path target(path_);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = target.filename().string() + kTemporarySuffix;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + kTemporaryRandomChars && name.rfind(prefix, 0) == 0) {
+            std::error_code removed;
+            std::filesystem::remove(it->path(), removed);
+        }
+    }
+}
+
 void StoredSettings::load() {
+    removeLeftoverTemporaries();
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return;  // first run: defaults
     std::ifstream in(path_, std::ios::binary);
@@ -64,13 +88,13 @@ void StoredSettings::load() {
         return;
     }
 
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        report("stored settings: " + path_ + " is not valid JSON (" + e.what() + "); using defaults");
+    JsonInput parsed = parseJsonInput(buffer.str());
+    if (!parsed.ok()) {
+        report("stored settings: " + path_ + " is not valid JSON (line " + std::to_string(parsed.line) + ", column " +
+               std::to_string(parsed.column) + ": " + parsed.error + "); using defaults");
         return;
     }
+    const nlohmann::json& document = parsed.value;
 
     auto wrongShape = [this](const std::string& what) {
         report("stored settings: " + path_ + " has the wrong shape (" + what + "); using defaults");
@@ -85,8 +109,11 @@ void StoredSettings::load() {
         if (!entries.is_object()) return wrongShape("section \"" + section + "\" is not an object");
         for (const auto& [key, value] : entries.items()) {
             if (section == kIntSection) {
-                if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-                    value.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+                // An unsigned value above the signed range would read back as a negative one.
+                const bool fits = value.is_number_unsigned()
+                                      ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                                      : value.is_number_integer() && std::in_range<std::int32_t>(value.get<std::int64_t>());
+                if (!fits) {
                     return wrongShape("\"" + key + "\" is not a 32-bit integer");
                 }
                 loaded[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
@@ -177,7 +204,8 @@ void StoredSettings::save() {
         return;
     }
 
-    std::string temporary = (folder / (target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temporary =
+        (folder / (target.filename().string() + kTemporarySuffix + std::string(kTemporaryRandomChars, 'X'))).string();
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         report("stored settings: cannot write " + path_ + ": " + errnoText() + "; the value is kept in memory only");

@@ -2,7 +2,8 @@
 // and texts that survives restarts, kept as one JSON file. The world opens it
 // at <data-dir>/persistent/settings.json; components read and write keys.
 //
-// Loaded once at construction. A missing file means defaults. A file that is
+// Loaded once at construction, after removing temporary files that writes
+// killed half-way left beside it. A missing file means defaults. A file that is
 // not JSON or has the wrong shape gives defaults, reports one error line, and
 // stays untouched until a value is stored. Every change rewrites the file
 // atomically (temporary file in the same folder, fsync, rename); if that fails
@@ -42,6 +43,7 @@ private:
     using Value = std::variant<std::int32_t, float, std::string>;
 
     void load();
+    void removeLeftoverTemporaries() const;
     void store(std::string_view key, Value value);
     void save();
     void report(const std::string& text) const;

@@ -4,7 +4,11 @@
 // and runner `get`/`set` goes through it.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <utility>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -64,10 +68,26 @@ struct ValueCodec<bool> {
 template <class T>
 struct ValueCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static T read(const Value& v, const ValueContext&) {
-        if (v.is_number_integer()) return v.get<T>();
-        if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())))
-            return static_cast<T>(v.get<double>());
-        throw ValueError("expected an integer, got " + describe(v));
+        // Whole numbers only, and only those the field can hold: a value out
+        // of its range would otherwise wrap round silently.
+        if (v.is_number_unsigned()) {
+            if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                return static_cast<T>(v.get<std::uint64_t>());
+        } else if (v.is_number_integer()) {
+            const std::int64_t i = v.get<std::int64_t>();
+            if (std::in_range<T>(i)) return static_cast<T>(i);
+        } else if (v.is_number_float()) {
+            const double d = v.get<double>();
+            // Compared as doubles before any conversion: converting an
+            // out-of-range double to an integer is undefined.
+            if (d == std::floor(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                d <= static_cast<double>(std::numeric_limits<T>::max()) && std::fabs(d) < 9007199254740992.0)
+                return static_cast<T>(d);
+        } else {
+            throw ValueError("expected an integer, got " + describe(v));
+        }
+        throw ValueError("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                         std::to_string(std::numeric_limits<T>::max()) + ", got " + describe(v));
     }
     static Value write(T i) { return i; }
     static constexpr const char* kind = "integer";
@@ -86,8 +106,9 @@ struct ValueCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct ValueCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static T read(const Value& v, const ValueContext&) {
-        if (!v.is_number_integer()) throw ValueError("expected an integer enumeration value, got " + describe(v));
-        return static_cast<T>(v.get<long long>());
+        if (!v.is_number_integer() || !std::in_range<std::underlying_type_t<T>>(v.get<std::int64_t>()))
+            throw ValueError("expected an integer enumeration value, got " + describe(v));
+        return static_cast<T>(v.get<std::int64_t>());
     }
     static Value write(T e) { return static_cast<long long>(e); }
     static constexpr const char* kind = "integer";

@@ -1,9 +1,11 @@
 #include "engine/scene/SceneDocument.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "engine/JsonInput.h"
 #include "engine/Layers.h"
 #include "engine/scene/AssetReader.h"
 #include "engine/scene/JsonShape.h"
@@ -17,25 +19,12 @@ struct NoReferences : ValueContext {
     Node* node(std::string_view) const override { return nullptr; }
 };
 
-// Line and column (both from 1) of a byte offset in `text`.
-std::pair<std::size_t, std::size_t> lineColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
+// Reading and building walk includes and nodes recursively; these bounds keep
+// that recursion shallow whatever the files hold.
+constexpr std::size_t kMaxIncludeDepth = 16;
+constexpr std::size_t kMaxNodeDepth = 100;
 
-// The library's message without its "[json.exception...] parse error at ...:" prefix.
-std::string syntaxMessage(const std::string& what) {
-    auto pos = what.find(": ", what.find(']'));
-    return pos == std::string::npos ? what : what.substr(pos + 2);
-}
+std::size_t nodeDepth(const std::string& path) { return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')); }
 
 class DocumentReader {
 public:
@@ -53,6 +42,11 @@ public:
                 doc_.errors.push_back(includedFrom + ": include cycle: " + shown + " includes itself");
                 return;
             }
+        if (stack_.size() >= kMaxIncludeDepth) {
+            doc_.errors.push_back(includedFrom + ": includes nested more than " + std::to_string(kMaxIncludeDepth) +
+                                  " files deep");
+            return;
+        }
         std::ifstream in(file, std::ios::binary);
         if (!in || fs::is_directory(file, ec)) {
             doc_.errors.push_back(includedFrom.empty() ? shown + ": cannot open the scene file"
@@ -62,15 +56,13 @@ public:
         std::stringstream buffer;
         buffer << in.rdbuf();
         const std::string text = buffer.str();
-        Value root;
-        try {
-            root = Value::parse(text);
-        } catch (const Value::parse_error& e) {
-            auto [line, column] = lineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
-            doc_.errors.push_back(shown + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                                  ": JSON syntax error: " + syntaxMessage(e.what()));
+        JsonInput parsed = parseJsonInput(text);
+        if (!parsed.ok()) {
+            doc_.errors.push_back(shown + ":" + std::to_string(parsed.line) + ":" + std::to_string(parsed.column) +
+                                  ": " + parsed.error);
             return;
         }
+        const Value& root = parsed.value;
         if (!root.is_object()) {
             doc_.errors.push_back(shown + ": expected an object with \"nodes\" (and \"assets\"), got " +
                                   describe(root));
@@ -96,6 +88,10 @@ private:
                       const std::string& where, std::vector<NodeDecl>& out) {
         if (!list.is_array()) {
             error(shown, where, "expected a list of nodes, got " + describe(list));
+            return;
+        }
+        if (!list.empty() && nodeDepth(parentPath) >= kMaxNodeDepth) {
+            error(shown, where, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
             return;
         }
         for (std::size_t i = 0; i < list.size(); ++i) {

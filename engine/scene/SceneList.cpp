@@ -1,9 +1,11 @@
 #include "engine/scene/SceneList.h"
 
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "engine/DebugLog.h"
+#include "engine/JsonInput.h"
 #include "engine/SceneFile.h"
 #include "engine/Value.h"
 #include "engine/World.h"
@@ -26,7 +28,15 @@ SceneList SceneList::read(const fs::path& buildFile, const fs::path& projectDir,
         errors.push_back(buildFile.generic_string() + ": cannot open the scene list");
         return list;
     }
-    Value v = Value::parse(in, nullptr, /*allow_exceptions*/ false);
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonInput parsed = parseJsonInput(text.str());
+    if (!parsed.ok()) {
+        errors.push_back(buildFile.generic_string() + ":" + std::to_string(parsed.line) + ":" +
+                         std::to_string(parsed.column) + ": " + parsed.error);
+        return list;
+    }
+    const Value& v = parsed.value;
     if (!v.is_array()) {
         errors.push_back(buildFile.generic_string() + ": expected a list of scene files, e.g. [\"scenes/main.json\"]");
         return list;

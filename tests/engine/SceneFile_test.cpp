@@ -29,6 +29,7 @@ struct SceneProbe : Component {
     Ref<Node> target;
     Ref<SceneProbe> partner;
     float speed = 1.5f;
+    int count = 0;
     std::string label = "none";
     const AnimationClip* clip = nullptr;
     const AudioClip* sound = nullptr;
@@ -43,6 +44,7 @@ QUELVARO_COMPONENT(SceneProbe, t) {
     t.field("target", &SceneProbe::target);
     t.field("partner", &SceneProbe::partner);
     t.field("speed", &SceneProbe::speed);
+    t.field("count", &SceneProbe::count);
     t.field("label", &SceneProbe::label);
     t.field("clip", &SceneProbe::clip);
     t.field("sound", &SceneProbe::sound);
@@ -216,7 +218,7 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
         {"unknown_type", R"({"nodes": [{"name": "A", "components": [{"type": "Nope"}]}]})",
          {"unknown_type.json: /A#Nope: unknown component type Nope"}},
         {"unknown_field", R"({"nodes": [{"name": "A", )" + probe + R"({"sped": 1}}]}]})",
-         {"unknown_field.json: /A#SceneProbe.sped: unknown field sped (known: target, partner, speed, label, clip, "
+         {"unknown_field.json: /A#SceneProbe.sped: unknown field sped (known: target, partner, speed, count, label, clip, "
           "sound, picture)"}},
         {"wrong_type", R"({"nodes": [{"name": "A", )" + probe + R"({"speed": "fast"}}]}]})",
          {"wrong_type.json: /A#SceneProbe.speed: expected a number, got \"fast\""}},
@@ -296,6 +298,60 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
         EXPECT_EQ(r.errors, c.errors);
         EXPECT_TRUE(world.roots().empty());
         EXPECT_TRUE(gTrace.empty());  // no hook of a failed scene runs
+    }
+}
+
+// Files an attacker or a broken tool could write: each is one clear error
+// (never a crash, an abort or a stack overflow), and nothing is built.
+TEST_F(SceneFileTest, HostileFilesAreErrorsNotCrashes) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::vector<std::string> errors;
+        std::vector<std::pair<std::string, std::string>> moreFiles = {};
+    };
+    const std::string probe = R"("components": [{"type": "SceneProbe", "fields": )";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    // An include chain one file longer than allowed.
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 1; i <= 16; ++i)
+        chain.push_back({"c" + std::to_string(i) + ".json",
+                         R"({"nodes": [{"include": "c)" + std::to_string(i + 1) + R"(.json"}]})"});
+    // Three files of 40 nested nodes each, each included by the innermost node of the one before.
+    std::vector<std::pair<std::string, std::string>> tall;
+    std::string tallPath;
+    for (int f = 0; f < 3; ++f) {
+        std::string text = R"({"nodes": [)";
+        for (int i = 0; i < 40; ++i) text += R"({"name": "N", "children": [)";
+        text += f < 2 ? R"({"include": "t)" + std::to_string(f + 1) + R"(.json"})" : "";
+        for (int i = 0; i < 40; ++i) text += "]}";
+        tall.push_back({"t" + std::to_string(f) + ".json", text + "]}"});
+    }
+    for (int i = 0; i < 100; ++i) tallPath += "/N";
+    const std::vector<Case> cases = {
+        {"overflow", "[1e999]", {"overflow.json:1:2: a number beyond the range of a double: 1e999"}},
+        {"overflow_field", "{\"nodes\": [\n  {\"name\": \"A\", \"position\": [0, -1e400, 0]}]}",
+         {"overflow_field.json:2:33: a number beyond the range of a double: -1e400"}},
+        {"deep_nodes", "{\"nodes\": " + deep + "}", {"deep_nodes.json:1:110: values nested deeper than 100 levels"}},
+        {"deep_field", R"({"nodes": [{"name": "A", )" + probe + R"({"label": )" + deep + "}}]}]}",
+         {"deep_field.json:1:178: values nested deeper than 100 levels"}},
+        {"int_range", R"({"nodes": [{"name": "A", )" + probe + R"({"count": 1e300}}]}, {"name": "B", )" + probe +
+                          R"({"count": 4294967296}}]}]})",
+         {"int_range.json: /A#SceneProbe.count: expected an integer from -2147483648 to 2147483647, got 1e+300",
+          "int_range.json: /B#SceneProbe.count: expected an integer from -2147483648 to 2147483647, got 4294967296"}},
+        {"chain", R"({"nodes": [{"include": "c1.json"}]})",
+         {"c15.json: nodes[0] (include \"c16.json\"): includes nested more than 16 files deep"}, chain},
+        {"tall", R"({"nodes": [{"include": "t0.json"}]})",
+         {"t2.json: " + tallPath + ".children: nodes nested deeper than 100 levels"}, tall},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name + ".json", c.text);
+        for (const auto& [file, text] : c.moreFiles) write(file, text);
+        SceneLoadResult r = load(c.name + ".json");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errors, c.errors);
+        EXPECT_TRUE(world.roots().empty());
     }
 }
 

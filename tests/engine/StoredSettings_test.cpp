@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,7 +77,8 @@ TEST_F(StoredSettingsTest, ValuesSurviveARestart) {
 }
 
 TEST_F(StoredSettingsTest, CorruptedFileGivesDefaultsAndIsKeptUntilAStore) {
-    const char* broken[] = {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string broken[] = {
         "not json at all",
         "",
         "{\"int\": {\"tutorial\": 1",              // truncated
@@ -86,9 +88,13 @@ TEST_F(StoredSettingsTest, CorruptedFileGivesDefaultsAndIsKeptUntilAStore) {
         "{\"float\": {\"volume\": 1e300}}",        // out of float range
         "{\"colour\": {}}",                        // unknown section
         "{\"string\": []}",                        // section of the wrong kind
+        "{\"int\": {\"primeravez\": 1e309}}",       // beyond the range of a double
+        "{\"float\": {\"volume\": -1e309}}",
+        "{\"int\": {\"tutorial\": 18446744073709551615}}",  // unsigned, would wrap to -1
+        "{\"int\": " + deep + "}",                // nested far too deep
     };
-    for (const char* content : broken) {
-        SCOPED_TRACE(content);
+    for (const std::string& content : broken) {
+        SCOPED_TRACE(content.substr(0, 60));
         errors.clear();
         writeFile(content);
         auto settings = open();
@@ -102,6 +108,21 @@ TEST_F(StoredSettingsTest, CorruptedFileGivesDefaultsAndIsKeptUntilAStore) {
         EXPECT_EQ(errors.size(), 1u);
         EXPECT_EQ(open().getInt("tutorial"), 2);
     }
+}
+
+TEST_F(StoredSettingsTest, TemporariesLeftByAKilledWriteGoAtTheNextOpen) {
+    writeFile("{\"int\": {\"primeravez\": 1}}");
+    const fs::path dir = fs::path(file).parent_path();
+    for (const char* name : {"settings.json.tmp-a1B2c3", "settings.json.tmp-ZZZZZZ"}) std::ofstream(dir / name) << "{\"int";
+    // Not ours: kept.
+    for (const char* name : {"settings.json.tmp-toolong", "notes.tmp-abcdef"}) std::ofstream(dir / name) << "keep";
+    auto settings = open();
+    EXPECT_EQ(settings.getInt("primeravez"), 1);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-abcdef", "settings.json", "settings.json.tmp-toolong"}));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(StoredSettingsTest, UnwritableFolderKeepsValueInMemoryAndReports) {
