@@ -22,16 +22,43 @@ namespace {
 using Args = std::vector<std::string>;
 using nlohmann::ordered_json;
 
-std::string checkCount(const std::string& token, bool allowZero) {
+// A token as messages show it: in quotes, cut short when long.
+std::string quotedShort(const std::string& token) {
+    std::size_t shown = 40;
+    if (token.size() <= shown) return "'" + token + "'";
+    while (shown > 0 && (static_cast<unsigned char>(token[shown]) & 0xC0) == 0x80) --shown;  // whole characters
+    return "'" + token.substr(0, shown) + "...'";
+}
+
+// A script runs at most a day of the virtual clock per line: 24 hours of
+// frames at 60 a second, or 24 hours of waiting. Beyond that a typo (1e9)
+// would look like a hang.
+constexpr double kMaxFrames = 24 * 3600 * 60;
+constexpr double kMaxWaitSeconds = 24 * 3600;
+// Pictures are drawn at the screen's size: keep it to what can be allocated.
+constexpr double kMaxScreenPixels = 8192;
+
+std::string wholeNumberText(double n) { return std::to_string(static_cast<long long>(n)); }
+
+std::string checkCount(const std::string& token, double min, double max) {
     auto n = parseNumber(token);
-    if (!n || *n != std::floor(*n) || *n < (allowZero ? 0 : 1) || *n > 1e9)
-        return "bad number '" + token + "' (expected a whole number" + (allowZero ? ", 0 or more)" : " above 0)");
+    if (!n || *n != std::floor(*n) || *n < min || *n > max)
+        return "bad number " + quotedShort(token) + " (expected a whole number from " + wholeNumberText(min) + " to " +
+               wholeNumberText(max) + ")";
     return "";
 }
 
 std::string checkSeconds(const std::string& token) {
     auto n = parseNumber(token);
-    if (!n || *n < 0) return "bad number '" + token + "' (expected seconds, 0 or more)";
+    if (!n || *n < 0 || *n > kMaxWaitSeconds)
+        return "bad number " + quotedShort(token) + " (expected seconds from 0 to " + wholeNumberText(kMaxWaitSeconds) +
+               ")";
+    return "";
+}
+
+std::string checkKey(const std::string& token) {
+    if (engine::Input::keyName(token).empty())
+        return "unknown key " + quotedShort(token) + " (a letter, a digit, space, return, escape or tab)";
     return "";
 }
 
@@ -76,7 +103,8 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
 }
 
 [[maybe_unused]] const bool registered = [] {
-    addScriptCommand({"frames", "frames N", 1, 1, [](const Args& a) { return checkCount(a[0], true); },
+    addScriptCommand({"frames", "frames N", 1, 1,
+                      [](const Args& a) { return checkCount(a[0], 0, kMaxFrames); },
                       [](RunContext& ctx, const Args& a) { ctx.runFrames(static_cast<int>(*parseNumber(a[0]))); }});
 
     addScriptCommand({"wait", "wait S", 1, 1, [](const Args& a) { return checkSeconds(a[0]); },
@@ -86,8 +114,10 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
                           while (ctx.world().clock().realSeconds() + 1e-9 < target) ctx.runFrames(1);
                       }});
 
-    addScriptCommand({"key", "key K", 1, 1, nullptr,
-                      [](RunContext& ctx, const Args& a) { ctx.world().input().queueKeyDown(a[0]); }});
+    addScriptCommand({"key", "key K", 1, 1, [](const Args& a) { return checkKey(a[0]); },
+                      [](RunContext& ctx, const Args& a) {
+                          ctx.world().input().queueKeyDown(engine::Input::keyName(a[0]));
+                      }});
 
     addScriptCommand({"click", "click PATH", 1, 1, [](const Args& a) { return checkPath(a[0]); },
                       [](RunContext& ctx, const Args& a) {
@@ -107,7 +137,7 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
                           if (a[0] != "down" && a[0] != "move" && a[0] != "up")
                               return "bad pointer action '" + a[0] + "' (down|move|up)";
                           for (int i = 1; i < 3; ++i)
-                              if (!parseNumber(a[i])) return "bad number '" + a[i] + "' (expected pixels)";
+                              if (!parseNumber(a[i])) return "bad number " + quotedShort(a[i]) + " (expected pixels)";
                           return "";
                       },
                       [](RunContext& ctx, const Args& a) {
@@ -138,8 +168,8 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
 
     addScriptCommand({"screen", "screen W H", 2, 2,
                       [](const Args& a) {
-                          std::string e = checkCount(a[0], false);
-                          return e.empty() ? checkCount(a[1], false) : e;
+                          std::string e = checkCount(a[0], 1, kMaxScreenPixels);
+                          return e.empty() ? checkCount(a[1], 1, kMaxScreenPixels) : e;
                       },
                       [](RunContext& ctx, const Args& a) {
                           ctx.world().screen().width = static_cast<int>(*parseNumber(a[0]));
@@ -167,7 +197,8 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
                           std::string e = checkAddress(a[0]);
                           if (!e.empty()) return e;
                           // Quoting is not known here; a malformed list or object is wrong either way.
-                          if (!fieldValue(a[1], false)) return "bad JSON value '" + a[1] + "'";
+                          std::string why;
+                          if (!fieldValue(a[1], false, &why)) return "bad JSON value " + quotedShort(a[1]) + ": " + why;
                           return "";
                       },
                       [](RunContext& ctx, const Args& a) {

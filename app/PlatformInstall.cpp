@@ -1,10 +1,14 @@
 // Puts the device services into every world: the device storage, the Java
 // bridge with the light-sensor plug-in, runtime permissions and the gallery;
 // and registers the runner's `permission` and `lux` commands.
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <memory>
 
 #include "app/ScriptCommands.h"
+#include "app/ScriptValues.h"
 #include "app/ServiceInstallers.h"
 #include "engine/DebugLog.h"
 #include "engine/DeviceStorage.h"
@@ -59,16 +63,17 @@ std::string checkPermission(const std::vector<std::string>& args) {
      }});
 
 std::string checkLux(const std::vector<std::string>& args) {
-    char* end = nullptr;
-    std::strtod(args[0].c_str(), &end);
-    return end && *end == '\0' && !args[0].empty() ? "" : "expected a number of lux, got '" + args[0] + "'";
+    // The sensor's reading is a float: a number beyond its range would read as infinite.
+    const std::optional<double> lux = parseNumber(args[0]);
+    if (lux && std::fabs(*lux) <= std::numeric_limits<float>::max()) return "";
+    return "expected a finite number of lux, got '" + args[0] + "'";
 }
 
 [[maybe_unused]] const bool luxCommand = addScriptCommand({"lux", "lux V", 1, 1, checkLux,
                                           [](RunContext& ctx, const std::vector<std::string>& args) {
                                               auto* lux = ctx.world().service<lightsensor::ScriptedLux>();
                                               if (!lux) throw std::runtime_error("the light sensor is not scripted in this run");
-                                              lux->set(std::strtof(args[0].c_str(), nullptr));
+                                              lux->set(static_cast<float>(*parseNumber(args[0])));
                                           }});
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
+
+#include "engine/JsonInput.h"
 
 namespace app {
 
@@ -29,11 +32,14 @@ engine::Value argumentValue(const std::string& token, bool quoted) {
     return token;
 }
 
-std::optional<engine::Value> fieldValue(const std::string& token, bool quoted) {
+std::optional<engine::Value> fieldValue(const std::string& token, bool quoted, std::string* why) {
     if (!token.empty() && (token[0] == '[' || token[0] == '{')) {
-        engine::Value v = engine::Value::parse(token, nullptr, /*allow_exceptions*/ false);
-        if (v.is_discarded()) return std::nullopt;
-        return v;
+        engine::JsonInput parsed = engine::parseJsonInput(token);
+        if (!parsed.ok()) {
+            if (why) *why = "column " + std::to_string(parsed.column) + ": " + parsed.error;
+            return std::nullopt;
+        }
+        return std::move(parsed.value);
     }
     if (!quoted && token == "null") return engine::Value(nullptr);
     return argumentValue(token, quoted);

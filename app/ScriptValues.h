@@ -15,8 +15,9 @@ namespace app {
 engine::Value argumentValue(const std::string& token, bool quoted);
 
 // A set value: as an argument, plus null, and JSON lists or objects
-// ("[1, 2, 3]", quoted or not). nullopt when a list or object is malformed.
-std::optional<engine::Value> fieldValue(const std::string& token, bool quoted);
+// ("[1, 2, 3]", quoted or not). nullopt when a list or object is malformed
+// (or nested too deep), with the reason in `why` when given.
+std::optional<engine::Value> fieldValue(const std::string& token, bool quoted, std::string* why = nullptr);
 
 // A number token ("3", "-0.5", "1e3"); nullopt when it is not one.
 std::optional<double> parseNumber(const std::string& token);

@@ -6,6 +6,7 @@
 //   camera-file PNG
 // Each takes effect at the next frame's tracking stage (camera: from the next frame on).
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,10 +24,11 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// A finite number: "nan" and "inf" would put a label at no place at all.
 bool parseFloat(const std::string& text, float& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 bool parseInt(const std::string& text, int& out) {
@@ -50,10 +52,10 @@ tracking::LabelTarget& labelTarget(app::RunContext& ctx, const std::string& path
     return *target;
 }
 
-std::string checkNumbers(const Args& args, std::size_t from, const char* what) {
+std::string checkNumbers(const Args& args, std::size_t from) {
     for (std::size_t i = from; i < args.size(); ++i) {
         float f;
-        if (!parseFloat(args[i], f)) return std::string(what) + ": '" + args[i] + "' is not a number";
+        if (!parseFloat(args[i], f)) return "'" + args[i] + "' is not a finite number";
     }
     return "";
 }
@@ -80,7 +82,7 @@ std::string checkByte(const std::string& text, const char* name) {
     "pose", "pose NODE X Y Z [RX RY RZ]", 4, 7,
     [](const Args& a) -> std::string {
         if (a.size() != 4 && a.size() != 7) return "pose takes a position and, optionally, three rotation angles";
-        return checkNumbers(a, 1, "pose");
+        return checkNumbers(a, 1);
     },
     [](app::RunContext& ctx, const Args& a) {
         float v[6] = {0, 0, 0, 0, 0, 0};

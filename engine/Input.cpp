@@ -2,6 +2,15 @@
 
 namespace engine {
 
+std::string Input::keyName(std::string_view text) {
+    std::string name;
+    for (char c : text) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) return name;
+    for (const char* known : {"space", "return", "escape", "tab"})
+        if (name == known) return name;
+    return {};
+}
+
 void Input::sample() {
     down_.clear();
     up_.clear();

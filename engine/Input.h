@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,11 @@ enum class DeviceOrientation {
 
 class Input {
 public:
+    // The name of a key the engine knows, in any case ("Q" is "q", "Space"
+    // is "space"): a letter, a digit, "space", "return", "escape" or "tab";
+    // "" for any other text.
+    static std::string keyName(std::string_view text);
+
     // Keys are named by their lower-case name: "a", "q", "space", "escape".
     bool getKeyDown(const std::string& key) const { return down_.count(key) > 0; }
     bool getKey(const std::string& key) const { return held_.count(key) > 0; }

@@ -44,7 +44,7 @@ TEST_F(RunnerTest, BadScriptOrSceneStopsWithExitCode2BeforeAnythingRuns) {
     const std::string script = write("s.script", "frames 1\nstate /A\nfly away\nframes x\n");
     EXPECT_EQ(app::runScriptFile({}, script, out, err), 2);
     EXPECT_EQ(err.str(), script + ":3: unknown command 'fly'\n" + script +
-                             ":4: frames: bad number 'x' (expected a whole number, 0 or more)\n");
+                             ":4: frames: bad number 'x' (expected a whole number from 0 to 5184000)\n");
     EXPECT_EQ(out.str(), "");
 
     err.str("");
@@ -61,6 +61,53 @@ TEST_F(RunnerTest, BadScriptOrSceneStopsWithExitCode2BeforeAnythingRuns) {
     EXPECT_EQ(out.str(), "");
 
     EXPECT_EQ(app::runScriptFile({}, (dir / "none.script").string(), out, err), 2);
+}
+
+// Numbers that are not finite, counts that would run for days, unknown keys
+// and values nested without end: each is a script error before anything runs.
+TEST_F(RunnerTest, HostileScriptLinesStopTheRunWithExitCode2) {
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::vector<Case> cases = {
+        {"lux nan", "lux: expected a finite number of lux, got 'nan'"},
+        {"lux inf", "lux: expected a finite number of lux, got 'inf'"},
+        {"lux 1e39", "lux: expected a finite number of lux, got '1e39'"},
+        {"pose /Labels/L nan 0 1", "pose: 'nan' is not a finite number"},
+        {"pose /Labels/L 0 0 1 0 -infinity 0", "pose: '-infinity' is not a finite number"},
+        {"wait 1e300", "wait: bad number '1e300' (expected seconds from 0 to 86400)"},
+        {"wait nan", "wait: bad number 'nan' (expected seconds from 0 to 86400)"},
+        {"frames 1e9", "frames: bad number '1e9' (expected a whole number from 0 to 5184000)"},
+        {"frames 5184001", "frames: bad number '5184001' (expected a whole number from 0 to 5184000)"},
+        {"screen 100000 100000", "screen: bad number '100000' (expected a whole number from 1 to 8192)"},
+        {"pointer down inf 3", "pointer: bad number 'inf' (expected pixels)"},
+        {"key Foo", "key: unknown key 'Foo' (a letter, a digit, space, return, escape or tab)"},
+        {"key qq", "key: unknown key 'qq' (a letter, a digit, space, return, escape or tab)"},
+        {"set /A#Camera.fieldOfView " + deep,
+         "set: bad JSON value '" + deep.substr(0, 40) + "...': column 101: values nested deeper than 100 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 60));
+        out.str("");
+        err.str("");
+        const std::string script = write("bad.script", "frames 1\n" + c.line + "\n");
+        EXPECT_EQ(app::runScriptFile({}, script, out, err), 2);
+        EXPECT_EQ(err.str(), script + ":2: " + c.error + "\n");
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST_F(RunnerTest, KeysAreNamedInEitherCaseAndTheLongestRunsAreAccepted) {
+    app::Runner runner(sceneOptions(R"({"nodes": []})"), out, err);
+    ASSERT_TRUE(runner.start()) << err.str();
+    execute(runner, "key Q\nkey SPACE\nframes 1\n");
+    EXPECT_TRUE(runner.world().input().getKeyDown("q"));
+    EXPECT_TRUE(runner.world().input().getKeyDown("space"));
+    std::vector<app::ScriptError> errors;
+    app::Script script = app::Script::parse("frames 5184000\nwait 86400\nkey 7\nkey Return\nlux -0.5\n", errors);
+    EXPECT_TRUE(errors.empty() && script.check().empty());
 }
 
 TEST_F(RunnerTest, ASceneOutsideTheListRunsAsBuildIndexZeroWithAFreshDataFolder) {
