@@ -1,382 +1,443 @@
-// vision_bench [--frames N] [--quick] [--jobs J] [--per-group K] [--vga-only] | --gbench: runs the label recogniser and a plain
-// baseline (ORB, ratio test, RANSAC homography on every frame, no tracking) on
-// the same synthetic sequences and distractor frames, one core, and prints a
-// Markdown table: per-frame time (median, 95th percentile, mean), four-corner
-// alignment error, precision at 5 px, identity errors, false detections, and
-// the frame-rate ratio. With --gbench, Google Benchmark times tracking frames
-// and detection frames alone instead.
-#include "platform/tracking/vision/HammingIndex.h"
+// vision_bench: measures the label recogniser on synthetic sequences with
+// ground truth, one core per sequence (per-frame times are the thread's CPU
+// time). Three modes:
+//
+//   vision_bench [--sizes 15,100,1000] [--frames N] [--per-group K] [--jobs J] [--work DIR]
+//                [--zoom-from METRES] [--only SEQUENCE]
+//       databases of growing size (the app's fifteen labels plus generated
+//       catalogue labels): start-up time and memory, then per sequence
+//       (steady, occlusion, out-of-view, fast, two labels, zoom-in) detection
+//       and tracking frame times, precision at 5 px, find delays and identity
+//       errors, and false detections on distractor frames;
+//   vision_bench --compare [--frames N] [--per-group K] [--jobs J] [--vga-only] [--quick]
+//       the fifteen labels at 640x480 and 1280x720 against a detect-every-frame
+//       baseline and against the recogniser without tracking;
+//   vision_bench --gbench [--sizes ...] [--work DIR] [Google Benchmark flags]
+//       Google Benchmark times tracking and detection frames alone.
+#include "Baseline.h"
+#include "BenchDatabases.h"
+#include "BenchSupport.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
 #include "tools/vision/testkit/LabelArt.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
 
 #include <benchmark/benchmark.h>
-#include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>
-#include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <thread>
-#include <chrono>
-#include <ctime>
 #include <cstdio>
-#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
-#include <numeric>
-#include <string>
-#include <vector>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
 
 namespace {
 
-// Per-frame times are the CPU time of the calling thread: the cost on one
-// core, unaffected by other work on the machine.
-struct Clock {
-    using time_point = std::chrono::duration<double, std::nano>;
-    static time_point now() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec));
-    }
-};
-
-struct Report {
-    std::string label;
-    vision::Quad corners;
-};
-
-// The baseline: every frame, ORB keypoints, exhaustive Hamming 2-NN against
-// the whole database (a plain loop with hardware popcount; OpenCV 4.6's
-// BFMatcher takes about 190 ms a frame here), ratio test 0.8, RANSAC
-// homography per label with at least 15 inliers and a convex quad.
-class Baseline {
-public:
-    explicit Baseline(const vision::LabelDatabase& db) : db_(db) { orb_ = cv::ORB::create(1000); }
-    std::vector<Report> process(const cv::Mat& frame) {
-        std::vector<Report> out;
-        cv::cvtColor(frame, grey_, cv::COLOR_BGR2GRAY);
-        orb_->detectAndCompute(grey_, cv::noArray(), kps_, desc_);
-        if (kps_.size() < 10) return out;
-        const cv::Mat& train = db_.allDescriptors();
-        std::vector<std::vector<cv::Point2f>> a(db_.size()), b(db_.size());
-        for (int q = 0; q < desc_.rows; ++q) {
-            const std::uint8_t* d = desc_.ptr<std::uint8_t>(q);
-            int best = 257, second = 257, bestRow = -1;
-            for (int r = 0; r < train.rows; ++r) {
-                const int dist = vision::hamming256(d, train.ptr<std::uint8_t>(r));
-                if (dist < best) {
-                    second = best;
-                    best = dist;
-                    bestRow = r;
-                } else if (dist < second) {
-                    second = dist;
-                }
-            }
-            if (bestRow < 0 || best >= 0.8 * second) continue;
-            const int l = db_.rowLabel(bestRow);
-            a[static_cast<std::size_t>(l)].push_back(db_.label(static_cast<std::size_t>(l)).keypoints[static_cast<std::size_t>(db_.rowKeypoint(bestRow))].pt);
-            b[static_cast<std::size_t>(l)].push_back(kps_[static_cast<std::size_t>(q)].pt);
-        }
-        for (std::size_t l = 0; l < db_.size(); ++l) {
-            if (a[l].size() < 12) continue;
-            std::vector<uchar> mask;
-            cv::Mat h = cv::findHomography(a[l], b[l], cv::RANSAC, 4.0, mask);
-            if (h.empty() || cv::countNonZero(mask) < 15) continue;
-            std::vector<cv::Point2f> c, p;
-            for (const auto& q : db_.label(l).corners()) c.push_back(q);
-            cv::perspectiveTransform(c, p, h);
-            if (!cv::isContourConvex(p)) continue;
-            out.push_back({db_.label(l).name, {p[0], p[1], p[2], p[3]}});
-        }
-        return out;
-    }
-
-private:
-    const vision::LabelDatabase& db_;
-    cv::Ptr<cv::ORB> orb_;
-    cv::Mat grey_, desc_;
-    std::vector<cv::KeyPoint> kps_;
-};
-
-struct Stats {
-    std::vector<double> times;       // ms per frame
-    std::vector<double> trackTimes, detectTimes;
-    std::vector<double> errors;      // alignment error per evaluated label-frame (inf = missed)
-    int identityErrors = 0;
-    int falseDetections = 0;
-    int distractorFrames = 0;
-};
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
-double mean(const std::vector<double>& v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); }
-double precisionAt(const std::vector<double>& e, double px) {
-    if (e.empty()) return 0;
-    return static_cast<double>(std::count_if(e.begin(), e.end(), [&](double x) { return x <= px; })) / e.size();
-}
-double meanFinite(const std::vector<double>& e) {
-    double s = 0;
-    int n = 0;
-    for (double x : e)
-        if (std::isfinite(x)) s += x, ++n;
-    return n ? s / n : 0;
-}
+using bench::Stats;
 
 struct Scenario {
-    std::string group;  // "steady", "occlusion", ...
+    std::string group;  // "640x480 steady", ...
     std::vector<std::string> labels;
     vision::SequenceOptions options;
 };
 
-constexpr double kInFrame = 0.6;  // a label is scored on frames where this much of it is in the frame
-
-void score(const std::vector<Report>& reports, const std::vector<std::string>& names, const std::vector<vision::LabelTruth>& truth,
-           Stats& s) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (truth[i].inFrame < kInFrame) continue;
-        double e = std::numeric_limits<double>::infinity();
-        for (const auto& r : reports)
-            if (r.label == names[i]) e = vision::alignmentError(r.corners, truth[i].corners);
-        s.errors.push_back(e);
-    }
-    for (const auto& r : reports)
-        if (std::find(names.begin(), names.end(), r.label) == names.end()) ++s.identityErrors;
-}
-
-}  // namespace
-
-// Google Benchmark timings of single frames (wall clock, this thread).
-namespace gbench {
-const vision::LabelDatabase* db = nullptr;
-std::vector<cv::Mat> clip;
-vision::CameraIntrinsics intrinsics;
-
-void trackingFrames(benchmark::State& state) {
-    vision::LabelRecognizer rec(*db, intrinsics);
-    rec.process(clip[0]);
-    std::size_t i = 0;
-    int step = 1;
-    for (auto _ : state) {  // back and forth through the clip, so the motion stays continuous
-        if (i + 1 >= clip.size()) step = -1;
-        if (i == 0) step = 1;
-        i = static_cast<std::size_t>(static_cast<long>(i) + step);
-        benchmark::DoNotOptimize(rec.process(clip[i]).labels.size());
-    }
-}
-void detectionFrames(benchmark::State& state) {
-    vision::RecognizerOptions o;
-    o.tracking = false;
-    vision::LabelRecognizer rec(*db, intrinsics, o);
-    std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(rec.process(clip[i++ % clip.size()]).labels.size());
-}
-}  // namespace gbench
-
-int main(int argc, char** argv) {
-    cv::setNumThreads(1);
-    bool gbenchOnly = false;
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--gbench")) gbenchOnly = true;
-    int frames = 240, jobs = 4, perGroupArg = 0;
-    bool quick = false, vgaOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--quick")) quick = true;
-        else if (!std::strcmp(argv[i], "--gbench")) continue;
-        else if (!std::strcmp(argv[i], "--vga-only")) vgaOnly = true;
-        else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--per-group") && i + 1 < argc) perGroupArg = std::max(1, std::atoi(argv[++i]));
-    }
-    if (quick) frames = std::min(frames, 90);
-    const std::string labelsDir = std::string(QUELVARO_SOURCE_DIR) + "/assets/labels";
-    vision::LabelDatabase db = vision::LabelDatabase::loadFolder(labelsDir);
-    for (const auto& w : db.warnings()) std::cerr << "warning: " << w << "\n";
-    if (db.empty()) {
-        std::cerr << "no labels in " << labelsDir << "\n";
-        return 2;
-    }
-    db.index();  // train the index before timing
-
-    auto image = [&](const std::string& name) { return cv::imread(labelsDir + "/" + name + ".png"); };
-    auto width = [&](const std::string& name) { return db.label(static_cast<std::size_t>(db.find(name))).widthMetres; };
-
-    if (gbenchOnly) {
-        vision::SequenceOptions o;
-        o.frames = 60;
-        vision::SequenceGenerator gen({{"Morvena_Vospel", image("Morvena_Vospel"), width("Morvena_Vospel"), {0, 0}}}, o);
-        cv::Mat f;
-        std::vector<vision::LabelTruth> t;
-        while (gen.next(f, t)) gbench::clip.push_back(f.clone());
-        gbench::db = &db;
-        gbench::intrinsics = gen.intrinsics();
-        benchmark::RegisterBenchmark("640x480/tracking_frame", gbench::trackingFrames)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("640x480/detection_frame_15_labels", gbench::detectionFrames)->Unit(benchmark::kMillisecond);
-        int bargc = 1;
-        benchmark::Initialize(&bargc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    }
-
-    std::vector<Scenario> scenarios;
+// The k-th sequence of every scenario at `size`; each uses its own label and seed.
+std::vector<Scenario> scenarios(cv::Size size, int frames, int k, double zoomFrom) {
     const auto& names = vision::standardLabelNames();
-    const int perGroup = perGroupArg > 0 ? perGroupArg : (quick ? 2 : 5);
-    for (cv::Size size : {cv::Size(640, 480), cv::Size(1280, 720)}) {
-        const std::string res = std::to_string(size.width) + "x" + std::to_string(size.height);
-        const int count = size.width == 640 ? perGroup : (vgaOnly ? 0 : 2);
-        for (int k = 0; k < count; ++k) {
-            vision::SequenceOptions o;
-            o.frameSize = size;
-            o.frames = frames;
-            o.seed = static_cast<std::uint64_t>(100 + k);
-            scenarios.push_back({res + " steady", {names[static_cast<std::size_t>((3 * k) % 15)]}, o});
-            o.seed += 50;
-            o.occlusion = true;
-            scenarios.push_back({res + " occlusion", {names[static_cast<std::size_t>((3 * k + 1) % 15)]}, o});
-            o.occlusion = false;
-            o.seed += 50;
-            o.outOfView = {{frames / 3, frames / 3 + 45}};
-            scenarios.push_back({res + " out-of-view", {names[static_cast<std::size_t>((3 * k + 2) % 15)]}, o});
-            o.outOfView.clear();
-            o.seed += 50;
-            o.motion = 1.6;
-            scenarios.push_back({res + " fast", {names[static_cast<std::size_t>((3 * k + 7) % 15)]}, o});
-            o.motion = 1.0;
-            o.seed += 50;
-            o.distanceMetres = 0.36;
-            scenarios.push_back({res + " two labels", {names[static_cast<std::size_t>((2 * k + 4) % 15)], names[static_cast<std::size_t>((2 * k + 11) % 15)]}, o});
+    auto name = [&](int i) { return names[static_cast<std::size_t>(i % 15)]; };
+    const std::string res = std::to_string(size.width) + "x" + std::to_string(size.height);
+    std::vector<Scenario> out;
+    vision::SequenceOptions o;
+    o.frameSize = size;
+    o.frames = frames;
+    o.seed = static_cast<std::uint64_t>(100 + k);
+    out.push_back({res + " steady", {name(3 * k)}, o});
+    o.seed += 50;
+    o.occlusion = true;
+    out.push_back({res + " occlusion", {name(3 * k + 1)}, o});
+    o.occlusion = false;
+    o.seed += 50;
+    o.outOfView = {{frames / 3, frames / 3 + 45}};
+    out.push_back({res + " out-of-view", {name(3 * k + 2)}, o});
+    o.outOfView.clear();
+    o.seed += 50;
+    o.motion = 1.6;
+    out.push_back({res + " fast", {name(3 * k + 7)}, o});
+    o.motion = 1.0;
+    o.seed += 50;
+    o.distanceMetres = 0.36;
+    out.push_back({res + " two labels", {name(2 * k + 4), name(2 * k + 11)}, o});
+    o.distanceMetres = 0.30;
+    if (zoomFrom > 0) {
+        // From zoomFrom (0.6 m: 74 px wide at 640x480, under a fifth of the
+        // reference) to 0.15 m (about 300 px).
+        o.seed += 50;
+        o.zoomFromMetres = zoomFrom;
+        o.distanceMetres = 0.15;
+        out.push_back({res + " zoom-in", {name(3 * k + 5)}, o});
+    }
+    return out;
+}
+
+std::vector<vision::SequenceLabel> sequenceLabels(const vision::LabelDatabase& db, const Scenario& sc) {
+    std::vector<vision::SequenceLabel> labels;
+    for (std::size_t i = 0; i < sc.labels.size(); ++i) {
+        const double offset = sc.labels.size() == 1 ? 0.0 : (i == 0 ? -0.05 : 0.05);
+        const auto& ref = db.label(static_cast<std::size_t>(db.find(sc.labels[i])));
+        labels.push_back({sc.labels[i], cv::imread(ref.path), ref.widthMetres, {offset, 0}});
+    }
+    return labels;
+}
+
+std::vector<bench::Report> reportsOf(const vision::FrameResult& r, bool withExtended = true) {
+    std::vector<bench::Report> out;
+    for (const auto& o : r.labels)
+        if (withExtended || o.status != vision::TrackingStatus::ExtendedTracked) out.push_back({o.name, o.corners});
+    return out;
+}
+
+// Runs `work(scenario, stats)` for every scenario on `jobs` threads, each
+// scenario on one thread, and gathers the statistics by group.
+using Methods = std::map<std::string, std::map<std::string, Stats>>;  // method -> group -> stats
+void runAll(const std::vector<Scenario>& all, int jobs, const std::function<void(const Scenario&, std::map<std::string, Stats>&)>& work,
+            Methods& into) {
+    std::mutex mutex;
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i = next++; i < all.size(); i = next++) {
+            std::map<std::string, Stats> local;
+            work(all[i], local);
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto& [method, s] : local) into[method][all[i].group].add(s);
+            std::fprintf(stderr, "done: %s (%s)\n", all[i].group.c_str(), all[i].labels.front().c_str());
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < jobs; ++i) threads.emplace_back(worker);
+    worker();
+    for (auto& t : threads) t.join();
+}
+
+void runOurs(const vision::LabelDatabase& db, const Scenario& sc, Stats& s) {
+    vision::SequenceGenerator gen(sequenceLabels(db, sc), sc.options);
+    vision::LabelRecognizer rec(db, gen.intrinsics());
+    bench::SequenceScorer scorer(sc.labels);
+    cv::Mat frame;
+    std::vector<vision::LabelTruth> truth;
+    while (gen.next(frame, truth)) {
+        const double t0 = bench::threadMilliseconds();
+        const vision::FrameResult& r = rec.process(frame);
+        const double ms = bench::threadMilliseconds() - t0;
+        s.times.push_back(ms);
+        (r.ranDetection ? s.detectTimes : s.trackTimes).push_back(ms);
+        scorer.frame(reportsOf(r), truth, s);
+    }
+    scorer.finish(s);
+}
+
+// Table-top clutter and labels that are not in the database.
+cv::Mat distractorFrame(int i) {
+    static const std::vector<std::string> strangers{"Morvena_Zarpel", "Lunaro_Verde", "Morvena_Quintal", "Lunaro_F_Negro", "Cosecha_Alta"};
+    std::vector<cv::Mat> unknown;
+    if (i % 2 == 0)
+        unknown.push_back(vision::drawLabel(strangers[static_cast<std::size_t>(i / 2) % strangers.size()], {400, 500}, 7u + static_cast<unsigned>(i)));
+    return vision::makeDistractorFrame({640, 480}, static_cast<std::uint64_t>(5000 + i), unknown);
+}
+
+std::string fmt(const char* f, double a, double b = 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, a, b);
+    return buf;
+}
+
+std::string delays(const std::vector<double>& d) {
+    if (d.empty()) return "-";
+    const double worst = *std::max_element(d.begin(), d.end());
+    return fmt("%.0f / ", bench::percentile(d, 0.5)) + (std::isfinite(worst) ? fmt("%.0f", worst) : std::string("never"));
+}
+
+struct Args {
+    std::vector<std::size_t> sizes{15, 100, 1000};
+    int frames = 240, jobs = 1, perGroup = 0;
+    double zoomFrom = 0.6;
+    std::string only;  // run only the sequences whose name contains this
+    bool quick = false, vgaOnly = false, compare = false, gbench = false;
+    std::string work = QUELVARO_BENCH_WORK_DIR;
+    std::vector<char*> gbenchArgs;  // argv[0] and every flag not ours, for Google Benchmark
+};
+
+bool parse(int argc, char** argv, Args& a) {
+    a.gbenchArgs.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string s = argv[i];
+        const bool more = i + 1 < argc;
+        if (s == "--frames" && more) a.frames = std::max(10, std::atoi(argv[++i]));
+        else if (s == "--jobs" && more) a.jobs = std::max(1, std::atoi(argv[++i]));
+        else if (s == "--per-group" && more) a.perGroup = std::max(1, std::atoi(argv[++i]));
+        else if (s == "--work" && more) a.work = argv[++i];
+        else if (s == "--zoom-from" && more) a.zoomFrom = std::max(0.16, std::atof(argv[++i]));
+        else if (s == "--only" && more) a.only = argv[++i];
+        else if (s == "--sizes" && more) {
+            a.sizes.clear();
+            std::stringstream list(argv[++i]);
+            for (std::string item; std::getline(list, item, ',');)
+                if (const long n = std::atol(item.c_str()); n > 0) a.sizes.push_back(static_cast<std::size_t>(n));
+            if (a.sizes.empty()) return false;
+        } else if (s == "--quick") a.quick = true;
+        else if (s == "--vga-only") a.vgaOnly = true;
+        else if (s == "--compare") a.compare = true;
+        else if (s == "--gbench") a.gbench = true;
+        else if (s.rfind("--benchmark_", 0) == 0) a.gbenchArgs.push_back(argv[i]);
+        else return false;
+    }
+    if (a.quick) a.frames = std::min(a.frames, 90);
+    return true;
+}
+
+vision::LabelDatabase loadDatabase(const Args& a, std::size_t size) {
+    std::string error;
+    const std::string folder = bench::databaseFolder(a.work, size, std::max(4, a.jobs), error);
+    if (folder.empty()) {
+        std::cerr << "vision_bench: " << error << "\n";
+        std::exit(2);
+    }
+    vision::LabelDatabase db = vision::LabelDatabase::loadFolder(folder);
+    for (const auto& w : db.warnings()) std::cerr << "warning: " << w << "\n";
+    if (db.size() != size) {
+        std::cerr << "vision_bench: " << folder << " holds " << db.size() << " usable labels, not " << size << "\n";
+        std::exit(2);
+    }
+    return db;
+}
+
+// Databases of growing size: start-up cost, then every sequence on each.
+int runScaling(const Args& a) {
+    const int perGroup = a.perGroup > 0 ? a.perGroup : 1;
+    std::vector<std::string> folders;
+    for (std::size_t size : a.sizes) {
+        std::string error;
+        folders.push_back(bench::databaseFolder(a.work, size, std::max(4, a.jobs), error));
+        if (folders.back().empty()) {
+            std::cerr << "vision_bench: " << error << "\n";
+            return 2;
         }
     }
-
-    std::map<std::string, Stats> ours, base, oursNoTrack;
-    std::vector<std::string> groups;
-    for (const auto& sc : scenarios)
-        if (std::find(groups.begin(), groups.end(), sc.group) == groups.end()) groups.push_back(sc.group);
-    // Scenarios run side by side, each on one thread (one core per recogniser).
-    std::mutex mutex;
-    std::atomic<std::size_t> nextScenario{0};
-    auto worker = [&] {
-      for (std::size_t si = nextScenario++; si < scenarios.size(); si = nextScenario++) {
-        const Scenario& sc = scenarios[si];
-        Stats so, sn, sb;
-        std::vector<vision::SequenceLabel> labels;
-        for (std::size_t i = 0; i < sc.labels.size(); ++i) {
-            const double offset = sc.labels.size() == 1 ? 0.0 : (i == 0 ? -0.05 : 0.05);
-            labels.push_back({sc.labels[i], image(sc.labels[i]), width(sc.labels[i]), {offset, 0}});
+    std::printf("| labels | descriptors | start-up s | memory MB |\n|---|---|---|---|\n");
+    for (const auto& folder : folders) {
+        const bench::StartupCost c = bench::measureStartup(folder);
+        if (!c.ok) std::printf("| %s | - | failed | - |\n", folder.c_str());
+        else std::printf("| %zu | %zu | %.2f | %.0f |\n", c.labels, c.descriptors, c.seconds, c.megabytes);
+        std::fflush(stdout);
+    }
+    std::printf("\n| labels | sequences | frames | detect-frame median / p95 ms | track-frame median / p95 ms | frame median / p95 ms | "
+                "mean err px | P@5px | find delay median / max frames | first found at px | identity errors | false detections |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    for (std::size_t size : a.sizes) {
+        const vision::LabelDatabase db = loadDatabase(a, size);
+        std::vector<Scenario> all;
+        for (int k = 0; k < perGroup; ++k)
+            for (auto& sc : scenarios({640, 480}, a.frames, k, a.zoomFrom))
+                if (sc.group.find(a.only) != std::string::npos) all.push_back(std::move(sc));
+        Methods results;
+        runAll(all, a.jobs, [&](const Scenario& sc, std::map<std::string, Stats>& out) { runOurs(db, sc, out["ours"]); }, results);
+        Stats distract;
+        const bool distractors = std::string("640x480 distractors").find(a.only) != std::string::npos;
+        if (distractors) {
+            vision::LabelRecognizer rec(db, vision::CameraIntrinsics::fromFieldOfView({640, 480}));
+            for (int i = 0; i < (a.quick ? 40 : 120); ++i) {
+                const cv::Mat frame = distractorFrame(i);
+                const double t0 = bench::threadMilliseconds();
+                const auto& r = rec.process(frame);
+                const double ms = bench::threadMilliseconds() - t0;
+                distract.times.push_back(ms);
+                (r.ranDetection ? distract.detectTimes : distract.trackTimes).push_back(ms);
+                distract.falseDetections += static_cast<int>(r.labels.size());
+                ++distract.distractorFrames;
+            }
         }
-        vision::SequenceGenerator gen(labels, sc.options);
+        std::vector<std::string> groups;
+        for (const auto& sc : all)
+            if (std::find(groups.begin(), groups.end(), sc.group) == groups.end()) groups.push_back(sc.group);
+        for (const auto& g : groups) {
+            const Stats& s = results["ours"][g];
+            std::printf("| %zu | %s | %zu | %s | %s | %s | %.2f | %.3f | %s | %s | %d | - |\n", size, g.c_str(), s.times.size(),
+                        fmt("%.2f / %.2f", bench::percentile(s.detectTimes, 0.5), bench::percentile(s.detectTimes, 0.95)).c_str(),
+                        fmt("%.2f / %.2f", bench::percentile(s.trackTimes, 0.5), bench::percentile(s.trackTimes, 0.95)).c_str(),
+                        fmt("%.2f / %.2f", bench::percentile(s.times, 0.5), bench::percentile(s.times, 0.95)).c_str(),
+                        bench::meanFinite(s.errors), bench::precisionAt(s.errors, 5.0), delays(s.findDelays).c_str(),
+                        s.foundWidths.empty() ? "-" : fmt("%.0f", bench::percentile(s.foundWidths, 0.5)).c_str(), s.identityErrors);
+        }
+        if (distractors)
+            std::printf("| %zu | 640x480 distractors | %zu | %s | - | %s | - | - | - | - | - | %d |\n", size, distract.times.size(),
+                    fmt("%.2f / %.2f", bench::percentile(distract.detectTimes, 0.5), bench::percentile(distract.detectTimes, 0.95)).c_str(),
+                    fmt("%.2f / %.2f", bench::percentile(distract.times, 0.5), bench::percentile(distract.times, 0.95)).c_str(),
+                    distract.falseDetections);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// The fifteen labels against the baseline and the recogniser without tracking.
+int runComparison(const Args& a) {
+    const vision::LabelDatabase db = loadDatabase(a, 15);
+    const int perGroup = a.perGroup > 0 ? a.perGroup : (a.quick ? 2 : 5);
+    std::vector<Scenario> all;
+    for (cv::Size size : {cv::Size(640, 480), cv::Size(1280, 720)}) {
+        const int count = size.width == 640 ? perGroup : (a.vgaOnly ? 0 : 2);
+        for (int k = 0; k < count; ++k)
+            for (auto& sc : scenarios(size, a.frames, k, 0.0))
+                if (sc.group.find(a.only) != std::string::npos) all.push_back(std::move(sc));
+    }
+    Methods results;
+    runAll(all, a.jobs, [&](const Scenario& sc, std::map<std::string, Stats>& out) {
+        vision::SequenceGenerator gen(sequenceLabels(db, sc), sc.options);
         vision::LabelRecognizer rec(db, gen.intrinsics());
         vision::RecognizerOptions noTrackOptions;
         noTrackOptions.tracking = false;
         vision::LabelRecognizer recNoTrack(db, gen.intrinsics(), noTrackOptions);
-        Baseline baseline(db);
+        bench::Baseline baseline(db);
+        bench::SequenceScorer scoreOurs(sc.labels), scoreNoTrack(sc.labels), scoreBase(sc.labels);
+        Stats &so = out["ours"], &sn = out["ours, detection every frame"], &sb = out["baseline"];
         cv::Mat frame;
         std::vector<vision::LabelTruth> truth;
         while (gen.next(frame, truth)) {
-            auto t0 = Clock::now();
+            double t0 = bench::threadMilliseconds();
             const vision::FrameResult& r = rec.process(frame);
-            auto t1 = Clock::now();
-            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-            Stats& s = so;
-            s.times.push_back(ms);
-            (r.ranDetection ? s.detectTimes : s.trackTimes).push_back(ms);
-            std::vector<Report> reports;
-            for (const auto& o : r.labels) reports.push_back({o.name, o.corners});
-            score(reports, sc.labels, truth, s);
+            double ms = bench::threadMilliseconds() - t0;
+            so.times.push_back(ms);
+            (r.ranDetection ? so.detectTimes : so.trackTimes).push_back(ms);
+            scoreOurs.frame(reportsOf(r), truth, so);
 
-            t0 = Clock::now();
+            t0 = bench::threadMilliseconds();
             const vision::FrameResult& r2 = recNoTrack.process(frame);
-            t1 = Clock::now();
-            Stats& s2 = sn;
-            s2.times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            reports.clear();
-            for (const auto& o : r2.labels)
-                if (o.status != vision::TrackingStatus::ExtendedTracked) reports.push_back({o.name, o.corners});
-            score(reports, sc.labels, truth, s2);
+            sn.times.push_back(bench::threadMilliseconds() - t0);
+            scoreNoTrack.frame(reportsOf(r2, false), truth, sn);
 
-            t0 = Clock::now();
-            reports = baseline.process(frame);
-            t1 = Clock::now();
-            Stats& b = sb;
-            b.times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            score(reports, sc.labels, truth, b);
+            t0 = bench::threadMilliseconds();
+            const auto reports = baseline.process(frame);
+            sb.times.push_back(bench::threadMilliseconds() - t0);
+            scoreBase.frame(reports, truth, sb);
         }
-        std::lock_guard<std::mutex> lock(mutex);
-        for (auto [from, to] : {std::pair<Stats*, Stats*>{&so, &ours[sc.group]}, {&sn, &oursNoTrack[sc.group]}, {&sb, &base[sc.group]}}) {
-            to->times.insert(to->times.end(), from->times.begin(), from->times.end());
-            to->trackTimes.insert(to->trackTimes.end(), from->trackTimes.begin(), from->trackTimes.end());
-            to->detectTimes.insert(to->detectTimes.end(), from->detectTimes.begin(), from->detectTimes.end());
-            to->errors.insert(to->errors.end(), from->errors.begin(), from->errors.end());
-            to->identityErrors += from->identityErrors;
-        }
-        std::fprintf(stderr, "done: %s (%s)\n", sc.group.c_str(), sc.labels.front().c_str());
-      }
-    };
-    std::vector<std::thread> threads;
-    for (int i = 0; i < jobs; ++i) threads.emplace_back(worker);
-    for (auto& t : threads) t.join();
-
-    // Distractor frames: table-top clutter and labels that are not in the database.
+    }, results);
     {
-        const std::vector<std::string> strangers{"Morvena_Zarpel", "Lunaro_Verde", "Morvena_Quintal", "Lunaro_F_Negro", "Cosecha_Alta"};
-        const int count = quick ? 40 : 120;
         vision::LabelRecognizer rec(db, vision::CameraIntrinsics::fromFieldOfView({640, 480}));
-        Baseline baseline(db);
-        for (int i = 0; i < count; ++i) {
-            std::vector<cv::Mat> unknown;
-            if (i % 2 == 0) unknown.push_back(vision::drawLabel(strangers[static_cast<std::size_t>(i / 2) % strangers.size()], {400, 500}, 7u + static_cast<unsigned>(i)));
-            const cv::Mat frame = vision::makeDistractorFrame({640, 480}, static_cast<std::uint64_t>(5000 + i), unknown);
-            auto t0 = Clock::now();
+        bench::Baseline baseline(db);
+        Stats &s = results["ours"]["640x480 distractors"], &bs = results["baseline"]["640x480 distractors"];
+        for (int i = 0; i < (a.quick ? 40 : 120); ++i) {
+            const cv::Mat frame = distractorFrame(i);
+            double t0 = bench::threadMilliseconds();
             const auto& r = rec.process(frame);
-            auto t1 = Clock::now();
-            Stats& s = ours["640x480 distractors"];
-            s.times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            s.detectTimes.push_back(s.times.back());
+            s.times.push_back(bench::threadMilliseconds() - t0);
+            (r.ranDetection ? s.detectTimes : s.trackTimes).push_back(s.times.back());
             s.falseDetections += static_cast<int>(r.labels.size());
             ++s.distractorFrames;
-            t0 = Clock::now();
-            const auto b = baseline.process(frame);
-            t1 = Clock::now();
-            Stats& bs = base["640x480 distractors"];
-            bs.times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            bs.falseDetections += static_cast<int>(b.size());
+            t0 = bench::threadMilliseconds();
+            bs.falseDetections += static_cast<int>(baseline.process(frame).size());
+            bs.times.push_back(bench::threadMilliseconds() - t0);
             ++bs.distractorFrames;
         }
-        groups.push_back("640x480 distractors");
     }
+    std::vector<std::string> groups;
+    for (const auto& sc : all)
+        if (std::find(groups.begin(), groups.end(), sc.group) == groups.end()) groups.push_back(sc.group);
+    groups.push_back("640x480 distractors");
 
-    std::printf("| sequences | method | frames | median ms | p95 ms | mean ms | track-frame median / p95 ms | detect-frame median / p95 ms | mean err px | P@5px | identity errors | false detections | fps ratio |\n");
+    std::printf("| sequences | method | frames | median ms | p95 ms | mean ms | track-frame median / p95 ms | detect-frame median / p95 ms | "
+                "mean err px | P@5px | identity errors | false detections | fps ratio |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& g : groups) {
-        const Stats& o = ours[g];
-        const Stats& b = base[g];
-        const bool distract = o.distractorFrames > 0;
-        auto row = [&](const char* method, const Stats& s, bool split, double ratio) {
-            char trackCol[64] = "-", detectCol[64] = "-";
-            if (split) {
-                std::snprintf(trackCol, sizeof trackCol, "%.2f / %.2f", percentile(s.trackTimes, 0.5), percentile(s.trackTimes, 0.95));
-                std::snprintf(detectCol, sizeof detectCol, "%.2f / %.2f", percentile(s.detectTimes, 0.5), percentile(s.detectTimes, 0.95));
-            }
+        const Stats& base = results["baseline"][g];
+        for (const char* method : {"ours", "ours, detection every frame", "baseline"}) {
+            if (!results[method].count(g)) continue;
+            const Stats& s = results[method][g];
+            const bool distract = s.distractorFrames > 0, split = std::string(method) == "ours";
             std::printf("| %s | %s | %zu | %.2f | %.2f | %.2f | %s | %s | %s | %s | %d | %s | %.1f |\n", g.c_str(), method, s.times.size(),
-                        percentile(s.times, 0.5), percentile(s.times, 0.95), mean(s.times), trackCol, detectCol,
-                        distract ? "-" : (std::to_string(meanFinite(s.errors)).substr(0, 5)).c_str(),
-                        distract ? "-" : std::to_string(precisionAt(s.errors, 5.0)).substr(0, 5).c_str(), s.identityErrors,
-                        distract ? std::to_string(s.falseDetections).c_str() : "-", ratio);
-        };
-        row("ours", o, true, mean(b.times) / std::max(1e-9, mean(o.times)));
-        if (!distract) row("ours, detection every frame", oursNoTrack[g], false, mean(b.times) / std::max(1e-9, mean(oursNoTrack[g].times)));
-        row("baseline", b, false, 1.0);
+                        bench::percentile(s.times, 0.5), bench::percentile(s.times, 0.95), bench::mean(s.times),
+                        split ? fmt("%.2f / %.2f", bench::percentile(s.trackTimes, 0.5), bench::percentile(s.trackTimes, 0.95)).c_str() : "-",
+                        split ? fmt("%.2f / %.2f", bench::percentile(s.detectTimes, 0.5), bench::percentile(s.detectTimes, 0.95)).c_str() : "-",
+                        distract ? "-" : fmt("%.3f", bench::meanFinite(s.errors)).c_str(),
+                        distract ? "-" : fmt("%.3f", bench::precisionAt(s.errors, 5.0)).c_str(), s.identityErrors,
+                        distract ? std::to_string(s.falseDetections).c_str() : "-",
+                        bench::mean(base.times) / std::max(1e-9, bench::mean(s.times)));
+        }
     }
     std::fflush(stdout);
     return 0;
+}
+
+// Google Benchmark: tracking frames and detection frames alone (wall clock,
+// this thread), on each database size.
+int runGbench(Args& a) {
+    static std::vector<std::unique_ptr<vision::LabelDatabase>> databases;
+    static std::vector<cv::Mat> clip;
+    static vision::CameraIntrinsics intrinsics;
+    for (std::size_t size : a.sizes) databases.push_back(std::make_unique<vision::LabelDatabase>(loadDatabase(a, size)));
+    {
+        const auto& db = *databases.front();
+        vision::SequenceOptions o;
+        o.frames = 60;
+        const auto& ref = db.label(static_cast<std::size_t>(db.find("Morvena_Vospel")));
+        vision::SequenceGenerator gen({{ref.name, cv::imread(ref.path), ref.widthMetres, {0, 0}}}, o);
+        cv::Mat f;
+        std::vector<vision::LabelTruth> t;
+        while (gen.next(f, t)) clip.push_back(f.clone());
+        intrinsics = gen.intrinsics();
+    }
+    for (const auto& db : databases) {
+        const std::string n = std::to_string(db->size());
+        const vision::LabelDatabase* d = db.get();
+        // Back and forth through the clip, so the motion stays continuous;
+        // the scheduled detections are included.
+        benchmark::RegisterBenchmark(("640x480/tracking_frame/" + n + "_labels").c_str(), [d](benchmark::State& state) {
+            vision::LabelRecognizer rec(*d, intrinsics);
+            rec.process(clip[0]);
+            std::size_t i = 0;
+            int step = 1;
+            for (auto _ : state) {
+                if (i + 1 >= clip.size()) step = -1;
+                if (i == 0) step = 1;
+                i = static_cast<std::size_t>(static_cast<long>(i) + step);
+                benchmark::DoNotOptimize(rec.process(clip[i]).labels.size());
+            }
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("640x480/detection_frame/" + n + "_labels").c_str(), [d](benchmark::State& state) {
+            vision::RecognizerOptions o;
+            o.tracking = false;
+            vision::LabelRecognizer rec(*d, intrinsics, o);
+            std::size_t i = 0;
+            for (auto _ : state) benchmark::DoNotOptimize(rec.process(clip[i++ % clip.size()]).labels.size());
+        })->Unit(benchmark::kMillisecond);
+    }
+    int argc = static_cast<int>(a.gbenchArgs.size());
+    a.gbenchArgs.push_back(nullptr);
+    benchmark::Initialize(&argc, a.gbenchArgs.data());
+    if (benchmark::ReportUnrecognizedArguments(argc, a.gbenchArgs.data())) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cv::setNumThreads(1);
+    Args args;
+    if (!parse(argc, argv, args)) {
+        std::cerr << "usage: vision_bench [--sizes 15,100,1000] [--frames N] [--per-group K] [--jobs J] [--work DIR]\n"
+                     "                    [--zoom-from METRES] [--only SEQUENCE]\n"
+                     "       vision_bench --compare [--frames N] [--per-group K] [--jobs J] [--vga-only] [--quick] [--only SEQUENCE]\n"
+                     "       vision_bench --gbench [--sizes ...] [--work DIR] [--benchmark_...]\n";
+        return 2;
+    }
+    if (args.gbench) return runGbench(args);
+    if (args.compare) return runComparison(args);
+    return runScaling(args);
 }

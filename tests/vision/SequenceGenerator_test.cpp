@@ -52,3 +52,22 @@ TEST(SequenceGenerator, DeterministicWithTruthThatFollowsTheScene) {
     EXPECT_EQ(t1[29][0].inFrame, 0.0);  // out of view
     EXPECT_GT(t1[0][0].pose.translation[2], 0.1);
 }
+
+// A zoom-in starts at zoomFromMetres and ends at distanceMetres, the label
+// growing steadily in the frame.
+TEST(SequenceGenerator, ZoomInClosesFromFarToNear) {
+    SequenceOptions o;
+    o.frameSize = {320, 240};
+    o.frames = 20;
+    o.zoomFromMetres = 0.6;
+    o.distanceMetres = 0.15;
+    SequenceGenerator gen({visiontest::sequenceLabel("Lunaro_Tinto")}, o);
+    cv::Mat f;
+    std::vector<LabelTruth> t;
+    std::vector<double> distance;
+    while (gen.next(f, t)) distance.push_back(t[0].pose.translation[2]);
+    ASSERT_EQ(distance.size(), 20u);
+    EXPECT_NEAR(distance.front(), 0.6, 0.6 * 0.15);
+    EXPECT_NEAR(distance.back(), 0.15, 0.15 * 0.15);
+    EXPECT_LT(distance[15], distance[5]);
+}

@@ -95,7 +95,13 @@ SequenceGenerator::Motion SequenceGenerator::motionAt(double t) const {
     const double tiltX = (wave(0, 0.35, 0.13) + wave(1, 0.12, 0.41)) * std::min(1.0, m);
     const double tiltY = (wave(2, 0.38, 0.11) + wave(3, 0.10, 0.37)) * std::min(1.0, m);
     const double roll = (wave(4, 0.45, 0.09) + wave(5, 0.10, 0.53)) * std::min(1.0, m);
-    const double z = options_.distanceMetres * (1.0 + (wave(6, 0.30, 0.12) + wave(7, 0.08, 0.47)) * std::min(1.0, m));
+    double meanDistance = options_.distanceMetres, sway = 0.30;
+    if (options_.zoomFromMetres > 0) {
+        const double u = options_.frames > 1 ? std::clamp(t * options_.fps / (options_.frames - 1), 0.0, 1.0) : 1.0;
+        meanDistance = options_.zoomFromMetres * std::pow(options_.distanceMetres / options_.zoomFromMetres, u);
+        sway = 0.05;
+    }
+    const double z = meanDistance * (1.0 + (wave(6, sway, 0.12) + wave(7, 0.08, 0.47)) * std::min(1.0, m));
     const double tremor = 0.0008 * m;
     double x = (wave(8, 0.030, 0.17) + wave(9, 0.012, 0.71) + wave(10, 1.0, 9.0) * tremor) * std::min(1.5, m);
     double y = (wave(11, 0.022, 0.19) + wave(12, 0.010, 0.83) + wave(13, 1.0, 11.0) * tremor) * std::min(1.5, m);

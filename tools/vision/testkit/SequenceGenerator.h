@@ -33,6 +33,10 @@ struct SequenceOptions {
     std::uint64_t seed = 1;
     double hfovDegrees = 60.0;
     double distanceMetres = 0.30;    // mean camera-to-label distance
+    // > 0: a zoom-in. The camera starts this far from the labels and closes in
+    // to distanceMetres by the last frame, at a steady rate of scale change
+    // (the slow distance sway is then small).
+    double zoomFromMetres = 0;
     double motion = 1.0;             // scales the amplitude and speed of the hand-held motion
     bool motionBlur = true;
     bool lighting = true;            // slow gain change, moving shadow, colour cast

@@ -1,0 +1,104 @@
+#include "BenchDatabases.h"
+
+#include "platform/tracking/vision/LabelDatabase.h"
+#include "tools/vision/testkit/Catalogue.h"
+#include "tools/vision/testkit/LabelArt.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kCatalogueSeed = 1000;
+
+std::string appLabels() { return std::string(QUELVARO_SOURCE_DIR) + "/assets/labels"; }
+
+// The generated catalogue of at least `count` labels (its first names are
+// those of any shorter catalogue with the same seed).
+std::string catalogueFolder(const std::string& workDir, std::size_t count, int jobs, std::string& error) {
+    const fs::path dir = fs::path(workDir) / "catalogue";
+    const fs::path manifest = dir / "catalogue.txt";
+    std::size_t have = 0;
+    std::uint64_t seed = 0;
+    if (std::ifstream in(manifest); in >> seed >> have && seed == kCatalogueSeed && have >= count) return dir.string();
+    std::fprintf(stderr, "drawing %zu catalogue labels into %s\n", count, dir.string().c_str());
+    error = vision::writeCatalogue(dir.string(), vision::catalogueNames(count, kCatalogueSeed), jobs);
+    if (!error.empty()) return "";
+    std::ofstream(manifest) << kCatalogueSeed << " " << count << "\n";
+    return dir.string();
+}
+
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+std::string databaseFolder(const std::string& workDir, std::size_t size, int jobs, std::string& error) {
+    const auto& app = vision::standardLabelNames();
+    if (size <= app.size()) return appLabels();
+    const std::size_t extra = size - app.size();
+    const std::string catalogue = catalogueFolder(workDir, extra, jobs, error);
+    if (catalogue.empty()) return "";
+    const fs::path dir = fs::path(workDir) / ("labels-" + std::to_string(size));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    std::vector<std::string> names(app.begin(), app.end());
+    for (const auto& n : vision::catalogueNames(extra, kCatalogueSeed)) names.push_back(n);
+    std::ofstream json(dir / "labels.json");
+    json << "{\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const fs::path from = (i < app.size() ? fs::path(appLabels()) : fs::path(catalogue)) / (names[i] + ".png");
+        fs::create_symlink(from, dir / (names[i] + ".png"), ec);
+        if (ec) {
+            error = "cannot link " + from.string() + " into " + dir.string() + ": " + ec.message();
+            return "";
+        }
+        json << "  \"" << names[i] << "\": {\"width\": " << (names[i].find("_F_") != std::string::npos ? 0.09 : 0.08) << "}"
+             << (i + 1 < names.size() ? ",\n" : "\n");
+    }
+    json << "}\n";
+    return dir.string();
+}
+
+StartupCost measureStartup(const std::string& folder) {
+    StartupCost cost;
+    int fds[2];
+    if (pipe(fds) != 0) return cost;
+    const pid_t child = fork();
+    if (child < 0) return cost;
+    if (child == 0) {
+        close(fds[0]);
+        const double before = residentMegabytes();
+        const auto t0 = std::chrono::steady_clock::now();
+        const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(folder);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        StartupCost c{seconds, residentMegabytes() - before, db.size(), static_cast<std::size_t>(db.allDescriptors().rows), true};
+        if (write(fds[1], &c, sizeof c) != static_cast<ssize_t>(sizeof c)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (read(fds[0], &cost, sizeof cost) != static_cast<ssize_t>(sizeof cost)) cost = StartupCost{};
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return cost;
+}
+
+}  // namespace bench

@@ -1,0 +1,30 @@
+// Label databases of growing size for vision_bench: the app's fifteen labels
+// plus the first N - 15 of the generated catalogue, as a folder of links
+// that LabelDatabase::loadFolder reads like any labels folder, and the cost
+// of loading one (time, memory) measured in a child process.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+// The folder of a database of `size` labels under `workDir` (made, with the
+// catalogue images it needs, when missing; the images are drawn on `jobs`
+// threads). The fifteen app labels alone are assets/labels itself. Returns
+// "" and sets `error` when it cannot be made.
+std::string databaseFolder(const std::string& workDir, std::size_t size, int jobs, std::string& error);
+
+struct StartupCost {
+    double seconds = 0;       // wall time of LabelDatabase::loadFolder
+    double megabytes = 0;     // resident memory it added
+    std::size_t labels = 0;
+    std::size_t descriptors = 0;
+    bool ok = false;
+};
+
+// Loads `folder` in a child process, so that memory is measured from a clean
+// start and nothing is shared with earlier loads.
+StartupCost measureStartup(const std::string& folder);
+
+}  // namespace bench
