@@ -44,15 +44,6 @@ bool daysOk(int y, int m, int d) {
 
 }  // namespace
 
-std::string projectSourceDir() {
-    if (const char* env = std::getenv("QUELVARO_SOURCE_DIR"); env && *env) return env;
-#ifdef QUELVARO_SOURCE_DIR
-    return QUELVARO_SOURCE_DIR;
-#else
-    return ".";
-#endif
-}
-
 bool parseClock(const std::string& text, engine::LocalDateTime& out) {
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
         text[16] != ':')

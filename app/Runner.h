@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/ProjectFolder.h"
 #include "app/ServiceInstallers.h"
 #include "engine/ClockSource.h"
 
@@ -44,9 +45,6 @@ struct RunnerOptions {
     // Called after each world frame (record or show the drawn frame).
     std::function<void()> afterFrame;
 };
-
-// The project folder (scenes/, assets/): $QUELVARO_SOURCE_DIR, else the one built from.
-std::string projectSourceDir();
 
 // "YYYY-MM-DDTHH:MM:SS" into `out`; false if malformed or not a real date.
 bool parseClock(const std::string& text, engine::LocalDateTime& out);

@@ -4,9 +4,11 @@
 //   quelvaro track --labels DIR ...   run the label recogniser alone
 //   quelvaro play --video FILE ...    the live app on a video or a camera
 //   quelvaro demo [--out DIR]         the live app on the bundled demo clip
+//   quelvaro --version                the version and the libraries' versions
 #include <CLI/CLI.hpp>
 
 #include "app/CommandLine.h"
+#include "app/VersionText.h"
 #ifdef QUELVARO_HAS_LIVE
 #include "app/live/PlayCommand.h"
 #endif
@@ -14,6 +16,7 @@
 int main(int argc, char** argv) {
     CLI::App cli{"Quelvaro AR: scenario runner and tools"};
     cli.require_subcommand(1);
+    cli.set_version_flag("--version", app::versionText, "Print the version and the libraries' versions and exit");
     int exitCode = 0;
     app::addRunCommand(cli, exitCode);
     app::addTreeCommand(cli, exitCode);

@@ -10,28 +10,29 @@
 namespace app::live {
 namespace fs = std::filesystem;
 
-std::string findDemoClip() {
+std::string findDemoClip(const std::string& dataFolder) {
     std::error_code ec;
     if (const char* clip = std::getenv("QUELVARO_DEMO_CLIP"); clip && *clip) return clip;
-    std::vector<fs::path> buildDirs;
-    // The executable lives one folder below the build folder (app/, tests/).
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) buildDirs.push_back(self.parent_path().parent_path());
-    if (const char* dir = std::getenv("QUELVARO_BINARY_DIR"); dir && *dir) buildDirs.emplace_back(dir);
-    for (const fs::path& dir : buildDirs) {
-        const fs::path clip = dir / "demo/demo_clip.mp4";
+    std::vector<fs::path> folders{dataFolder};
+    // Test programs run with the source tree as their data folder; the clip
+    // is in the build tree's one (or $QUELVARO_BINARY_DIR's).
+    if (const fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec) folders.push_back(dataFolderBeside(self));
+    if (const char* dir = std::getenv("QUELVARO_BINARY_DIR"); dir && *dir) folders.emplace_back(dir);
+    for (const fs::path& folder : folders) {
+        const fs::path clip = folder / "demo/demo_clip.mp4";
         if (fs::is_regular_file(clip, ec)) return clip.string();
     }
     return {};
 }
 
 int runDemo(const DemoOptions& options, std::ostream& out, std::ostream& err) {
-    const std::string clip = options.clip.empty() ? findDemoClip() : options.clip;
+    const fs::path sourceDir = options.sourceDir.empty() ? projectSourceDir() : options.sourceDir;
+    const std::string clip = options.clip.empty() ? findDemoClip(sourceDir.string()) : options.clip;
     if (clip.empty()) {
-        err << "demo: the demo clip is missing; build it with: cmake --build BUILD_DIR --target demo_clip\n";
+        err << "demo: the demo clip is missing from " << (sourceDir / "demo").string()
+            << "; build it with: cmake --build BUILD_DIR --target demo_clip\n";
         return 2;
     }
-    const fs::path sourceDir = options.sourceDir.empty() ? projectSourceDir() : options.sourceDir;
     const fs::path outDir(options.outDir);
     std::error_code ec;
     fs::create_directories(outDir, ec);

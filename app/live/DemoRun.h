@@ -12,15 +12,15 @@ namespace app::live {
 
 struct DemoOptions {
     std::string outDir = "out";
-    std::string clip;        // empty: findDemoClip()
+    std::string clip;        // empty: findDemoClip(sourceDir)
     std::string sourceDir;   // empty: the project folder
     bool window = false;     // also show it in a window
 };
 
 // The clip the build made: $QUELVARO_DEMO_CLIP, else demo/demo_clip.mp4 in
-// the build folder (found from the executable's place or
-// $QUELVARO_BINARY_DIR); "" when there is none.
-std::string findDemoClip();
+// the data folder (installed or the build tree's), in the one beside the
+// executable, or in $QUELVARO_BINARY_DIR; "" when there is none.
+std::string findDemoClip(const std::string& dataFolder);
 
 // Returns the exit code: 0, or 2 with a message on `err`.
 int runDemo(const DemoOptions& options, std::ostream& out, std::ostream& err);
