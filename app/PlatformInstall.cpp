@@ -21,6 +21,10 @@
 namespace app {
 namespace {
 
+void logGalleryErrors(engine::World& world, gallery::GalleryService& gallery) {
+    for (std::string& e : gallery.takeErrors()) world.log().error(std::move(e));
+}
+
 [[maybe_unused]] const bool installed = addServiceInstaller("device", [](engine::World& world, const RunOptions& options) {
     engine::DeviceStorage storage(options.dataDir.empty() ? world.dataDir() : options.dataDir);
     world.setService(std::make_shared<engine::DeviceStorage>(storage));
@@ -42,9 +46,26 @@ namespace {
     auto gallery = std::make_shared<gallery::GalleryService>(storage);
     world.setService(gallery);
     // Save errors happen on the gallery's worker; they are logged on the main thread.
-    world.addStage(engine::FrameStage::Draw, [&world, g = gallery.get()] {
-        for (std::string& e : g->takeErrors()) world.log().error(std::move(e));
-    });
+    if (options.mode == RunMode::Scripted) {
+        // At a fixed point, whatever the worker's speed: early in the frame
+        // after the save was asked for, waiting for it if it is not done, so
+        // the same run always writes the same log.
+        world.addStage(engine::FrameStage::UiDispatch, [&world, g = gallery.get()] {
+            g->waitIdle();
+            logGalleryErrors(world, *g);
+        });
+    } else {
+        // Live runs never wait for the disk: errors show when they are known.
+        world.addStage(engine::FrameStage::Draw, [&world, g = gallery.get()] { logGalleryErrors(world, *g); });
+    }
+});
+
+// The saves of a run's last frames, and their errors, before the world goes.
+[[maybe_unused]] const bool finished = addServiceFinisher("device", [](engine::World& world) {
+    if (auto* g = world.service<gallery::GalleryService>()) {
+        g->waitIdle();
+        logGalleryErrors(world, *g);
+    }
 });
 
 std::string checkPermission(const std::vector<std::string>& args) {

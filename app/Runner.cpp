@@ -11,6 +11,7 @@
 #include "app/ScriptCommands.h"
 #include "app/ServiceInstallers.h"
 #include "engine/DebugLog.h"
+#include "engine/DeviceStorage.h"
 #include "engine/World.h"
 #include "engine/scene/SceneList.h"
 
@@ -67,7 +68,10 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {}
 
 Runner::~Runner() {
-    if (world_) world_->log().flush();
+    if (world_) {
+        finishServices(*world_);
+        world_->log().flush();
+    }
     world_.reset();
     if (!ownedDataDir_.empty()) {
         std::error_code ec;
@@ -99,6 +103,9 @@ bool Runner::start() {
             return false;
         }
     }
+    // Once, here: every path built from it ("X/..", "../d") then names the
+    // folder it means, and passes the device storage's containment check.
+    dataDir = engine::DeviceStorage::normalFolder(dataDir);
 
     clock_ = std::make_shared<engine::VirtualClock>(options_.clock);
     world_ = std::make_unique<engine::World>(clock_);

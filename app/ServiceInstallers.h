@@ -30,4 +30,11 @@ using ServiceInstaller = std::function<void(engine::World&, const RunOptions&)>;
 bool addServiceInstaller(std::string name, ServiceInstaller installer);
 void installServices(engine::World& world, const RunOptions& options);
 
+// Work a service finishes when a run ends, while the log still has its
+// outputs (the gallery's last saves and their errors). Registered like the
+// installers; the runner runs them in name order before its world goes.
+using ServiceFinisher = std::function<void(engine::World&)>;
+bool addServiceFinisher(std::string name, ServiceFinisher finisher);
+void finishServices(engine::World& world);
+
 }  // namespace app

@@ -73,9 +73,18 @@ void CapturePhoto::Capture() {
     const std::string name = photoName(world().localNow());
     auto& storage = requireService<engine::DeviceStorage>(world(), "device storage");
     if (!storage.directoryExists(kFolder)) storage.createDirectory(kFolder);
-    const std::string path = storage.directoryExists(kFolder)
-                                 ? std::string(kFolder) + name
-                                 : (std::filesystem::path(storage.persistentDataPath()) / name).string();
+    bool inPictures = storage.directoryExists(kFolder);
+    // A folder that is there but takes no files (read-only) cannot be had
+    // either: say so, and save into the persistent data folder instead.
+    if (inPictures) {
+        if (const std::string why = storage.whyNotWritable(kFolder); !why.empty()) {
+            log().error("CapturePhoto: cannot save " + std::string(kFolder) + name + ".png: " + why +
+                        "; saving it in the persistent data folder instead");
+            inPictures = false;
+        }
+    }
+    const std::string path = inPictures ? std::string(kFolder) + name
+                                        : (std::filesystem::path(storage.persistentDataPath()) / name).string();
 
     // The gallery encodes and writes on its own thread; the image is its now.
     requireService<gallery::GalleryService>(world(), "gallery service")

@@ -1,5 +1,10 @@
 #include "engine/DeviceStorage.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -14,9 +19,16 @@ bool hasParentStep(const std::string& path) {
 }
 }  // namespace
 
-DeviceStorage::DeviceStorage(std::string dataDir) : dataDir_(std::move(dataDir)) {
-    if (dataDir_.empty()) dataDir_ = ".";
-    while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
+DeviceStorage::DeviceStorage(std::string dataDir) : dataDir_(normalFolder(dataDir)) {}
+
+std::string DeviceStorage::normalFolder(const std::string& dir) {
+    const fs::path given(dir.empty() ? std::string(".") : dir);
+    std::error_code ec;
+    fs::path normal = fs::weakly_canonical(fs::absolute(given, ec), ec);
+    if (ec) normal = fs::absolute(given, ec).lexically_normal();
+    std::string out = normal.string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
 }
 
 std::string DeviceStorage::persistentDataPath() const { return dataDir_ + "/persistent"; }
@@ -42,6 +54,18 @@ bool DeviceStorage::createDirectory(const std::string& path) const {
     std::error_code ec;
     fs::create_directories(host, ec);
     return fs::is_directory(host, ec);
+}
+
+std::string DeviceStorage::whyNotWritable(const std::string& path) const {
+    std::string host = toHost(path);
+    if (host.empty()) return "the path is outside the device storage";
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    std::string probe = host + "/.write-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 }  // namespace engine

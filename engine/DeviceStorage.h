@@ -11,7 +11,14 @@ namespace engine {
 
 class DeviceStorage {
 public:
+    // The data folder is taken as an absolute path without "." or ".."
+    // steps ("X/.." and "../d" become the folders they name), so that paths
+    // built from it pass the containment check.
     explicit DeviceStorage(std::string dataDir);
+
+    // `dir` made absolute and normal, symbolic links of its existing part
+    // resolved, no trailing slash.
+    static std::string normalFolder(const std::string& dir);
 
     const std::string& dataDir() const { return dataDir_; }
     std::string persistentDataPath() const;  // a host path
@@ -20,6 +27,9 @@ public:
     bool directoryExists(const std::string& path) const;
     // Creates the folder with any missing parents; false if it cannot.
     bool createDirectory(const std::string& path) const;
+    // Why no file can be created in the folder (a read-only disk or folder,
+    // a refused path), by trying; "" when one can.
+    std::string whyNotWritable(const std::string& path) const;
 
 private:
     std::string dataDir_;

@@ -64,6 +64,35 @@ std::string PngFile::load(const std::string& path, Image& out) {
     return {};
 }
 
+std::string PngFile::encode(const Image& source, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (source.empty() || !source.consistent()) {
+        return "cannot encode a PNG: the image is empty or its pixel buffer does not match " +
+               std::to_string(source.width) + "x" + std::to_string(source.height);
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(source.width);
+    image.height = static_cast<png_uint_32>(source.height);
+    image.format = source.format == PixelFormat::Rgba8 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const auto stride = static_cast<png_int_32>(source.rowBytes());
+    // The first call sizes the buffer, the second fills it.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, source.pixels.data(), stride, nullptr)) {
+        out.resize(size);
+        if (png_image_write_to_memory(&image, out.data(), &size, 0, source.pixels.data(), stride, nullptr)) {
+            out.resize(size);
+            png_image_free(&image);
+            return {};
+        }
+    }
+    std::string reason = describe(image);
+    png_image_free(&image);
+    out.clear();
+    return "cannot encode a PNG: " + reason;
+}
+
 std::string PngFile::save(const std::string& path, const Image& source) {
     if (source.empty() || !source.consistent()) {
         return "Cannot write PNG file '" + path + "': the image is empty or its pixel buffer does not match " +

@@ -193,6 +193,27 @@ TEST_F(CapturePhotoTest, UnavailablePictureFolderFallsBackToThePersistentFolder)
     EXPECT_EQ(fs::path(files[0]), dataDir / "persistent/Screenshot_2026-03-04-050607.png");
 }
 
+TEST_F(CapturePhotoTest, APictureFolderThatTakesNoFilesIsReportedAndThePersistentFolderUsed) {
+    // The folder is there but no file can be made in it, not even by root:
+    // it stands for a read-only one.
+    fs::create_directories(dataDir / "sdcard/DCIM");
+    fs::create_directory_symlink("/sys", dataDir / "sdcard/DCIM/Quelvaro");
+    frames(1);
+    capture->CapturePhotoButtom();
+    frames(1);
+    const std::vector<std::string> files = written();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::path(files[0]), dataDir / "persistent/Screenshot_2026-03-04-050607.png");
+    ASSERT_EQ(errors(), 1);
+    for (const LogEntry& e : sink->entries) {
+        if (e.level != LogLevel::error) continue;
+        EXPECT_EQ(e.text,
+                  "CapturePhoto: cannot save /sdcard/DCIM/Quelvaro/Screenshot_2026-03-04-050607.png: Permission "
+                  "denied; saving it in the persistent data folder instead");
+    }
+    EXPECT_TRUE(gallery->takeErrors().empty());
+}
+
 TEST_F(CapturePhotoTest, AFailedCaptureStillBringsTheControlsBack) {
     world->setService<gallery::GalleryService>(nullptr);
     capture->CapturePhotoButtom();

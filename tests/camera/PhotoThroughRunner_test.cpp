@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Runner.h"
@@ -57,4 +58,62 @@ TEST(PhotoThroughRunner, PressDuringTheShowLeavesTheArViewAsPng) {
     EXPECT_EQ(p[2], 30);
     EXPECT_EQ(out.str().find("\"level\":\"error\""), std::string::npos) << out.str();
     fs::remove_all(dataDir);
+}
+
+// A save that fails is logged at a fixed point of a scripted run, the frame
+// after the press, so two runs write the same log; a press in the run's last
+// frame is still reported before the run ends.
+TEST(PhotoThroughRunner, AFailedSaveIsLoggedTheFrameAfterThePressAndBeforeTheRunEnds) {
+    const fs::path dataDir = fs::temp_directory_path() / ("quelvaro-photo-fail-" + std::to_string(::getpid()));
+    const char* text =
+        "camera 8 6 40 60 80\n"
+        "permission granted\n"
+        "frames 3\n"
+        "click /Ui/panel4/PhotoButton\n"
+        "frames 20\n"  // the controls are back after 1.5 s
+        "click /Ui/panel4/PhotoButton\n"
+        "frames 1\n";
+    std::vector<app::ScriptError> errors;
+    app::Script script = app::Script::parse(text, errors);
+    ASSERT_TRUE(errors.empty() && script.check().empty());
+    auto run = [&] {
+        // Neither the picture folder (it takes no files) nor the fallback (a file is in its place) can be had.
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir / "sdcard/DCIM");
+        fs::create_directory_symlink("/sys", dataDir / "sdcard/DCIM/Quelvaro");
+        std::ofstream(dataDir / "persistent") << "in the way";
+        std::ostringstream out, err;
+        {
+            app::RunnerOptions options;
+            options.scene = (fs::path(app::projectSourceDir()) / "tests/scenarios/scenes/light_matching.json").string();
+            options.dataDir = dataDir.string();
+            options.frameRate = 10;
+            options.clock = {2026, 2, 3, 4, 5, 6};
+            app::Runner runner(options, out, err);
+            EXPECT_TRUE(runner.start()) << err.str();
+            runner.execute(script);
+        }
+        fs::remove_all(dataDir);
+        return out.str();
+    };
+    const std::string log = run();
+    EXPECT_EQ(run(), log);
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"level\":\"error\"") != std::string::npos) lines.push_back(line);
+    const std::string folder = "cannot save /sdcard/DCIM/Quelvaro/Screenshot_2026-02-03-040506.png: Permission denied; "
+                               "saving it in the persistent data folder instead";
+    auto fallback = [&](const char* time) {
+        return "gallery: cannot save " + dataDir.string() + "/persistent/Screenshot_2026-02-03-" + time +
+               ".png: cannot make the folder " + dataDir.string() + "/persistent: ";
+    };
+    ASSERT_EQ(lines.size(), 4u) << log;
+    EXPECT_NE(lines[0].find("{\"frame\":4,"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(folder), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("{\"frame\":5,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(fallback("040506")), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("{\"frame\":24,"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("{\"frame\":24,"), std::string::npos) << lines[3];  // after the last frame
+    EXPECT_NE(lines[3].find(fallback("040508")), std::string::npos) << lines[3];
 }
