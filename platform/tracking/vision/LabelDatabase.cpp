@@ -282,9 +282,9 @@ double LabelDatabase::appearanceScore(std::size_t i, const cv::Mat& sample, cons
     return cab / std::sqrt(caa * cbb);
 }
 
-static bool isImageFile(const fs::path& p) {
+bool LabelDatabase::isImageFile(const std::string& path) {
     static const std::set<std::string> extensions{".png", ".jpg", ".jpeg", ".bmp", ".webp", ".tif", ".tiff"};
-    std::string ext = p.extension().string();
+    std::string ext = fs::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return extensions.count(ext) > 0;
 }
@@ -325,7 +325,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
 
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec) && isImageFile(entry.path())) files.push_back(entry.path());
+        if (entry.is_regular_file(ec) && isImageFile(entry.path().string())) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
 
     std::set<std::string> seen;

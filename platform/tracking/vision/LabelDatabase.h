@@ -50,6 +50,9 @@ public:
     // label is left out; never an exception.
     static LabelDatabase loadFolder(const std::string& folder, LabelDatabaseOptions options = {});
 
+    // Whether loadFolder() takes `path` for a label image, by its extension.
+    static bool isImageFile(const std::string& path);
+
     // Adds one label from an image (any depth/channels OpenCV can convert to
     // 8-bit grey). Returns false and records a warning when the image is empty
     // or too poor to track, or the name is already taken.
