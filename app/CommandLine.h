@@ -12,5 +12,6 @@ namespace app {
 void addRunCommand(CLI::App& cli, int& exitCode);
 void addTreeCommand(CLI::App& cli, int& exitCode);
 void addTrackCommandLine(CLI::App& cli, int& exitCode);
+void addLabelCheckCommandLine(CLI::App& cli, int& exitCode);
 
 }  // namespace app

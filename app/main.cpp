@@ -2,6 +2,7 @@
 //   quelvaro run [options] SCRIPT     run a scenario script headless
 //   quelvaro tree [--scene FILE]      print the scene's nodes
 //   quelvaro track --labels DIR ...   run the label recogniser alone
+//   quelvaro label-check --labels DIR [IMAGE...]   score label images for their designers
 //   quelvaro play --video FILE ...    the live app on a video or a camera
 //   quelvaro demo [--out DIR]         the live app on the bundled demo clip
 //   quelvaro --version                the version and the libraries' versions
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     app::addRunCommand(cli, exitCode);
     app::addTreeCommand(cli, exitCode);
     app::addTrackCommandLine(cli, exitCode);
+    app::addLabelCheckCommandLine(cli, exitCode);
 #ifdef QUELVARO_HAS_LIVE
     app::live::addPlayCommand(cli, exitCode);
     app::live::addDemoCommand(cli, exitCode);
