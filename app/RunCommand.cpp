@@ -26,6 +26,8 @@ void addRunCommand(CLI::App& cli, int& exitCode) {
     run->add_option("--frames-every", line->options.framesEvery, "With --frames-out: every Nth frame")
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
+    run->add_option("--audio-out", line->options.audioOut,
+                    "Write the mixed sound as a WAV file (48 kHz stereo); without it no sound is made");
     run->add_option("SCRIPT", line->script, "Scenario script")->required();
     run->callback([line, &exitCode] {
         if (!parseClock(line->clock, line->options.clock)) {

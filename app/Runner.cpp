@@ -13,6 +13,8 @@
 #include "engine/DebugLog.h"
 #include "engine/DeviceStorage.h"
 #include "engine/World.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/scene/SceneList.h"
 
 namespace app {
@@ -122,6 +124,15 @@ bool Runner::start() {
     runOptions.sourceDir = sourceDir.string();
     installServices(*world_, runOptions);
     if (options_.prepareWorld && !options_.prepareWorld(*world_)) return false;
+    if (!options_.audioOut.empty()) {
+        audioOut_ = std::make_unique<engine::WavFileWriter>();
+        if (std::string error = audioOut_->open(options_.audioOut); !error.empty()) {
+            err_ << error << "\n";
+            return false;
+        }
+        engine::AudioMixer::install(*world_).addOutput(
+            [out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
+    }
     if (!options_.framesOut.empty()) {
         std::string error = startFrameOutput(*world_, options_.framesOut, options_.framesEvery);
         if (!error.empty()) {

@@ -16,6 +16,7 @@
 namespace engine {
 class World;
 class VirtualClock;
+class WavFileWriter;
 }  // namespace engine
 
 namespace app {
@@ -32,6 +33,7 @@ struct RunnerOptions {
     bool textLog = false;     // plain text instead of JSON lines
     std::string framesOut;    // non-empty: drawn frames are written there as PNG files
     int framesEvery = 1;      // with framesOut: every Nth frame
+    std::string audioOut;     // non-empty: the mixed sound is written there as a WAV file
 
     // The live app (`quelvaro play`) runs the same world on a video source.
     RunMode mode = RunMode::Scripted;  // which service backends are installed
@@ -74,6 +76,7 @@ private:
     std::filesystem::path ownedDataDir_;  // removed at the end
     std::shared_ptr<engine::VirtualClock> clock_;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::WavFileWriter> audioOut_;  // outlives the world, which feeds it
     bool starting_ = false;
 };
 

@@ -8,8 +8,19 @@
 #include "engine/Node.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace engine {
+
+AudioSource::~AudioSource() {
+    // The mixer is a service of the world, which frees its nodes first.
+    if (mixer_) mixer_->forget(*this);
+}
+
+AudioMixer* AudioSource::mixer() {
+    if (!mixer_) mixer_ = world().service<AudioMixer>();
+    return mixer_;
+}
 
 double AudioSource::now() const { return world().time().unscaledTime; }
 
@@ -27,6 +38,7 @@ void AudioSource::play() {
     playing_ = clip != nullptr;
     startedAt_ = clockBase_;
     record("play", clip);
+    if (AudioMixer* m = mixer()) m->play(*this, clip);
 }
 
 void AudioSource::pause() {
@@ -47,6 +59,7 @@ void AudioSource::stop() {
     record("stop", clip);
     playing_ = false;
     oneShotEnds_.clear();
+    if (AudioMixer* m = mixer()) m->stop(*this);
 }
 
 void AudioSource::playOneShot(const AudioClip* sound) {
@@ -56,6 +69,7 @@ void AudioSource::playOneShot(const AudioClip* sound) {
     oneShotEnds_.erase(std::remove_if(oneShotEnds_.begin(), oneShotEnds_.end(), [clock](double end) { return end <= clock; }),
                        oneShotEnds_.end());
     oneShotEnds_.push_back(clock + sound->length);
+    if (AudioMixer* m = mixer()) m->playOneShot(*this, sound);
 }
 
 bool AudioSource::isPlaying() const {

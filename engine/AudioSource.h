@@ -1,8 +1,9 @@
 // A sound player on a node: one clip of a given length that plays, pauses,
 // resumes and stops, plus overlapping one-shot sounds. Time runs on the
 // world's unscaled clock (the global time scale does not slow audio; the app
-// pauses its sources itself). Nothing is heard on this machine: what a test
-// or a scenario sees is isPlaying(), time() and the world's AudioRecord.
+// pauses its sources itself). What a test or a scenario sees is isPlaying(),
+// time() and the world's AudioRecord; when the world has an AudioMixer, the
+// requests also go to it and are heard.
 #pragma once
 
 #include <vector>
@@ -12,9 +13,12 @@
 namespace engine {
 
 struct AudioClip;
+class AudioMixer;
 
 class AudioSource : public Component {
 public:
+    ~AudioSource() override;
+
     const AudioClip* clip = nullptr;
     bool playOnAwake = true;  // plays when enabled
     bool loop = false;
@@ -38,6 +42,7 @@ private:
     double now() const;         // the world's unscaled time
     double sourceClock() const; // unscaled seconds this source has run unpaused
     void record(const char* action, const AudioClip* sound) const;
+    AudioMixer* mixer();  // the world's mixer, or nullptr
 
     bool playing_ = false;
     bool paused_ = false;
@@ -45,6 +50,7 @@ private:
     double clockSince_ = 0;     // world time when it last resumed
     double startedAt_ = 0;      // source clock at play()
     std::vector<double> oneShotEnds_;  // source clock at which each one-shot ends
+    AudioMixer* mixer_ = nullptr;      // set once this source has sounded; outlives it
 };
 
 }  // namespace engine

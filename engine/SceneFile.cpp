@@ -2,6 +2,7 @@
 
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/WorldValueContext.h"
 
@@ -113,7 +114,11 @@ SceneLoadResult SceneFile::load(World& world, const std::filesystem::path& file,
     SceneLoadResult result;
     SceneDocument doc = readSceneDocument(file, displayRoot);
     result.errors = std::move(doc.errors);
-    if (!result.errors.empty()) return result;
+    if (!result.errors.empty()) {
+        result.errors.insert(result.errors.end(), doc.assets.fileErrors.begin(), doc.assets.fileErrors.end());
+        return result;
+    }
+    result.errors = doc.assets.fileErrors;
 
     SceneBuilder builder(world, result.errors);
     std::vector<Node*> roots;
@@ -129,6 +134,8 @@ SceneLoadResult SceneFile::load(World& world, const std::filesystem::path& file,
     install(world, "audio", doc.assets.audio);
     install(world, "texture", doc.assets.textures);
     install(world, "mesh", doc.assets.meshes);
+    // With sound wanted, the new clips are decoded now, before any plays.
+    if (auto* mixer = world.service<AudioMixer>()) mixer->prepareLoadedClips();
     world.runCreationHooks(builder.componentsInTreeOrder());
     result.ok = true;
     result.roots = std::move(roots);

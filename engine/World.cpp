@@ -257,6 +257,7 @@ void World::frame() {
     time_.unscaledTime += dt;
     time_.realtimeSinceStartup = real;
 
+    runStage(FrameStage::Audio);              // the sources as the last frame left them
     runPhysicsSteps();                        // 1
     input_.sample();                          // 2
     runStarts();                              // 3

@@ -28,6 +28,7 @@ class StoredSettings;
 
 // Points of the frame at which engine subsystems and platform services run.
 enum class FrameStage {
+    Audio,       // before step 1: the sound of the time since the last frame is mixed
     UiDispatch,  // step 4: button clicks of this frame
     Tracking,    // step 5: tracking engine update
     Animation,   // step 8: clips advance, events call cues

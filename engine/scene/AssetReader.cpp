@@ -1,8 +1,11 @@
 #include "engine/scene/AssetReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
+#include "engine/NumberFormat.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/scene/GltfReader.h"
 #include "engine/scene/JsonShape.h"
 
@@ -177,19 +180,50 @@ void AssetReader::readAudio(const Value& v, const std::string& at) {
     if (!readName(v, at, "audio", audio->name)) return;
     const std::string where = at + " (" + audio->name + ")";
     bool ok = true;
-    scene::checkKeys(v, {"name", "length"}, [&](const std::string& key, const std::string& m) {
+    scene::checkKeys(v, {"name", "length", "file"}, [&](const std::string& key, const std::string& m) {
         error(where + "." + key, m);
         ok = false;
     });
-    if (auto it = v.find("length"); it != v.end()) {
-        if (!it->is_number() || it->get<double>() < 0) {
-            error(where + ".length", "expected a length in seconds (a number, 0 or more), got " + describe(*it));
+    auto length = v.find("length");
+    if (length != v.end()) {
+        if (!length->is_number() || length->get<double>() < 0) {
+            error(where + ".length", "expected a length in seconds (a number, 0 or more), got " + describe(*length));
             ok = false;
         } else {
-            audio->length = it->get<float>();
+            audio->length = length->get<float>();
         }
     }
+    if (auto file = v.find("file"); ok && file != v.end())
+        readSoundFile(*file, length == v.end() ? nullptr : &*length, *audio, where);
     if (ok) into_.audio.push_back(std::move(audio));
+}
+
+// The clip's sound file: it must open as sound, and a length given beside it
+// must be the file's own (to the millisecond). Without a length the file's is
+// taken. A file that cannot be used leaves the clip declared, marked, so that
+// the fields naming it report it too.
+void AssetReader::readSoundFile(const Value& file, const Value* length, AudioClip& audio, const std::string& where) {
+    auto unusable = [&](const std::string& field, const std::string& why) {
+        audio.fileError = why;
+        into_.fileErrors.push_back(file_ + ": " + where + "." + field + ": " + why);
+    };
+    if (!file.is_string() || file.get_ref<const std::string&>().empty())
+        return unusable("file", "expected a sound file path, got " + describe(file));
+    const std::string relative = file.get<std::string>();
+    audio.file = (dir_ / relative).lexically_normal().generic_string();
+    // Messages show the file as the scene's own path does.
+    const std::string shown = (std::filesystem::path(file_).parent_path() / relative).lexically_normal().generic_string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(audio.file, ec)) return unusable("file", "no sound file at " + shown);
+    SoundFileInfo info;
+    if (std::string why = probeSoundFile(audio.file, info); !why.empty()) return unusable("file", shown + " " + why);
+    const double seconds = info.seconds();
+    if (!length) {
+        audio.length = static_cast<float>(seconds);
+    } else if (std::abs(length->get<double>() - seconds) >= 0.001) {
+        unusable("length", "the clip is " + formatNumber(length->get<double>()) + " s long, but " + shown + " lasts " +
+                               formatNumber(std::round(seconds * 1000) / 1000) + " s");
+    }
 }
 
 void AssetReader::readTexture(const Value& v, const std::string& at) {

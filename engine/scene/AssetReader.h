@@ -23,6 +23,7 @@ public:
 private:
     void readClip(const Value& v, const std::string& where);
     void readAudio(const Value& v, const std::string& where);
+    void readSoundFile(const Value& file, const Value* length, AudioClip& audio, const std::string& where);
     void readTexture(const Value& v, const std::string& where);
     void readTextTexture(const Value& v, const std::string& where, Texture& texture, bool& ok);
     void readMesh(const Value& v, const std::string& where);

@@ -44,6 +44,10 @@ struct SceneAssets {
     std::vector<std::shared_ptr<AudioClip>> audio;
     std::vector<std::shared_ptr<Texture>> textures;
     std::vector<std::shared_ptr<Mesh>> meshes;
+    // Audio clips whose sound file cannot be played ("FILE: WHERE: message").
+    // The loader reports them together with every field that names the clip,
+    // so the message names the file, the node and the field.
+    std::vector<std::string> fileErrors;
     // The asset of `kind` ("clip", "audio", "texture", "mesh") named `name`, or nullptr.
     const void* find(std::string_view kind, std::string_view name) const;
 };

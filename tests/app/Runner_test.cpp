@@ -153,3 +153,45 @@ TEST_F(RunnerTest, SetThenGetGoesThroughTheFieldCodecs) {
 }
 
 }  // namespace
+
+// --audio-out: the knock (0.25 s) played on awake and again by a script at
+// 0.5 s lands in the WAV file where it was asked for; the same run writes the
+// same bytes; an unwritable file stops the start.
+TEST_F(RunnerTest, AudioOutWritesTheMixAsAWavFileTheSameEveryRun) {
+    const fs::path knock = fs::path(app::projectSourceDir()) / "assets/audio/kolmit_knock.ogg";
+    app::RunnerOptions o = sceneOptions(R"({"assets": {"audio": [{"name": "knock", "file": ")" + knock.string() +
+                                        R"("}]}, "nodes": [{"name": "Door", "components": [
+        {"type": "AudioSource", "fields": {"clip": "knock"}}]}]})");
+    o.frameRate = 30;
+    const std::string script = write("s.script", "wait 0.5\ninvoke /Door#AudioSource.play\nwait 0.5\n");
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        o.audioOut = (dir / ("run" + std::to_string(run) + ".wav")).string();
+        ASSERT_EQ(app::runScriptFile(o, script, out, err), 0) << err.str();
+        std::ifstream in(o.audioOut, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_EQ(bytes.size(), 44u + 48000u * 4u);  // a 44-byte header, 1 s of 16-bit stereo
+        if (run == 0) first = bytes;
+        else EXPECT_TRUE(bytes == first) << "two runs wrote different sound";
+    }
+    // Loudest 10 ms windows: the two knocks, at 0 s and 0.5 s.
+    auto level = [&](double at) {
+        long sum = 0;
+        for (std::size_t i = 0; i < 480; ++i) {
+            const std::size_t byte = 44 + (static_cast<std::size_t>(at * 48000) + i) * 4;
+            const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(first[byte]) |
+                                                          static_cast<unsigned char>(first[byte + 1]) << 8);
+            sum += std::abs(sample);
+        }
+        return sum / 480;
+    };
+    EXPECT_GT(level(0.0), 1000);
+    EXPECT_GT(level(0.5), 1000);
+    EXPECT_LT(level(0.3), 10);
+    EXPECT_LT(level(0.8), 10);
+
+    o.audioOut = (dir / "no/such/folder/x.wav").string();
+    err.str("");
+    EXPECT_EQ(app::runScriptFile(o, script, out, err), 2);
+    EXPECT_NE(err.str().find("cannot write the sound file " + o.audioOut), std::string::npos) << err.str();
+}

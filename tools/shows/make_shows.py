@@ -129,6 +129,25 @@ def posed(curves, prefix=""):
     return out
 
 
+# ---------------------------------------------------------------- audio
+
+# The sounds of the shows: clip name -> (file in assets/audio/, seconds). The
+# files are made by tools/audio/make_audio.sh; the scene loader checks that
+# each lasts exactly its clip's length.
+AUDIO = {
+    "morvena_music": ("morvena_music.ogg", 71.0),
+    "morvena_applause": ("morvena_applause.ogg", 6.0),
+    "kolmit_knock": ("kolmit_knock.ogg", 0.25),
+    "lunaro_throw": ("lunaro_throw.ogg", 0.6),
+    "lunaro_impact": ("lunaro_impact.ogg", 0.4),
+    "lunaro_music": ("lunaro_stadium.ogg", 31.0),
+}
+
+
+def audio_clips(*names):
+    return [{"name": n, "length": AUDIO[n][1], "file": f"../../assets/audio/{AUDIO[n][0]}"} for n in names]
+
+
 # ---------------------------------------------------------------- Morvena
 
 # Figure, caption poster side, stage x, colour.
@@ -362,8 +381,7 @@ def morvena_assets():
                           "Figura/Pose/Body/ArmR"),
                     curve("localEulerAngles.x", [[0, 0], [0.3, 8], [0.5, -12], [1.5, 0]], "Figura/Pose/Body")]},
     ]
-    audio = [{"name": "morvena_music", "length": 71.0}, {"name": "morvena_applause", "length": 6.0},
-             {"name": "kolmit_knock", "length": 0.25}]
+    audio = audio_clips("morvena_music", "morvena_applause", "kolmit_knock")
     return {"clips": clips, "audio": audio, "textures": textures}
 
 
@@ -509,8 +527,7 @@ def lunaro_assets():
         {"name": "FanCheer", "length": 1.2, "wrapMode": "Loop",
          "curves": [curve("localPosition.y", [[0, 0.02], [0.6, 0.04], [1.2, 0.02]])]},
     ]
-    audio = [{"name": "lunaro_throw", "length": 0.6}, {"name": "lunaro_impact", "length": 0.4},
-             {"name": "lunaro_music", "length": 31.0}]
+    audio = audio_clips("lunaro_throw", "lunaro_impact", "lunaro_music")
     textures = [{"name": "lunaro_label", "color": "#1a237e"}]
     return {"clips": clips, "audio": audio, "textures": textures}
 

@@ -36,7 +36,7 @@ struct LiveClip : ::testing::Test {
         fs::create_directories(project / "assets/labels");
         const fs::path source = app::projectSourceDir();
         fs::create_directory_symlink(source / "scenes", project / "scenes");
-        for (const char* art : {"assets/textures", "assets/models"})
+        for (const char* art : {"assets/textures", "assets/models", "assets/audio"})
             if (fs::exists(source / art)) fs::create_directory_symlink(source / art, project / art);
         fs::copy_file(source / "assets/labels/Lunaro_Tinto.png", project / "assets/labels/Lunaro_Tinto.png");
 
