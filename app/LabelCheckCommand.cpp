@@ -173,8 +173,13 @@ public:
         row(c.name, score, features, acquired, repeats, contrast, nearest);
     }
     void footer(const std::vector<Checked>& all, int minScore) {
-        for (const auto& c : all)
+        for (const auto& c : all) {
             for (const auto& w : c.score.warnings) out_ << c.name << ": " << w << "\n";
+            if (c.score.score >= minScore) continue;
+            for (const auto& part : c.score.parts)  // why a failing label scores as it does
+                out_ << "  " << pad(part.name, 11) << " " << lpad(std::to_string(part.points), 2) << "/" << part.of << "  "
+                     << part.explanation << "\n";
+        }
         std::vector<std::string> below;
         for (const auto& c : all)
             if (c.score.score < minScore) below.push_back(c.name);
