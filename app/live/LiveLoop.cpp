@@ -1,6 +1,7 @@
 #include "app/live/LiveLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +12,12 @@
 #include "app/Script.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/ScreenRotation.h"
+#include "app/live/Speakers.h"
 #include "app/live/WindowView.h"
 #include "engine/DebugLog.h"
 #include "engine/World.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/render/FrameService.h"
 #include "platform/tracking/TrackingEngine.h"
 #include "platform/tracking/live/VisionTracking.h"
@@ -121,6 +125,23 @@ int LiveLoop::run(PlayReport* report) {
         }
     }
 
+    if (!options_.audioOut.empty()) {
+        audioOut_ = std::make_unique<engine::WavFileWriter>();
+        if (std::string error = audioOut_->open(options_.audioOut); !error.empty()) {
+            err_ << "play: " << error << "\n";
+            return 2;
+        }
+    }
+
+    // A window or a camera runs on real time: its sound goes to the speakers.
+    if ((options_.window || options_.camera) && !options_.mute) {
+        speakers_ = std::make_unique<Speakers>();
+        if (std::string why = speakers_->open(); !why.empty()) {
+            err_ << "play: warning: " << why << ": the run goes on silent\n";
+            speakers_.reset();
+        }
+    }
+
     const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     const bool drawing = recorder_.isOpen() || options_.window;
     RunnerOptions runner;
@@ -131,6 +152,12 @@ int LiveLoop::run(PlayReport* report) {
     runner.clock = options_.clock ? *options_.clock : engine::SystemClock().localNow();
     runner.dataDir = dataDir;
     runner.prepareWorld = [this, database, drawing](engine::World& world) {
+        // Sound is mixed for the recording (before the scene loads, so its
+        // clips are decoded with it).
+        if (recorder_.isOpen() || audioOut_ || speakers_) {
+            mixer_ = &engine::AudioMixer::install(world);
+            mixer_->addOutput([this](const float* samples, std::size_t frames) { hearMix(samples, frames); });
+        }
         auto backend = std::make_unique<tracking::VisionTracking>(std::move(*database), &source_);
         tracking_ = backend.get();
         tracking::TrackingEngine::install(world, std::move(backend));
@@ -156,12 +183,19 @@ int LiveLoop::run(PlayReport* report) {
         if (!options_.script.empty()) app.execute(script);
         while (app.frame()) {
         }
+        finishSound();
         progress_->finish();
         app.world().log().flush();
         runner_ = nullptr;
         tracking_ = nullptr;
+        mixer_ = nullptr;
     }  // the world goes: pending photos are written
-    recorder_.close();
+    audioOut_.reset();
+    speakers_.reset();
+    if (std::string error = recorder_.close(); !error.empty()) {
+        err_ << "play: " << error << "\n";
+        return 2;
+    }
     window_.reset();
     if (report) {
         report->framesPlayed = played_;
@@ -201,8 +235,35 @@ void LiveLoop::afterFrame() {
     const auto* frames = runner_->world().service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return;
     canvas_.compose(frames->frame());
-    recorder_.write(canvas_.image());
+    if (recorder_.isOpen()) {
+        const double now = runner_->world().time().unscaledTime;
+        if (!recordingStarted_) {
+            // The recording's time 0 is its first picture; sound from before it is left out.
+            recordingStarted_ = true;
+            recordingOrigin_ = now;
+            audioOrigin_ = std::llround(now * engine::kMixRate);
+        }
+        recorder_.write(canvas_.image(), now - recordingOrigin_);
+    }
     if (window_ && !window_->show(canvas_, runner_->world())) quit_ = true;
+}
+
+// A block of the mix: [end - frames, end) in samples of the world's time.
+void LiveLoop::hearMix(const float* samples, std::size_t frames) {
+    if (audioOut_) audioOut_->write(samples, frames);
+    if (speakers_) speakers_->play(samples, frames);
+    if (!recordingStarted_ || !recorder_.isOpen()) return;
+    const std::int64_t end = mixer_->framesMixed();
+    const std::int64_t skip = std::clamp<std::int64_t>(audioOrigin_ - (end - static_cast<std::int64_t>(frames)), 0,
+                                                       static_cast<std::int64_t>(frames));
+    recorder_.writeAudio(samples + skip * engine::kMixChannels, frames - static_cast<std::size_t>(skip));
+}
+
+// The last picture shows for one frame period: its sound is mixed too, so
+// both streams end together.
+void LiveLoop::finishSound() {
+    if (!mixer_ || !runner_) return;
+    mixer_->mixTo(runner_->world().time().unscaledTime + 1.0 / source_.fps());
 }
 
 // The tracking backend looks each scene's label targets up at its first

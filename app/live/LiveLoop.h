@@ -21,6 +21,11 @@
 #include "app/live/VideoRecorder.h"
 #include "platform/tracking/live/VideoSource.h"
 
+namespace engine {
+class AudioMixer;
+class WavFileWriter;
+}
+
 namespace tracking {
 class VisionTracking;
 }
@@ -32,6 +37,7 @@ class Runner;
 namespace app::live {
 
 class ProgressBar;
+class Speakers;
 class WindowView;
 
 class LiveLoop {
@@ -49,6 +55,8 @@ private:
     std::string openSource();
     bool beforeFrame(double& seconds);
     void afterFrame();
+    void hearMix(const float* samples, std::size_t frames);
+    void finishSound();
     void warnMissingReferences();
     bool stopRequested() const;
 
@@ -69,6 +77,12 @@ private:
     FramePacer pacer_;
     FrameCanvas canvas_;
     VideoRecorder recorder_;
+    engine::AudioMixer* mixer_ = nullptr;  // when the run is heard or recorded
+    std::unique_ptr<engine::WavFileWriter> audioOut_;
+    std::unique_ptr<Speakers> speakers_;
+    bool recordingStarted_ = false;
+    double recordingOrigin_ = 0;           // the world's unscaled time of the first recorded frame
+    std::int64_t audioOrigin_ = 0;         // its sample
     std::unique_ptr<WindowView> window_;
     std::unique_ptr<ProgressBar> progress_;
 };

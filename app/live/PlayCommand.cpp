@@ -30,8 +30,11 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
     auto* camera = play->add_option("--camera", line->camera, "Camera number (0 is the first)");
     video->excludes(camera);
     play->add_option("--script", line->options.script, "Scenario script that drives the app (runner commands)");
-    play->add_option("--record", line->options.record, "Write the app's frames to this MP4 file (1280x720)");
+    play->add_option("--record", line->options.record,
+                     "Write the app's frames and sound to this MP4 file (1280x720, H.264 and AAC)");
+    play->add_option("--audio-out", line->options.audioOut, "Write the app's sound to this WAV file (48 kHz stereo)");
     play->add_flag("--window", line->options.window, "Show the app in a window");
+    play->add_flag("--mute", line->options.mute, "No sound from the speakers (window and camera runs play it)");
     play->add_option("--data-dir", line->options.dataDir,
                      "Data folder: photos in DIR/sdcard/DCIM/Quelvaro, stored settings (default: " +
                          defaultDataDir() + ")");

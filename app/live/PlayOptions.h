@@ -17,8 +17,10 @@ struct PlayOptions {
     std::string video;          // a video file, or
     std::optional<int> camera;  // a camera number (0, 1, ...)
     std::string script;         // a scenario script run on the live world (optional)
-    std::string record;         // an MP4 file of the app's frames (optional)
+    std::string record;         // an MP4 file of the app's frames and sound (optional)
+    std::string audioOut;       // a WAV file of the app's sound (optional)
     bool window = false;        // show the app in a window
+    bool mute = false;          // no sound from the speakers (window and camera runs have it)
     std::string dataDir;        // photos and stored settings; empty: defaultDataDir()
     std::string logFile;        // JSON-lines log; empty: standard output
     std::string scene;          // empty: the start-up scene, scenes/startup.json

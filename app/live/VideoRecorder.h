@@ -1,30 +1,50 @@
-// Writes the app's frames into an MP4 file ('mp4v') of one fixed size.
-// Called by the live loop with each composed canvas.
+// Writes the app's frames and sound into an MP4 file a browser plays: H.264
+// video (libx264, yuv420p) of one fixed size and AAC audio (48 kHz stereo),
+// written with libavformat, the index at the front of the file. Each video
+// frame carries its own time, so sound and picture stay together however
+// the frames came. Called by the live loop with each composed canvas and
+// each block of the mix.
 #pragma once
 
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace app::live {
 
 class VideoRecorder {
 public:
-    // Empty text on success, else an error naming the file.
-    std::string open(const std::string& path, cv::Size size, double fps);
-    void write(const cv::Mat& canvas);
-    // Finishes the file; also done on destruction.
-    void close();
+    VideoRecorder();
+    ~VideoRecorder();
+    VideoRecorder(const VideoRecorder&) = delete;
+    VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-    bool isOpen() const { return writer_.isOpened(); }
+    // Empty text on success, else an error naming the file (or the missing
+    // encoder). `withAudio` adds the AAC stream.
+    std::string open(const std::string& path, cv::Size size, double fps, bool withAudio = true);
+    // The next picture (BGR, the recording's size) at `seconds` from the
+    // recording's start; a time that does not move on takes the next frame.
+    void write(const cv::Mat& canvas, double seconds);
+    // The next samples of the sound (interleaved stereo floats, 48 kHz).
+    void writeAudio(const float* interleaved, std::size_t frames);
+    // Finishes both streams and the file; also done on destruction. Empty
+    // text, or what went wrong while writing.
+    std::string close();
+
+    bool isOpen() const;
+    bool hasAudio() const;
     long framesWritten() const { return frames_; }
+    std::int64_t audioFramesWritten() const { return audioFrames_; }
     const std::string& path() const { return path_; }
 
 private:
-    cv::VideoWriter writer_;
+    struct Streams;
+    std::unique_ptr<Streams> streams_;
     std::string path_;
     long frames_ = 0;
+    std::int64_t audioFrames_ = 0;
 };
 
 }  // namespace app::live

@@ -10,12 +10,23 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/Runner.h"
 #include "app/live/LiveLoop.h"
+#include "engine/audio/AudioSamples.h"
+#include "engine/audio/SoundFile.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +146,121 @@ TEST_F(LiveClip, AScriptLongerThanTheVideoStopsAtItsEnd) {
     ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
     EXPECT_EQ(report.framesPlayed, kClipFrames);
     EXPECT_EQ(read(options.logFile).find("Registrar: Lunaro_Tinto"), std::string::npos);
+}
+
+// What libavformat finds in a recording: each stream's codec, the video
+// frames' times and the decoded sound (left channel).
+struct RecordingContents {
+    std::vector<std::string> codecs;
+    std::string pixelFormat;
+    std::vector<double> videoTimes;
+    std::vector<float> left;
+    double videoFrameSeconds = 0;
+};
+
+RecordingContents readRecording(const std::string& path) {
+    RecordingContents r;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return r;
+    avformat_find_stream_info(format, nullptr);
+    AVCodecContext* audio = nullptr;
+    int audioIndex = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* p = format->streams[i]->codecpar;
+        r.codecs.push_back(avcodec_get_name(p->codec_id));
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+            r.pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(p->format));
+            r.videoFrameSeconds = av_q2d(av_inv_q(format->streams[i]->avg_frame_rate));
+        }
+        if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
+            const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+            audio = avcodec_alloc_context3(codec);
+            avcodec_parameters_to_context(audio, p);
+            avcodec_open2(audio, codec, nullptr);
+            audioIndex = static_cast<int>(i);
+        }
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_frame(audio, frame) == 0) {
+            const auto* samples = reinterpret_cast<const float*>(frame->data[0]);  // planar: left first
+            r.left.insert(r.left.end(), samples, samples + frame->nb_samples);
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        const AVStream* stream = format->streams[packet->stream_index];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            r.videoTimes.push_back(static_cast<double>(packet->pts) * av_q2d(stream->time_base));
+        if (packet->stream_index == audioIndex && avcodec_send_packet(audio, packet) == 0) drain();
+        av_packet_unref(packet);
+    }
+    if (audio) {
+        avcodec_send_packet(audio, nullptr);
+        drain();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&audio);
+    avformat_close_input(&format);
+    std::sort(r.videoTimes.begin(), r.videoTimes.end());
+    return r;
+}
+
+// The Lunaro show starts on the found label and its stadium sound plays: the
+// recording holds one H.264 stream (yuv420p) and one AAC stream of the same
+// length, and its sound is the mixer's, sample for sample in time with the
+// pictures (the recording starts at the first picture, one frame into the
+// world's time).
+TEST_F(LiveClip, TheRecordingIsH264AndAacOfOneLengthHoldingTheMix) {
+    app::live::PlayOptions options;
+    options.video = clip;
+    options.script = write("register.script",
+                           "frames 1\ninvoke /Controller#ManagerEtiquetas.EnableLunaro\n"
+                           "orientation landscape-left\nframes 1\n");
+    options.record = (dir / "out.mp4").string();
+    options.audioOut = (dir / "mix.wav").string();
+    options.logFile = (dir / "log.jsonl").string();
+    options.dataDir = (dir / "data").string();
+    options.sourceDir = project.string();
+    options.scene = (project / "scenes/main.json").string();
+    options.canvasSize = {320, 180};
+    options.progress = false;
+    std::ostringstream out, err;
+    ASSERT_EQ(app::live::runPlay(options, out, err), 0) << err.str();
+
+    const RecordingContents r = readRecording(options.record);
+    EXPECT_EQ(r.codecs, (std::vector<std::string>{"h264", "aac"}));
+    EXPECT_EQ(r.pixelFormat, "yuv420p");
+    ASSERT_EQ(r.videoTimes.size(), static_cast<std::size_t>(kClipFrames));
+    const double frameSeconds = r.videoFrameSeconds;
+    EXPECT_EQ(r.videoTimes.front(), 0.0);
+    const double videoSeconds = static_cast<double>(kClipFrames) * frameSeconds;
+    const double audioSeconds = static_cast<double>(r.left.size()) / engine::kMixRate;
+    EXPECT_NEAR(audioSeconds, videoSeconds, frameSeconds);
+
+    engine::AudioSamples mix;
+    ASSERT_EQ(engine::decodeSoundFile(options.audioOut, mix), "");
+    // The recording's sample i is the mix's sample i + one frame; AAC is
+    // lossy, so the two are compared by their correlation at that offset
+    // against every other offset within a frame.
+    const auto origin = static_cast<long>(std::lround(frameSeconds * engine::kMixRate));
+    auto correlation = [&](long shift) {
+        double xy = 0, xx = 0, yy = 0;
+        for (long i = 2048; i + 2048 < static_cast<long>(r.left.size()); ++i) {
+            const long j = i + origin + shift;
+            if (j < 0 || j >= static_cast<long>(mix.frames())) continue;
+            const double x = r.left[static_cast<std::size_t>(i)], y = mix.data[static_cast<std::size_t>(j) * 2];
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+    };
+    const double inTime = correlation(0);
+    EXPECT_GT(inTime, 0.95);
+    for (long shift : {-origin, -origin / 2, -48L, 48L, origin / 2, origin})
+        EXPECT_LT(correlation(shift), inTime - 0.05) << "shifted by " << shift << " samples";
 }
 
 }  // namespace

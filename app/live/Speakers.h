@@ -1,0 +1,34 @@
+// The computer's speakers, through SDL2's audio subsystem opened on its own
+// (SDL_InitSubSystem), so sound works with the app's window and without it
+// (camera runs). Takes the mix block by block and queues it on the default
+// device; the queue is kept short so the sound stays with the picture.
+// Opened by the live loop for window and camera runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace app::live {
+
+class Speakers {
+public:
+    Speakers() = default;
+    ~Speakers();
+    Speakers(const Speakers&) = delete;
+    Speakers& operator=(const Speakers&) = delete;
+
+    // Opens the default device for 48 kHz stereo. Empty text, or why there
+    // is no sound (the caller warns once and the run goes on silent).
+    std::string open();
+    // Queues the next samples (interleaved stereo floats, 48 kHz).
+    void play(const float* interleaved, std::size_t frames);
+    void close();
+    bool isOpen() const { return device_ != 0; }
+
+private:
+    std::uint32_t device_ = 0;
+    bool subsystem_ = false;
+};
+
+}  // namespace app::live
