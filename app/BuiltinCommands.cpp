@@ -125,7 +125,7 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
                           engine::Node& node = ctx.node(a[0]);
                           auto* button = node.getComponent<engine::UiButton>();
                           if (!button) throw std::runtime_error("no button on " + a[0]);
-                          button->queueClick();
+                          button->tap();
 #else
                           (void)ctx;
                           throw std::runtime_error("UI buttons are not built, cannot click " + a[0]);

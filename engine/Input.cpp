@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <cstddef>
+
 namespace engine {
 
 std::string Input::keyName(std::string_view text) {
@@ -22,7 +24,13 @@ void Input::sample() {
         up_.insert(k);
     }
     autoRelease_.clear();
-    for (const Queued& q : queued_) {
+    bool pointerChanged = false;
+    std::size_t taken = 0;
+    for (; taken < queued_.size(); ++taken) {
+        const Queued& q = queued_[taken];
+        const bool transition = q.kind == Kind::PointerDown || q.kind == Kind::PointerUp;
+        if (transition && pointerChanged) break;
+        pointerChanged = pointerChanged || transition;
         switch (q.kind) {
             case Kind::KeyDown:
                 down_.insert(q.key);
@@ -49,7 +57,7 @@ void Input::sample() {
                 break;
         }
     }
-    queued_.clear();
+    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(taken));
     orientation_ = pendingOrientation_;
 }
 

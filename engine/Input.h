@@ -1,6 +1,9 @@
 // Input of one frame: keys and the primary pointer that went down, are held or
 // went up this frame, and the device's physical orientation. Events queued
-// between frames are sampled at the start of the next frame.
+// between frames are sampled at the start of the next frame; the pointer goes
+// down or up at most once a frame, as a finger on a phone screen does, so a
+// quick click that arrives whole between two frames is a press in one frame
+// and a release in the next (a per-frame input step sees both).
 #pragma once
 
 #include <string>
@@ -50,6 +53,8 @@ public:
     void setDeviceOrientation(DeviceOrientation o) { pendingOrientation_ = o; }
 
     // Frame step 2. A key queued down alone is released at the frame after.
+    // A second pointer down or up, and what was queued after it, waits for
+    // the next frame.
     void sample();
 
 private:

@@ -26,7 +26,6 @@ constexpr float kAmbient = 0.62f;
 
 // A button without a picture of its own still shows where it can be pressed.
 constexpr Color kButtonPlate{0.93f, 0.93f, 0.93f, 0.92f};
-constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
 template <class T>
 const T* enabledComponent(const Node& node) {
@@ -211,13 +210,13 @@ void SceneRenderer::drawUiNode(const Node& node, int screenHeight) {
     const PixelRect rect = uiPixelRect(node, screenHeight);
     if (image) {
         Color tint = multiply(image->color, TextureCache::tint(image->texture));
-        if (button && !button->interactable) tint = multiply(tint, kDisabledTint);
+        if (button) tint = multiply(tint, button->tint());
         if (const Image* picture = textures_.image(image->texture))
             renderer_.drawImage2D(rect, *picture, tint);
         else
             renderer_.drawRect2D(rect, tint);
     } else if (button) {
-        renderer_.drawRect2D(rect, button->interactable ? kButtonPlate : multiply(kButtonPlate, kDisabledTint));
+        renderer_.drawRect2D(rect, multiply(kButtonPlate, button->tint()));
     }
     if (text && !text->text.empty()) renderer_.drawText(rect, text->text, styleOf(*text));
 }

@@ -50,6 +50,13 @@ void UiButton::awake() { UiDispatch::of(world()); }
 
 void UiButton::queueClick() { UiDispatch::of(world()).queueClick(*this); }
 
+void UiButton::tap() { UiDispatch::of(world()).queueTap(*this); }
+
+Color UiButton::tint() const {
+    if (!interactable) return disabledColor;
+    return pressed_ ? pressedColor : Color{1, 1, 1, 1};
+}
+
 bool UiButton::clickable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     const Canvas* canvas = Canvas::of(node());
@@ -80,8 +87,11 @@ void UiButton::click() {
 
 QUELVARO_COMPONENT(UiButton, t) {
     t.field("interactable", &UiButton::interactable)
+        .field("pressedColor", &UiButton::pressedColor)
+        .field("disabledColor", &UiButton::disabledColor)
         .field("onClickBindings", &UiButton::onClickBindings)
-        .op("click", &UiButton::queueClick);
+        .op("click", &UiButton::queueClick)
+        .op("tap", &UiButton::tap);
 }
 
 }  // namespace engine

@@ -94,12 +94,42 @@ void UiDispatch::step(World& world) {
         pass_.clear();
     }
     const Input& input = world_.input();
-    if (input.pointerDown()) pressed_ = buttonAt(input.pointerPosition());
-    if (input.pointerUp()) {
-        UiButton* pressed = pressed_.get();
-        pressed_ = nullptr;
-        if (pressed && pressed->clickable() && buttonAt(input.pointerPosition()) == pressed) pressed->click();
+    const Vec2 at = input.pointerPosition();
+    if (input.pointerDown()) {
+        tapping_ = !taps_.empty();
+        if (tapping_) {
+            pressed_ = taps_.front();
+            taps_.pop_front();
+        } else {
+            pressed_ = buttonAt(at);
+        }
     }
+    UiButton* pressed = pressed_.get();
+    const bool over = pressed && (tapping_ || buttonAt(at) == pressed);
+    if (input.pointerUp()) {
+        pressed_ = nullptr;
+        tapping_ = false;
+        showPressed(nullptr);
+        if (over && pressed->clickable()) pressed->click();
+    } else {
+        showPressed(input.pointerHeld() && over ? pressed : nullptr);
+    }
+}
+
+void UiDispatch::queueTap(UiButton& button) {
+    Vec2 centre{world_.screen().width * 0.5f, world_.screen().height * 0.5f};
+    if (const UiRect* rect = button.getComponent<UiRect>()) centre = rect->visualRect().center();
+    taps_.push_back(&button);
+    world_.input().queuePointerDown(centre);
+    world_.input().queuePointerUp(centre);
+}
+
+void UiDispatch::showPressed(UiButton* button) {
+    UiButton* before = shownPressed_.get();
+    if (before == button) return;
+    if (before) before->pressed_ = false;
+    if (button) button->pressed_ = true;
+    shownPressed_ = button;
 }
 
 }  // namespace engine

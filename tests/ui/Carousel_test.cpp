@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,26 +231,55 @@ TEST_F(CarouselTest, RestartAbandonsASnapInProgress) {
 // The next button under the finger: its click (UI dispatch) comes before the
 // carousel's input step in the frame of the release.
 struct NextButtonTest : CarouselTest {
+    engine::UiButton* button = nullptr;
     NextButtonTest() {
         engine::Node* next = world.createNode("Next", canvas);
         auto* rect = next->addComponent<engine::UiRect>();
         rect->anchorMin = {0.4f, 0};
         rect->anchorMax = {0.6f, 0.1f};
-        auto* button = next->addComponent<engine::UiButton>();
+        button = next->addComponent<engine::UiButton>();
         button->onClick.subscribe(ci, &ControllerInstruccions::siguientePanel);
     }
 };
 
+// However the press comes (a finger down and up in separate frames, a quick
+// click that arrives whole between two frames, the runner's tap), the click
+// lands before the carousel's input step of the release frame.
 TEST_F(NextButtonTest, PressingTheNextButtonMovesOnePageButNotPastTheLast) {
-    const float expected[] = {-1, -2, -2};
-    for (float e : expected) {
-        world.input().queuePointerDown({500, 80});
-        step();
-        world.input().queuePointerUp({500, 80});
-        step();
-        EXPECT_TRUE(ci->fixPos);
-        settle();
-        EXPECT_EQ(position(), e);
+    struct Way {
+        const char* what;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"down and up in two frames",
+         [&] {
+             world.input().queuePointerDown({500, 80});
+             step();
+             world.input().queuePointerUp({500, 80});
+             step();
+         }},
+        {"down and up between two frames",
+         [&] {
+             world.input().queuePointerDown({500, 80});
+             world.input().queuePointerUp({500, 80});
+             step();
+             step();
+         }},
+        {"tap", [&] {
+             button->tap();
+             step();
+             step();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ci->iniciarInstrucciones();
+        for (float expected : {-1.0f, -2.0f, -2.0f}) {
+            way.press();
+            EXPECT_TRUE(ci->fixPos);
+            settle();
+            EXPECT_EQ(position(), expected);
+        }
     }
 }
 

@@ -112,11 +112,69 @@ TEST_F(UiButtonTest, PressAndReleaseOverTheSameButtonClicksInTheReleaseFrameBefo
     step();
     EXPECT_EQ(gTrace, (std::vector<std::string>{"update"}));
 
+    // A quick click that arrives whole between two frames (a window polled
+    // once a frame) is a press in one frame and the release in the next, so
+    // a per-frame input step sees the press before the click.
     world.input().queuePointerDown({250, 50});
-    world.input().queuePointerUp({250, 50});  // a tap inside one frame
+    world.input().queuePointerUp({250, 50});
     gTrace.clear();
     step();
-    EXPECT_EQ(gTrace, (std::vector<std::string>{"clicked Back", "update"}));
+    EXPECT_TRUE(world.input().pointerDown());
+    EXPECT_FALSE(world.input().pointerUp());
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"update"}));
+    step();
+    EXPECT_TRUE(world.input().pointerUp());
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"update", "clicked Back", "update"}));
+}
+
+TEST_F(UiButtonTest, ATapPressesTheButtonThenClicksItWithTheReleaseEvenUnderACover) {
+    UiButton* next = button("Next", 0, 0, 100, 100);
+    Node* cover = world.createNode("Cover", canvasNode);
+    cover->addComponent<UiRect>();
+    cover->addComponent<UiImage>();  // catches a real pointer over the whole screen
+    step();
+    gTrace.clear();
+    next->tap();
+    step();
+    EXPECT_TRUE(world.input().pointerDown());
+    EXPECT_EQ(world.input().pointerPosition(), (Vec2{50, 50}));  // the button's centre
+    EXPECT_TRUE(next->pressed());
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"update"}));
+    step();
+    EXPECT_TRUE(world.input().pointerUp());
+    EXPECT_FALSE(next->pressed());
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"update", "clicked Next", "update"}));
+}
+
+TEST_F(UiButtonTest, AButtonIsPressedWhileTheFingerThatWentDownOnItIsOverIt) {
+    UiButton* next = button("Next", 0, 0, 100, 100);
+    UiButton* back = button("Back", 200, 0, 300, 100);
+    next->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    step();
+    const Color white{1, 1, 1, 1};
+    EXPECT_EQ(next->tint(), white);
+
+    world.input().queuePointerDown({50, 50});
+    step();
+    EXPECT_TRUE(next->pressed());
+    EXPECT_EQ(next->tint(), (Color{0.5f, 0.5f, 0.5f, 1}));
+    world.input().queuePointerMove({250, 50});  // slid onto another button: neither is pressed
+    step();
+    EXPECT_FALSE(next->pressed());
+    EXPECT_FALSE(back->pressed());
+    world.input().queuePointerMove({60, 50});  // back over it
+    step();
+    EXPECT_TRUE(next->pressed());
+    world.input().queuePointerUp({60, 50});
+    step();
+    EXPECT_FALSE(next->pressed());
+    EXPECT_EQ(next->tint(), white);
+
+    // A button that cannot be used draws in its disabled colour, pressed or not.
+    next->interactable = false;
+    world.input().queuePointerDown({50, 50});
+    step();
+    EXPECT_EQ(next->tint(), next->disabledColor);
 }
 
 TEST_F(UiButtonTest, TheTopMostButtonWinsAndARaycastImageAboveBlocks) {
