@@ -72,7 +72,7 @@ TEST(PhotoThroughRunner, AFailedSaveIsLoggedTheFrameAfterThePressAndBeforeTheRun
         "click /Ui/panel4/PhotoButton\n"
         "frames 20\n"  // the controls are back after 1.5 s
         "click /Ui/panel4/PhotoButton\n"
-        "frames 1\n";
+        "frames 2\n";  // a click is a tap: down, then up and the press
     std::vector<app::ScriptError> errors;
     app::Script script = app::Script::parse(text, errors);
     ASSERT_TRUE(errors.empty() && script.check().empty());
@@ -109,11 +109,11 @@ TEST(PhotoThroughRunner, AFailedSaveIsLoggedTheFrameAfterThePressAndBeforeTheRun
                ".png: cannot make the folder " + dataDir.string() + "/persistent: ";
     };
     ASSERT_EQ(lines.size(), 4u) << log;
-    EXPECT_NE(lines[0].find("{\"frame\":4,"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("{\"frame\":5,"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(folder), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("{\"frame\":5,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("{\"frame\":6,"), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find(fallback("040506")), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("{\"frame\":24,"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("{\"frame\":24,"), std::string::npos) << lines[3];  // after the last frame
+    EXPECT_NE(lines[2].find("{\"frame\":25,"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("{\"frame\":25,"), std::string::npos) << lines[3];  // after the last frame
     EXPECT_NE(lines[3].find(fallback("040508")), std::string::npos) << lines[3];
 }
