@@ -11,16 +11,13 @@
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 #include "engine/scene/WorldValueContext.h"
-#if __has_include("engine/ui/UiButton.h")
 #include "engine/ui/UiButton.h"
-#define QUELVARO_HAS_UI_BUTTON 1
-#endif
 
 namespace app {
 namespace {
 
 using Args = std::vector<std::string>;
-using nlohmann::ordered_json;
+using ordered_json = engine::JsonLine;
 
 // A token as messages show it: in quotes, cut short when long.
 std::string quotedShort(const std::string& token) {
@@ -102,152 +99,164 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
     return *field;
 }
 
-[[maybe_unused]] const bool registered = [] {
-    addScriptCommand({"frames", "frames N", 1, 1,
-                      [](const Args& a) { return checkCount(a[0], 0, kMaxFrames); },
-                      [](RunContext& ctx, const Args& a) { ctx.runFrames(static_cast<int>(*parseNumber(a[0]))); }});
+// frames N, wait S: the virtual clock moves on.
+void addTimeCommands(ScriptCommandTable& table) {
+    table.add({"frames", "frames N", 1, 1,
+               [](const Args& a) { return checkCount(a[0], 0, kMaxFrames); },
+               [](RunContext& ctx, const Args& a) { ctx.runFrames(static_cast<int>(*parseNumber(a[0]))); }});
 
-    addScriptCommand({"wait", "wait S", 1, 1, [](const Args& a) { return checkSeconds(a[0]); },
-                      [](RunContext& ctx, const Args& a) {
-                          const double target = ctx.world().clock().realSeconds() + *parseNumber(a[0]);
-                          // A small tolerance keeps 60 steps of 1/60 from making a 61st frame.
-                          while (ctx.world().clock().realSeconds() + 1e-9 < target) ctx.runFrames(1);
-                      }});
+    table.add({"wait", "wait S", 1, 1, [](const Args& a) { return checkSeconds(a[0]); },
+               [](RunContext& ctx, const Args& a) {
+                   const double target = ctx.world().clock().realSeconds() + *parseNumber(a[0]);
+                   // A small tolerance keeps 60 steps of 1/60 from making a 61st frame.
+                   while (ctx.world().clock().realSeconds() + 1e-9 < target) ctx.runFrames(1);
+               }});
+}
 
-    addScriptCommand({"key", "key K", 1, 1, [](const Args& a) { return checkKey(a[0]); },
-                      [](RunContext& ctx, const Args& a) {
-                          ctx.world().input().queueKeyDown(engine::Input::keyName(a[0]));
-                      }});
+// Input and screen, taking effect at the next frame.
+void addInputCommands(ScriptCommandTable& table) {
+    table.add({"key", "key K", 1, 1, [](const Args& a) { return checkKey(a[0]); },
+               [](RunContext& ctx, const Args& a) {
+                   ctx.world().input().queueKeyDown(engine::Input::keyName(a[0]));
+               }});
 
-    addScriptCommand({"click", "click PATH", 1, 1, [](const Args& a) { return checkPath(a[0]); },
-                      [](RunContext& ctx, const Args& a) {
-#ifdef QUELVARO_HAS_UI_BUTTON
-                          engine::Node& node = ctx.node(a[0]);
-                          auto* button = node.getComponent<engine::UiButton>();
-                          if (!button) throw std::runtime_error("no button on " + a[0]);
-                          button->tap();
-#else
-                          (void)ctx;
-                          throw std::runtime_error("UI buttons are not built, cannot click " + a[0]);
-#endif
-                      }});
+    table.add({"click", "click PATH", 1, 1, [](const Args& a) { return checkPath(a[0]); },
+               [](RunContext& ctx, const Args& a) {
+                   engine::Node& node = ctx.node(a[0]);
+                   auto* button = node.getComponent<engine::UiButton>();
+                   if (!button) throw std::runtime_error("no button on " + a[0]);
+                   button->tap();
+               }});
 
-    addScriptCommand({"pointer", "pointer down|move|up X Y", 3, 3,
-                      [](const Args& a) -> std::string {
-                          if (a[0] != "down" && a[0] != "move" && a[0] != "up")
-                              return "bad pointer action '" + a[0] + "' (down|move|up)";
-                          for (int i = 1; i < 3; ++i)
-                              if (!parseNumber(a[i])) return "bad number " + quotedShort(a[i]) + " (expected pixels)";
-                          return "";
-                      },
-                      [](RunContext& ctx, const Args& a) {
-                          // Script pixels run down from the top; the engine's run up from the bottom.
-                          const float x = static_cast<float>(*parseNumber(a[1]));
-                          const float y = static_cast<float>(ctx.world().screen().height - *parseNumber(a[2]));
-                          auto& input = ctx.world().input();
-                          if (a[0] == "down") input.queuePointerDown({x, y});
-                          else if (a[0] == "move") input.queuePointerMove({x, y});
-                          else input.queuePointerUp({x, y});
-                      }});
+    table.add({"pointer", "pointer down|move|up X Y", 3, 3,
+               [](const Args& a) -> std::string {
+                   if (a[0] != "down" && a[0] != "move" && a[0] != "up")
+                       return "bad pointer action '" + a[0] + "' (down|move|up)";
+                   for (int i = 1; i < 3; ++i)
+                       if (!parseNumber(a[i])) return "bad number " + quotedShort(a[i]) + " (expected pixels)";
+                   return "";
+               },
+               [](RunContext& ctx, const Args& a) {
+                   // Script pixels run down from the top; the engine's run up from the bottom.
+                   const float x = static_cast<float>(*parseNumber(a[1]));
+                   const float y = static_cast<float>(ctx.world().screen().height - *parseNumber(a[2]));
+                   auto& input = ctx.world().input();
+                   if (a[0] == "down") input.queuePointerDown({x, y});
+                   else if (a[0] == "move") input.queuePointerMove({x, y});
+                   else input.queuePointerUp({x, y});
+               }});
 
-    addScriptCommand({"orientation",
-                      "orientation portrait|portrait-upside-down|landscape-left|landscape-right|face-up|face-down|"
-                      "unknown",
-                      1, 1,
-                      [](const Args& a) -> std::string {
-                          for (const auto& o : kOrientations)
-                              if (a[0] == o.word) return "";
-                          return "bad orientation '" + a[0] +
-                                 "' (portrait|portrait-upside-down|landscape-left|landscape-right|face-up|face-down|"
-                                 "unknown)";
-                      },
-                      [](RunContext& ctx, const Args& a) {
-                          for (const auto& o : kOrientations)
-                              if (a[0] == o.word) ctx.world().input().setDeviceOrientation(o.value);
-                      }});
+    table.add({"orientation",
+               "orientation portrait|portrait-upside-down|landscape-left|landscape-right|face-up|face-down|"
+               "unknown",
+               1, 1,
+               [](const Args& a) -> std::string {
+                   for (const auto& o : kOrientations)
+                       if (a[0] == o.word) return "";
+                   return "bad orientation '" + a[0] +
+                          "' (portrait|portrait-upside-down|landscape-left|landscape-right|face-up|face-down|"
+                          "unknown)";
+               },
+               [](RunContext& ctx, const Args& a) {
+                   for (const auto& o : kOrientations)
+                       if (a[0] == o.word) ctx.world().input().setDeviceOrientation(o.value);
+               }});
 
-    addScriptCommand({"screen", "screen W H", 2, 2,
-                      [](const Args& a) {
-                          std::string e = checkCount(a[0], 1, kMaxScreenPixels);
-                          return e.empty() ? checkCount(a[1], 1, kMaxScreenPixels) : e;
-                      },
-                      [](RunContext& ctx, const Args& a) {
-                          ctx.world().screen().width = static_cast<int>(*parseNumber(a[0]));
-                          ctx.world().screen().height = static_cast<int>(*parseNumber(a[1]));
-                      }});
+    table.add({"screen", "screen W H", 2, 2,
+               [](const Args& a) {
+                   std::string e = checkCount(a[0], 1, kMaxScreenPixels);
+                   return e.empty() ? checkCount(a[1], 1, kMaxScreenPixels) : e;
+               },
+               [](RunContext& ctx, const Args& a) {
+                   ctx.world().screen().width = static_cast<int>(*parseNumber(a[0]));
+                   ctx.world().screen().height = static_cast<int>(*parseNumber(a[1]));
+               }});
+}
 
-    addScriptCommand({"invoke", "invoke PATH#Type.Operation [ARG...]", 1, kAnyArgs,
-                      [](const Args& a) { return checkAddress(a[0]); },
-                      [](RunContext& ctx, const Args& a) {
-                          std::string error;
-                          ComponentAddress address = *ComponentAddress::parse(a[0], error);
-                          engine::Component& c = componentOfType(ctx.node(address.path), address.type);
-                          const engine::OperationInfo* op =
-                              c.typeInfo() ? c.typeInfo()->operation(address.member) : nullptr;
-                          if (!op) throw std::runtime_error("no operation " + address.member + " on " + address.type);
-                          std::vector<engine::Value> values;
-                          for (std::size_t i = 1; i < a.size(); ++i) values.push_back(argumentValue(a[i], ctx.quoted(i)));
-                          engine::WorldValueContext references(ctx.world());
-                          // A failure inside the operation reads as the engine reports any call's failure.
-                          ctx.world().guarded(&c, address.member, [&] { op->call(c, values, references); });
-                      }});
+// invoke, set and get on a component named PATH#Type.
+void addComponentCommands(ScriptCommandTable& table) {
+    table.add({"invoke", "invoke PATH#Type.Operation [ARG...]", 1, kAnyArgs,
+               [](const Args& a) { return checkAddress(a[0]); },
+               [](RunContext& ctx, const Args& a) {
+                   std::string error;
+                   ComponentAddress address = *ComponentAddress::parse(a[0], error);
+                   engine::Component& c = componentOfType(ctx.node(address.path), address.type);
+                   const engine::OperationInfo* op =
+                       c.typeInfo() ? c.typeInfo()->operation(address.member) : nullptr;
+                   if (!op) throw std::runtime_error("no operation " + address.member + " on " + address.type);
+                   std::vector<engine::Value> values;
+                   for (std::size_t i = 1; i < a.size(); ++i) values.push_back(argumentValue(a[i], ctx.quoted(i)));
+                   engine::WorldValueContext references(ctx.world());
+                   // A failure inside the operation reads as the engine reports any call's failure.
+                   ctx.world().guarded(&c, address.member, [&] { op->call(c, values, references); });
+               }});
 
-    addScriptCommand({"set", "set PATH#Type.field VALUE", 2, 2,
-                      [](const Args& a) -> std::string {
-                          std::string e = checkAddress(a[0]);
-                          if (!e.empty()) return e;
-                          // Quoting is not known here; a malformed list or object is wrong either way.
-                          std::string why;
-                          if (!fieldValue(a[1], false, &why)) return "bad JSON value " + quotedShort(a[1]) + ": " + why;
-                          return "";
-                      },
-                      [](RunContext& ctx, const Args& a) {
-                          std::string error;
-                          ComponentAddress address = *ComponentAddress::parse(a[0], error);
-                          engine::Component& c = componentOfType(ctx.node(address.path), address.type);
-                          const engine::FieldInfo& field = fieldOf(c, address);
-                          field.read(c, *fieldValue(a[1], ctx.quoted(1)), engine::WorldValueContext(ctx.world()));
-                      }});
+    table.add({"set", "set PATH#Type.field VALUE", 2, 2,
+               [](const Args& a) -> std::string {
+                   std::string e = checkAddress(a[0]);
+                   if (!e.empty()) return e;
+                   // Quoting is not known here; a malformed list or object is wrong either way.
+                   std::string why;
+                   if (!fieldValue(a[1], false, &why)) return "bad JSON value " + quotedShort(a[1]) + ": " + why;
+                   return "";
+               },
+               [](RunContext& ctx, const Args& a) {
+                   std::string error;
+                   ComponentAddress address = *ComponentAddress::parse(a[0], error);
+                   engine::Component& c = componentOfType(ctx.node(address.path), address.type);
+                   const engine::FieldInfo& field = fieldOf(c, address);
+                   field.read(c, *fieldValue(a[1], ctx.quoted(1)), engine::WorldValueContext(ctx.world()));
+               }});
 
-    addScriptCommand({"get", "get PATH#Type.field", 1, 1, [](const Args& a) { return checkAddress(a[0]); },
-                      [](RunContext& ctx, const Args& a) {
-                          std::string error;
-                          ComponentAddress address = *ComponentAddress::parse(a[0], error);
-                          engine::Component& c = componentOfType(ctx.node(address.path), address.type);
-                          engine::Value value = withShortFloats(fieldOf(c, address).write(c));
-                          ordered_json line;
-                          line["frame"] = ctx.world().time().frameCount;
-                          line["get"] = a[0];
-                          line["value"] = ordered(value);
-                          ctx.printLine(line);
-                      }});
+    table.add({"get", "get PATH#Type.field", 1, 1, [](const Args& a) { return checkAddress(a[0]); },
+               [](RunContext& ctx, const Args& a) {
+                   std::string error;
+                   ComponentAddress address = *ComponentAddress::parse(a[0], error);
+                   engine::Component& c = componentOfType(ctx.node(address.path), address.type);
+                   engine::Value value = withShortFloats(fieldOf(c, address).write(c));
+                   ordered_json line;
+                   line["frame"] = ctx.world().time().frameCount;
+                   line["get"] = a[0];
+                   line["value"] = ordered(value);
+                   ctx.printLine(line);
+               }});
+}
 
-    addScriptCommand({"state", "state PATH", 1, 1, [](const Args& a) { return checkPath(a[0]); },
-                      [](RunContext& ctx, const Args& a) {
-                          engine::Node& n = ctx.node(a[0]);
-                          const engine::Vec3 p = n.position();
-                          const engine::Quat q = n.rotation();
-                          auto f = [](float x) { return shortFloat(static_cast<double>(x)); };
-                          ordered_json line;
-                          line["frame"] = ctx.world().time().frameCount;
-                          line["state"] = a[0];
-                          line["active"] = n.activeSelf();
-                          line["activeInHierarchy"] = n.activeInHierarchy();
-                          line["layer"] = layerValue(n.layer());
-                          line["parent"] = n.parent() ? ordered_json(n.parent()->path()) : ordered_json(nullptr);
-                          line["position"] = {f(p.x), f(p.y), f(p.z)};
-                          line["rotation"] = {f(q.x), f(q.y), f(q.z), f(q.w)};
-                          ctx.printLine(line);
-                      }});
+// state PATH, timescale: what a node and the world show.
+void addStateCommands(ScriptCommandTable& table) {
+    table.add({"state", "state PATH", 1, 1, [](const Args& a) { return checkPath(a[0]); },
+               [](RunContext& ctx, const Args& a) {
+                   engine::Node& n = ctx.node(a[0]);
+                   const engine::Vec3 p = n.position();
+                   const engine::Quat q = n.rotation();
+                   auto f = [](float x) { return shortFloat(static_cast<double>(x)); };
+                   ordered_json line;
+                   line["frame"] = ctx.world().time().frameCount;
+                   line["state"] = a[0];
+                   line["active"] = n.activeSelf();
+                   line["activeInHierarchy"] = n.activeInHierarchy();
+                   line["layer"] = layerValue(n.layer());
+                   line["parent"] = n.parent() ? ordered_json(n.parent()->path()) : ordered_json(nullptr);
+                   line["position"] = {f(p.x), f(p.y), f(p.z)};
+                   line["rotation"] = {f(q.x), f(q.y), f(q.z), f(q.w)};
+                   ctx.printLine(line);
+               }});
 
-    addScriptCommand({"timescale", "timescale", 0, 0, nullptr, [](RunContext& ctx, const Args&) {
-                          ordered_json line;
-                          line["frame"] = ctx.world().time().frameCount;
-                          line["timescale"] = shortFloat(ctx.world().timeScale());
-                          ctx.printLine(line);
-                      }});
-    return true;
-}();
+    table.add({"timescale", "timescale", 0, 0, nullptr, [](RunContext& ctx, const Args&) {
+                   ordered_json line;
+                   line["frame"] = ctx.world().time().frameCount;
+                   line["timescale"] = shortFloat(ctx.world().timeScale());
+                   ctx.printLine(line);
+               }});
+}
 
 }  // namespace
+
+void addBuiltinCommands(ScriptCommandTable& table) {
+    addTimeCommands(table);
+    addInputCommands(table);
+    addComponentCommands(table);
+    addStateCommands(table);
+}
+
 }  // namespace app

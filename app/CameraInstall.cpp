@@ -56,12 +56,11 @@ private:
     bool rgba_ = false;
 };
 
-[[maybe_unused]] const bool kInstalled =
-    addServiceInstaller("frame", [](engine::World& world, const RunOptions&) {
-        engine::FrameService& frames = engine::FrameService::install(world);
-        auto background = std::make_shared<CameraBackground>(world);
-        frames.setBackgroundProvider([background] { return background->latest(); });
-    });
-
 }  // namespace
+
+void installFrameService(engine::World& world, const RunOptions&) {
+    engine::FrameService& frames = engine::FrameService::install(world);
+    auto background = std::make_shared<CameraBackground>(world);
+    frames.setBackgroundProvider([background] { return background->latest(); });
+}
 }  // namespace app

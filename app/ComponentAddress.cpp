@@ -19,12 +19,7 @@ std::optional<ComponentAddress> ComponentAddress::parse(const std::string& text,
 }
 
 engine::Component& componentOfType(engine::Node& node, const std::string& type) {
-    for (const auto& c : node.components()) {
-        if (c->isDestroyed()) continue;
-        for (const engine::TypeInfo* t = c->typeInfo(); t; t = t->base())
-            if (t->name == type) return *c;
-        if (!c->typeInfo() && c->typeName() == type) return *c;
-    }
+    if (engine::Component* c = engine::findComponentNamed(node, type)) return *c;
     throw std::runtime_error("no component " + type + " on " + node.path());
 }
 

@@ -23,24 +23,26 @@ engine::FrameService& frameService(engine::World& world) {
     return *frames;
 }
 
-[[maybe_unused]] const bool kScreenshot = addScriptCommand({
-    "screenshot", "screenshot FILE", 1, 1,
-    [](const std::vector<std::string>& a) -> std::string {
-        return a[0].empty() ? "screenshot needs a file name" : "";
-    },
-    [](RunContext& ctx, const std::vector<std::string>& a) {
-        engine::FrameService& frames = frameService(ctx.world());
-        // The world as the last frame left it.
-        frames.drawNow();
-        const fs::path file(a[0]);
-        std::error_code ec;
-        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-        std::string error = engine::PngFile::save(file.string(), frames.frame().toImage());
-        if (!error.empty()) throw std::runtime_error(error);
-    },
-});
-
 }  // namespace
+
+void addFrameCommands(ScriptCommandTable& table) {
+    table.add({
+        "screenshot", "screenshot FILE", 1, 1,
+        [](const std::vector<std::string>& a) -> std::string {
+            return a[0].empty() ? "screenshot needs a file name" : "";
+        },
+        [](RunContext& ctx, const std::vector<std::string>& a) {
+            engine::FrameService& frames = frameService(ctx.world());
+            // The world as the last frame left it.
+            frames.drawNow();
+            const fs::path file(a[0]);
+            std::error_code ec;
+            if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+            std::string error = engine::PngFile::save(file.string(), frames.frame().toImage());
+            if (!error.empty()) throw std::runtime_error(error);
+        },
+    });
+}
 
 std::string startFrameOutput(engine::World& world, const std::string& dir, int every) {
     if (every < 1) return "--frames-every must be 1 or more, got " + std::to_string(every);

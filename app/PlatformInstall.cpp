@@ -25,7 +25,9 @@ void logGalleryErrors(engine::World& world, gallery::GalleryService& gallery) {
     for (std::string& e : gallery.takeErrors()) world.log().error(std::move(e));
 }
 
-[[maybe_unused]] const bool installed = addServiceInstaller("device", [](engine::World& world, const RunOptions& options) {
+}  // namespace
+
+void installDeviceServices(engine::World& world, const RunOptions& options) {
     engine::DeviceStorage storage(options.dataDir.empty() ? world.dataDir() : options.dataDir);
     world.setService(std::make_shared<engine::DeviceStorage>(storage));
 
@@ -58,30 +60,22 @@ void logGalleryErrors(engine::World& world, gallery::GalleryService& gallery) {
         // Live runs never wait for the disk: errors show when they are known.
         world.addStage(engine::FrameStage::Draw, [&world, g = gallery.get()] { logGalleryErrors(world, *g); });
     }
-});
+}
 
 // The saves of a run's last frames, and their errors, before the world goes.
-[[maybe_unused]] const bool finished = addServiceFinisher("device", [](engine::World& world) {
+void finishDeviceServices(engine::World& world) {
     if (auto* g = world.service<gallery::GalleryService>()) {
         g->waitIdle();
         logGalleryErrors(world, *g);
     }
-});
+}
+
+namespace {
 
 std::string checkPermission(const std::vector<std::string>& args) {
     const std::string& a = args[0];
     return a == "granted" || a == "denied" || a == "should-ask" ? "" : "expected granted, denied or should-ask";
 }
-
-[[maybe_unused]] const bool permissionCommand = addScriptCommand(
-    {"permission", "permission granted|denied|should-ask", 1, 1, checkPermission,
-     [](RunContext& ctx, const std::vector<std::string>& args) {
-         auto* p = dynamic_cast<permissions::ScriptedPermissions*>(ctx.world().service<permissions::PermissionService>());
-         if (!p) throw std::runtime_error("permissions are not scripted in this run");
-         p->setAnswer(args[0] == "granted"  ? permissions::PermissionAnswer::Granted
-                      : args[0] == "denied" ? permissions::PermissionAnswer::Denied
-                                            : permissions::PermissionAnswer::ShouldAsk);
-     }});
 
 std::string checkLux(const std::vector<std::string>& args) {
     // The sensor's reading is a float: a number beyond its range would read as infinite.
@@ -90,12 +84,24 @@ std::string checkLux(const std::vector<std::string>& args) {
     return "expected a finite number of lux, got '" + args[0] + "'";
 }
 
-[[maybe_unused]] const bool luxCommand = addScriptCommand({"lux", "lux V", 1, 1, checkLux,
-                                          [](RunContext& ctx, const std::vector<std::string>& args) {
-                                              auto* lux = ctx.world().service<lightsensor::ScriptedLux>();
-                                              if (!lux) throw std::runtime_error("the light sensor is not scripted in this run");
-                                              lux->set(static_cast<float>(*parseNumber(args[0])));
-                                          }});
-
 }  // namespace
+
+void addDeviceCommands(ScriptCommandTable& table) {
+    table.add({"permission", "permission granted|denied|should-ask", 1, 1, checkPermission,
+               [](RunContext& ctx, const std::vector<std::string>& args) {
+                   auto* p = dynamic_cast<permissions::ScriptedPermissions*>(
+                       ctx.world().service<permissions::PermissionService>());
+                   if (!p) throw std::runtime_error("permissions are not scripted in this run");
+                   p->setAnswer(args[0] == "granted"  ? permissions::PermissionAnswer::Granted
+                                : args[0] == "denied" ? permissions::PermissionAnswer::Denied
+                                                      : permissions::PermissionAnswer::ShouldAsk);
+               }});
+
+    table.add({"lux", "lux V", 1, 1, checkLux, [](RunContext& ctx, const std::vector<std::string>& args) {
+                   auto* lux = ctx.world().service<lightsensor::ScriptedLux>();
+                   if (!lux) throw std::runtime_error("the light sensor is not scripted in this run");
+                   lux->set(static_cast<float>(*parseNumber(args[0])));
+               }});
+}
+
 }  // namespace app

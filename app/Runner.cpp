@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/AppTypes.h"
 #include "app/FrameCommands.h"
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
@@ -122,6 +123,7 @@ bool Runner::start() {
     runOptions.mode = options_.mode;
     runOptions.dataDir = dataDir;
     runOptions.sourceDir = sourceDir.string();
+    registerAppTypes(world_->types());
     installServices(*world_, runOptions);
     if (options_.prepareWorld && !options_.prepareWorld(*world_)) return false;
     if (!options_.audioOut.empty()) {

@@ -1,18 +1,10 @@
 #include "app/ScriptCommands.h"
 
-#include <map>
-#include <memory>
 #include <stdexcept>
 
 #include "engine/World.h"
 
 namespace app {
-namespace {
-std::map<std::string, std::unique_ptr<ScriptCommand>>& table() {
-    static std::map<std::string, std::unique_ptr<ScriptCommand>> commands;
-    return commands;
-}
-}  // namespace
 
 engine::Node& RunContext::node(const std::string& path) {
     engine::Node* n = world_.find(path);
@@ -20,24 +12,33 @@ engine::Node& RunContext::node(const std::string& path) {
     return *n;
 }
 
-bool addScriptCommand(ScriptCommand command) {
-    auto& t = table();
-    if (t.count(command.name)) return false;
+void ScriptCommandTable::add(ScriptCommand command) {
     std::string name = command.name;
-    t[name] = std::make_unique<ScriptCommand>(std::move(command));
-    return true;
+    if (!commands_.emplace(name, std::move(command)).second)
+        throw std::logic_error("script command " + name + " is added twice");
 }
 
-const ScriptCommand* findScriptCommand(const std::string& name) {
-    auto& t = table();
-    auto it = t.find(name);
-    return it == t.end() ? nullptr : it->second.get();
+const ScriptCommand* ScriptCommandTable::find(const std::string& name) const {
+    auto it = commands_.find(name);
+    return it == commands_.end() ? nullptr : &it->second;
 }
 
-std::vector<const ScriptCommand*> allScriptCommands() {
+std::vector<const ScriptCommand*> ScriptCommandTable::all() const {
     std::vector<const ScriptCommand*> out;
-    for (auto& [name, c] : table()) out.push_back(c.get());
+    for (const auto& [name, c] : commands_) out.push_back(&c);
     return out;
+}
+
+const ScriptCommandTable& scriptCommands() {
+    static const ScriptCommandTable table = [] {
+        ScriptCommandTable t;
+        addBuiltinCommands(t);
+        addDeviceCommands(t);
+        addFrameCommands(t);
+        addTrackingCommands(t);
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace app

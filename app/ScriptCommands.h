@@ -1,9 +1,11 @@
-// The runner's script commands, by name. Each command is registered once,
-// from the file of the feature it drives (tracking, permissions, light
-// sensor, ...), so the runner itself knows none of them by name.
+// The runner's script commands, by name. Each feature's file (tracking,
+// permissions, light sensor, frames, ...) adds its commands in one function;
+// scriptCommands() makes the table from all of them at first use, so the
+// runner itself knows none of them by name.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,9 +63,26 @@ struct ScriptCommand {
     std::function<void(RunContext&, const std::vector<std::string>& args)> run;
 };
 
-// Registers a command (from a static initialiser); false if the name is taken.
-bool addScriptCommand(ScriptCommand command);
-const ScriptCommand* findScriptCommand(const std::string& name);
-std::vector<const ScriptCommand*> allScriptCommands();
+class ScriptCommandTable {
+public:
+    // A second command of one name is a programming error (std::logic_error).
+    void add(ScriptCommand command);
+    const ScriptCommand* find(const std::string& name) const;
+    std::vector<const ScriptCommand*> all() const;  // by name
+
+private:
+    std::map<std::string, ScriptCommand> commands_;
+};
+
+// Each feature's commands. A new feature adds its own function here and
+// calls it from scriptCommands() in ScriptCommands.cpp.
+void addBuiltinCommands(ScriptCommandTable& table);   // BuiltinCommands.cpp
+void addDeviceCommands(ScriptCommandTable& table);    // PlatformInstall.cpp: permission, lux
+void addFrameCommands(ScriptCommandTable& table);     // FrameCommands.cpp: screenshot
+void addTrackingCommands(ScriptCommandTable& table);  // TrackingCommands.cpp
+
+// Every command of the runner.
+const ScriptCommandTable& scriptCommands();
+inline const ScriptCommand* findScriptCommand(const std::string& name) { return scriptCommands().find(name); }
 
 }  // namespace app

@@ -1,10 +1,9 @@
 // Platform services (tracking engine, tween service, gallery, permissions,
-// light sensor) are put into a world by installers that each service's
-// feature registers from its own file; the runner and the live app run them
-// all when they make a world.
+// light sensor, frames, web links) are put into a world by one installer per
+// feature, each in its own file; installServices() runs them all, in the
+// order below, when the runner or the live app makes a world.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -24,17 +23,19 @@ struct RunOptions {
     std::string sourceDir;   // where scenes/ and assets/ are
 };
 
-using ServiceInstaller = std::function<void(engine::World&, const RunOptions&)>;
+void installDeviceServices(engine::World& world, const RunOptions& options);  // PlatformInstall.cpp
+void installFrameService(engine::World& world, const RunOptions& options);    // CameraInstall.cpp
+void installTracking(engine::World& world, const RunOptions& options);        // TrackingInstall.cpp
+void installTween(engine::World& world, const RunOptions& options);           // TweenInstall.cpp
+void installUrlOpener(engine::World& world, const RunOptions& options);       // UrlOpenerInstall.cpp
 
-// Registers an installer (from a static initialiser); they run in name order.
-bool addServiceInstaller(std::string name, ServiceInstaller installer);
 void installServices(engine::World& world, const RunOptions& options);
 
 // Work a service finishes when a run ends, while the log still has its
-// outputs (the gallery's last saves and their errors). Registered like the
-// installers; the runner runs them in name order before its world goes.
-using ServiceFinisher = std::function<void(engine::World&)>;
-bool addServiceFinisher(std::string name, ServiceFinisher finisher);
+// outputs (the gallery's last saves and their errors); the runner runs them
+// before its world goes.
+void finishDeviceServices(engine::World& world);  // PlatformInstall.cpp
+
 void finishServices(engine::World& world);
 
 }  // namespace app

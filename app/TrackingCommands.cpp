@@ -66,76 +66,82 @@ std::string checkByte(const std::string& text, const char* name) {
     return "";
 }
 
-[[maybe_unused]] const bool kStatus = app::addScriptCommand({
-    "status", "status NODE no-pose|limited|detected|tracked|extended-tracked", 2, 2,
-    [](const Args& a) -> std::string {
-        if (!tracking::parseStatus(a[1]))
-            return "unknown status '" + a[1] + "' (no-pose, limited, detected, tracked, extended-tracked)";
-        return "";
-    },
-    [](app::RunContext& ctx, const Args& a) {
-        scripted(ctx.world()).queueStatus(labelTarget(ctx, a[0]), *tracking::parseStatus(a[1]));
-    },
-});
-
-[[maybe_unused]] const bool kPose = app::addScriptCommand({
-    "pose", "pose NODE X Y Z [RX RY RZ]", 4, 7,
-    [](const Args& a) -> std::string {
-        if (a.size() != 4 && a.size() != 7) return "pose takes a position and, optionally, three rotation angles";
-        return checkNumbers(a, 1);
-    },
-    [](app::RunContext& ctx, const Args& a) {
-        float v[6] = {0, 0, 0, 0, 0, 0};
-        for (std::size_t i = 1; i < a.size(); ++i) parseFloat(a[i], v[i - 1]);
-        scripted(ctx.world()).queuePose(labelTarget(ctx, a[0]), {v[0], v[1], v[2]},
-                                        engine::Quat::euler(v[3], v[4], v[5]));
-    },
-});
-
-[[maybe_unused]] const bool kTracking = app::addScriptCommand({
-    "tracking", "tracking started|paused|resumed", 1, 1,
-    [](const Args& a) -> std::string {
-        if (a[0] != "started" && a[0] != "paused" && a[0] != "resumed")
-            return "unknown tracking event '" + a[0] + "' (started, paused, resumed)";
-        return "";
-    },
-    [](app::RunContext& ctx, const Args& a) {
-        using L = tracking::ScriptedTracking::Lifecycle;
-        scripted(ctx.world()).queueLifecycle(a[0] == "started" ? L::Started : a[0] == "paused" ? L::Paused : L::Resumed);
-    },
-});
-
-[[maybe_unused]] const bool kCamera = app::addScriptCommand({
-    "camera", "camera W H R G B", 5, 5,
-    [](const Args& a) -> std::string {
-        int v;
-        for (int i = 0; i < 2; ++i)
-            if (!parseInt(a[i], v) || v <= 0 || v > 8192)
-                return std::string(i == 0 ? "width" : "height") + " must be a whole number 1 to 8192, got '" + a[i] + "'";
-        for (int i = 2; i < 5; ++i)
-            if (auto e = checkByte(a[i], i == 2 ? "red" : i == 3 ? "green" : "blue"); !e.empty()) return e;
-        return "";
-    },
-    [](app::RunContext& ctx, const Args& a) {
-        int w, h, r, g, b;
-        parseInt(a[0], w), parseInt(a[1], h), parseInt(a[2], r), parseInt(a[3], g), parseInt(a[4], b);
-        scripted(ctx.world()).scriptedCamera().setUniformImage(w, h, static_cast<std::uint8_t>(r),
-                                                               static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
-    },
-});
-
-[[maybe_unused]] const bool kCameraFile = app::addScriptCommand({
-    "camera-file", "camera-file PNG", 1, 1, [](const Args&) -> std::string { return ""; },
-    [](app::RunContext& ctx, const Args& a) {
-        engine::Image image;
-        std::string error = engine::PngFile::load(a[0], image);
-        if (!error.empty()) throw std::runtime_error(error);
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
-        const int channels = image.channels();
-        for (std::size_t p = 0, n = static_cast<std::size_t>(image.width) * image.height; p < n; ++p)
-            for (int c = 0; c < 3; ++c) rgb[p * 3 + c] = image.pixels[p * channels + c];
-        scripted(ctx.world()).scriptedCamera().setImage(image.width, image.height, std::move(rgb));
-    },
-});
-
 }  // namespace
+
+namespace app {
+
+void addTrackingCommands(ScriptCommandTable& table) {
+    table.add({
+        "status", "status NODE no-pose|limited|detected|tracked|extended-tracked", 2, 2,
+        [](const Args& a) -> std::string {
+            if (!tracking::parseStatus(a[1]))
+                return "unknown status '" + a[1] + "' (no-pose, limited, detected, tracked, extended-tracked)";
+            return "";
+        },
+        [](app::RunContext& ctx, const Args& a) {
+            scripted(ctx.world()).queueStatus(labelTarget(ctx, a[0]), *tracking::parseStatus(a[1]));
+        },
+    });
+
+    table.add({
+        "pose", "pose NODE X Y Z [RX RY RZ]", 4, 7,
+        [](const Args& a) -> std::string {
+            if (a.size() != 4 && a.size() != 7) return "pose takes a position and, optionally, three rotation angles";
+            return checkNumbers(a, 1);
+        },
+        [](app::RunContext& ctx, const Args& a) {
+            float v[6] = {0, 0, 0, 0, 0, 0};
+            for (std::size_t i = 1; i < a.size(); ++i) parseFloat(a[i], v[i - 1]);
+            scripted(ctx.world()).queuePose(labelTarget(ctx, a[0]), {v[0], v[1], v[2]},
+                                            engine::Quat::euler(v[3], v[4], v[5]));
+        },
+    });
+
+    table.add({
+        "tracking", "tracking started|paused|resumed", 1, 1,
+        [](const Args& a) -> std::string {
+            if (a[0] != "started" && a[0] != "paused" && a[0] != "resumed")
+                return "unknown tracking event '" + a[0] + "' (started, paused, resumed)";
+            return "";
+        },
+        [](app::RunContext& ctx, const Args& a) {
+            using L = tracking::ScriptedTracking::Lifecycle;
+            scripted(ctx.world()).queueLifecycle(a[0] == "started" ? L::Started : a[0] == "paused" ? L::Paused : L::Resumed);
+        },
+    });
+
+    table.add({
+        "camera", "camera W H R G B", 5, 5,
+        [](const Args& a) -> std::string {
+            int v;
+            for (int i = 0; i < 2; ++i)
+                if (!parseInt(a[i], v) || v <= 0 || v > 8192)
+                    return std::string(i == 0 ? "width" : "height") + " must be a whole number 1 to 8192, got '" + a[i] + "'";
+            for (int i = 2; i < 5; ++i)
+                if (auto e = checkByte(a[i], i == 2 ? "red" : i == 3 ? "green" : "blue"); !e.empty()) return e;
+            return "";
+        },
+        [](app::RunContext& ctx, const Args& a) {
+            int w, h, r, g, b;
+            parseInt(a[0], w), parseInt(a[1], h), parseInt(a[2], r), parseInt(a[3], g), parseInt(a[4], b);
+            scripted(ctx.world()).scriptedCamera().setUniformImage(w, h, static_cast<std::uint8_t>(r),
+                                                                   static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
+        },
+    });
+
+    table.add({
+        "camera-file", "camera-file PNG", 1, 1, [](const Args&) -> std::string { return ""; },
+        [](app::RunContext& ctx, const Args& a) {
+            engine::Image image;
+            std::string error = engine::PngFile::load(a[0], image);
+            if (!error.empty()) throw std::runtime_error(error);
+            std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
+            const int channels = image.channels();
+            for (std::size_t p = 0, n = static_cast<std::size_t>(image.width) * image.height; p < n; ++p)
+                for (int c = 0; c < 3; ++c) rgb[p * 3 + c] = image.pixels[p * channels + c];
+            scripted(ctx.world()).scriptedCamera().setImage(image.width, image.height, std::move(rgb));
+        },
+    });
+}
+
+}  // namespace app

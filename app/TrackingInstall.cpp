@@ -6,12 +6,11 @@
 #include "platform/tracking/ScriptedTracking.h"
 #include "platform/tracking/TrackingEngine.h"
 
-namespace {
+namespace app {
 
-[[maybe_unused]] const bool kInstalled = app::addServiceInstaller(
-    "tracking", [](engine::World& world, const app::RunOptions& options) {
-        if (options.mode != app::RunMode::Scripted) return;
-        tracking::TrackingEngine::install(world, std::make_unique<tracking::ScriptedTracking>());
-    });
+void installTracking(engine::World& world, const RunOptions& options) {
+    if (options.mode != RunMode::Scripted) return;
+    tracking::TrackingEngine::install(world, std::make_unique<tracking::ScriptedTracking>());
+}
 
-}  // namespace
+}  // namespace app

@@ -2,7 +2,8 @@
 #include "app/ServiceInstallers.h"
 #include "platform/tween/TweenService.h"
 
-namespace {
-[[maybe_unused]] const bool registered = app::addServiceInstaller(
-    "tween", [](engine::World& world, const app::RunOptions&) { tween::TweenService::install(world); });
-}  // namespace
+namespace app {
+
+void installTween(engine::World& world, const RunOptions&) { tween::TweenService::install(world); }
+
+}  // namespace app

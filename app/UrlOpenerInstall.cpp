@@ -4,9 +4,10 @@
 #include "app/ServiceInstallers.h"
 #include "ui/UrlLaunchRecord.h"
 
-namespace {
-[[maybe_unused]] const bool registered =
-    app::addServiceInstaller("url-opener", [](engine::World& world, const app::RunOptions& options) {
-        if (options.mode == app::RunMode::Scripted) UrlLaunchRecord::install(world);
-    });
-}  // namespace
+namespace app {
+
+void installUrlOpener(engine::World& world, const RunOptions& options) {
+    if (options.mode == RunMode::Scripted) UrlLaunchRecord::install(world);
+}
+
+}  // namespace app

@@ -62,7 +62,7 @@ struct BenchCue : Component {
 
 }  // namespace
 
-QUELVARO_COMPONENT(BenchCue, t) { t.op("Beat", &BenchCue::Beat); }
+void describeBenchCue(engine::TypeBuilder<BenchCue>& t) { t.op("Beat", &BenchCue::Beat); }
 
 namespace {
 
@@ -72,6 +72,7 @@ struct Scene {
     AnimationClip clip;
 
     Scene() {
+        world.types().add<BenchCue>("BenchCue", describeBenchCue);
         clip.name = "Sway";
         clip.length = 1;
         clip.wrapMode = WrapMode::Loop;

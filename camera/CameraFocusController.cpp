@@ -32,7 +32,7 @@ void CameraFocusController::requestContinuousFocus() {
     engine->camera().setFocusMode(tracking::FocusMode::ContinuousAuto);
 }
 
-QUELVARO_COMPONENT(CameraFocusController, t) {
+void CameraFocusController::describe(engine::TypeBuilder<CameraFocusController>& t) {
     t.op("OnTrackingEngineStarted", &CameraFocusController::OnTrackingEngineStarted)
         .op("OnPaused", &CameraFocusController::OnPaused);
 }

@@ -9,6 +9,7 @@ namespace quelvaro {
 
 class CameraFocusController : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CameraFocusController>& type);
     void start() override;
 
     void OnTrackingEngineStarted();

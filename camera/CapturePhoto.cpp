@@ -91,7 +91,7 @@ void CapturePhoto::Capture() {
         .saveImage(std::move(photo), kAlbum, path + ".png");
 }
 
-QUELVARO_COMPONENT(CapturePhoto, t) {
+void CapturePhoto::describe(engine::TypeBuilder<CapturePhoto>& t) {
     t.field("animacion", &CapturePhoto::animacion)
         .field("panel4", &CapturePhoto::panel4)
         .field("panel5", &CapturePhoto::panel5)

@@ -20,6 +20,7 @@ namespace quelvaro {
 
 class CapturePhoto : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CapturePhoto>& type);
     engine::Ref<engine::Animator> animacion;
     engine::Ref<engine::Node> panel4;
     engine::Ref<engine::Node> panel5;

@@ -29,7 +29,7 @@ engine::Routine LightIntensityController::follow() {
     }
 }
 
-QUELVARO_COMPONENT(LightIntensityController, t) {
+void LightIntensityController::describe(engine::TypeBuilder<LightIntensityController>& t) {
     t.field("initialLightIntensity", &LightIntensityController::initialLightIntensity)
         .field("curSceneIntensity", &LightIntensityController::curSceneIntensity);
 }

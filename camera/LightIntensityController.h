@@ -18,6 +18,7 @@ class LightSensorPluginScript;
 
 class LightIntensityController : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LightIntensityController>& type);
     float initialLightIntensity = 0.1f;
     std::optional<float> curSceneIntensity = 0.0f;
 

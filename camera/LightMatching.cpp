@@ -163,7 +163,7 @@ void LightMatching::estimate() {
     }
 }
 
-QUELVARO_COMPONENT(LightMatching, t) {
+void LightMatching::describe(engine::TypeBuilder<LightMatching>& t) {
     t.field("LightOutput1", &LightMatching::LightOutput1)
         .field("LightOutput2", &LightMatching::LightOutput2)
         .field("debugging", &LightMatching::debugging)

@@ -27,6 +27,7 @@ namespace quelvaro {
 
 class LightMatching : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LightMatching>& type);
     engine::Ref<engine::UiText> LightOutput1;
     engine::Ref<engine::UiText> LightOutput2;
     bool debugging = false;

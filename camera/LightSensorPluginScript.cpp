@@ -20,6 +20,6 @@ float LightSensorPluginScript::getLux() {
     return jo->call("getLux", {}).number;
 }
 
-QUELVARO_COMPONENT(LightSensorPluginScript, t) { t.op("getLux", &LightSensorPluginScript::getLux); }
+void LightSensorPluginScript::describe(engine::TypeBuilder<LightSensorPluginScript>& t) { t.op("getLux", &LightSensorPluginScript::getLux); }
 
 }  // namespace quelvaro

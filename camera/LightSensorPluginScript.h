@@ -11,6 +11,7 @@ namespace quelvaro {
 
 class LightSensorPluginScript : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LightSensorPluginScript>& type);
     void start() override;
     float getLux();
 

@@ -83,7 +83,7 @@ void CameraSelector::update() {
     }
 }
 
-QUELVARO_COMPONENT(CameraSelector, t) {
+void CameraSelector::describe(engine::TypeBuilder<CameraSelector>& t) {
     t.field("arCamera", &CameraSelector::arCamera)
         .field("editorCamera", &CameraSelector::editorCamera)
         .field("cameraLunaroPosition", &CameraSelector::cameraLunaroPosition)

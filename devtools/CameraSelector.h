@@ -26,6 +26,7 @@ class SceneHandlerMorvena;
 
 class CameraSelector : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CameraSelector>& type);
     engine::Ref<engine::Node> arCamera;
     engine::Ref<engine::Node> editorCamera;
     engine::Ref<engine::Node> cameraLunaroPosition;

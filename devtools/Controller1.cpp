@@ -110,7 +110,7 @@ bool Controller1::IsSameClass(const std::string& marcador) const {
            (currentMarcador == "lunaro" && engine::UnicodeText::contains(marcador, "lunaro"));
 }
 
-QUELVARO_COMPONENT(Controller1, t) {
+void Controller1::describe(engine::TypeBuilder<Controller1>& t) {
     t.field("morvena", &Controller1::morvena)
         .field("lunaro", &Controller1::lunaro)
         .field("lstMarcadoresLunaroActivos", &Controller1::lstMarcadoresLunaroActivos)

@@ -20,6 +20,7 @@ namespace quelvaro {
 
 class Controller1 : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Controller1>& type);
     engine::Ref<ARScene> morvena;
     engine::Ref<ARScene> lunaro;
     std::vector<engine::Ref<engine::Node>> lstMarcadoresLunaroActivos;

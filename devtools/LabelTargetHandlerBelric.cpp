@@ -58,7 +58,7 @@ void LabelTargetHandlerBelric::OnTrackingLost() {
     sceneHandler->OnTrackingLost();
 }
 
-QUELVARO_COMPONENT(LabelTargetHandlerBelric, t) {
+void LabelTargetHandlerBelric::describe(engine::TypeBuilder<LabelTargetHandlerBelric>& t) {
     t.field("sceneGeneral", &LabelTargetHandlerBelric::sceneGeneral)
         .field("sceneHandler", &LabelTargetHandlerBelric::sceneHandler)
         .field("m_PreviousStatus", &LabelTargetHandlerBelric::m_PreviousStatus)

@@ -16,6 +16,7 @@ namespace quelvaro {
 
 class LabelTargetHandlerBelric : public engine::Component, public tracking::TrackingStatusHandler {
 public:
+    static void describe(engine::TypeBuilder<LabelTargetHandlerBelric>& type);
     engine::Ref<engine::Node> sceneGeneral;
     engine::Ref<SceneHandler> sceneHandler;
 

@@ -42,7 +42,7 @@ void LabelTargetHandlerTavrin::OnTrackingLost() {
     sceneHandlerMorvena->OnTrackingLost();
 }
 
-QUELVARO_COMPONENT(LabelTargetHandlerTavrin, t) {
+void LabelTargetHandlerTavrin::describe(engine::TypeBuilder<LabelTargetHandlerTavrin>& t) {
     t.field("sceneGeneral", &LabelTargetHandlerTavrin::sceneGeneral)
         .field("sceneHandlerMorvena", &LabelTargetHandlerTavrin::sceneHandlerMorvena)
         .field("m_PreviousStatus", &LabelTargetHandlerTavrin::m_PreviousStatus)

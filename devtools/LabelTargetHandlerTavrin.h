@@ -14,6 +14,7 @@ namespace quelvaro {
 
 class LabelTargetHandlerTavrin : public engine::Component, public tracking::TrackingStatusHandler {
 public:
+    static void describe(engine::TypeBuilder<LabelTargetHandlerTavrin>& type);
     engine::Ref<engine::Node> sceneGeneral;
     engine::Ref<SceneHandlerMorvena> sceneHandlerMorvena;
 

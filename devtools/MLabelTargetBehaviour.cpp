@@ -36,7 +36,7 @@ bool MLabelTargetBehaviour::IsBothTargetsTracked() const {
     return true;
 }
 
-QUELVARO_COMPONENT(MLabelTargetBehaviour, t) {
+void MLabelTargetBehaviour::describe(engine::TypeBuilder<MLabelTargetBehaviour>& t) {
     t.field("isTracked", &MLabelTargetBehaviour::isTracked).field("sceneModel", &MLabelTargetBehaviour::sceneModel);
 }
 

@@ -11,6 +11,7 @@ namespace quelvaro {
 
 class MLabelTargetBehaviour : public engine::Component, public tracking::TrackingStatusHandler {
 public:
+    static void describe(engine::TypeBuilder<MLabelTargetBehaviour>& type);
     bool isTracked = false;
     engine::Ref<engine::Node> sceneModel;
 

@@ -21,7 +21,7 @@ void Pruebas::update() {
     }
 }
 
-QUELVARO_COMPONENT(Pruebas, t) {
+void Pruebas::describe(engine::TypeBuilder<Pruebas>& t) {
     t.field("morvena", &Pruebas::morvena).field("lunaro", &Pruebas::lunaro).field("controller", &Pruebas::controller);
 }
 

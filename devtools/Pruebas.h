@@ -16,6 +16,7 @@ namespace quelvaro {
 
 class Pruebas : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Pruebas>& type);
     std::vector<engine::Ref<engine::Node>> morvena;
     std::vector<engine::Ref<engine::Node>> lunaro;
     engine::Ref<Controller> controller;

@@ -6,7 +6,7 @@
 
 namespace quelvaro {
 
-QUELVARO_COMPONENT(pruebasDorvan, t) {
+void pruebasDorvan::describe(engine::TypeBuilder<pruebasDorvan>& t) {
     t.field("controller", &pruebasDorvan::controller)
         .field("father1", &pruebasDorvan::father1)
         .field("father2", &pruebasDorvan::father2);

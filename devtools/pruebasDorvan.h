@@ -12,6 +12,7 @@ namespace quelvaro {
 
 class pruebasDorvan : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<pruebasDorvan>& type);
     engine::Ref<Controller> controller;
     engine::Ref<LabelTargetHandlerWithController> father1;
     engine::Ref<LabelTargetHandlerWithController> father2;

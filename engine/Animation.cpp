@@ -141,48 +141,16 @@ void Animation::advance(double dt) {
     stepping_ = false;
 }
 
-namespace {
-
-// Operations that take an optional clip name: `play` and `play NAME`.
-template <void (*NoName)(Animation&), void (*WithName)(Animation&, const std::string&)>
-OperationInfo optionalNameOp(std::string name) {
-    return {name, 1, [name](Component& c, const std::vector<Value>& args, const ValueContext& ctx) {
-                auto& a = static_cast<Animation&>(c);
-                if (args.empty())
-                    NoName(a);
-                else if (args.size() == 1)
-                    WithName(a, ValueCodec<std::string>::read(args[0], ctx));
-                else
-                    throw ValueError(name + " takes 0 or 1 argument(s), got " + std::to_string(args.size()));
-            }};
-}
-
-void playDefault(Animation& a) { a.play(); }
-void playNamed(Animation& a, const std::string& n) { a.play(n); }
-void stopAll(Animation& a) { a.stop(); }
-void stopNamed(Animation& a, const std::string& n) { a.stop(n); }
-void rewindAll(Animation& a) { a.rewind(); }
-void rewindNamed(Animation& a, const std::string& n) { a.rewind(n); }
-
-bool readPlaying(const Animation& a) { return a.isPlaying(); }
-
-}  // namespace
-
-QUELVARO_COMPONENT(Animation, t) {
+void Animation::describe(TypeBuilder<Animation>& t) {
     t.field("clip", &Animation::clip)
         .field("clips", &Animation::clips)
         .field("playAutomatically", &Animation::playAutomatically)
-        .field("speed", &Animation::speed);
-    TypeInfo& info = TypeRegistry::global().add("Animation", typeid(Animation));
-    info.operations.push_back(optionalNameOp<playDefault, playNamed>("play"));
-    info.operations.push_back(optionalNameOp<stopAll, stopNamed>("stop"));
-    info.operations.push_back(optionalNameOp<rewindAll, rewindNamed>("rewind"));
-    // Read-only, for the runner's `get`.
-    info.fields.push_back({"isPlaying", "boolean",
-                           [](Component&, const Value&, const ValueContext&) {
-                               throw ValueError("isPlaying is read-only");
-                           },
-                           [](const Component& c) { return Value(readPlaying(static_cast<const Animation&>(c))); }});
+        .field("speed", &Animation::speed)
+        .readOnly("isPlaying", [](const Animation& a) { return a.isPlaying(); })
+        .op("play", [](Animation& a) { a.play(); }, [](Animation& a, const std::string& name) { a.play(name); })
+        .op("stop", [](Animation& a) { a.stop(); }, [](Animation& a, const std::string& name) { a.stop(name); })
+        .op("rewind", [](Animation& a) { a.rewind(); },
+            [](Animation& a, const std::string& name) { a.rewind(name); });
 }
 
 }  // namespace engine

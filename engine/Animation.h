@@ -19,6 +19,7 @@ class AnimationSystem;
 
 class Animation : public Component {
 public:
+    static void describe(TypeBuilder<Animation>& type);
     Animation() = default;
     ~Animation() override;
 

@@ -61,7 +61,7 @@ void Animator::advance(double dt) {
     current_.step(*this, node(), dt * speed);
 }
 
-QUELVARO_COMPONENT(Animator, t) {
+void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("clips", &Animator::clips)
         .field("defaultState", &Animator::defaultState)
         .field("speed", &Animator::speed)

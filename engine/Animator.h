@@ -17,6 +17,7 @@ class AnimationSystem;
 
 class Animator : public Component {
 public:
+    static void describe(TypeBuilder<Animator>& type);
     Animator() = default;
     ~Animator() override;
 

@@ -96,7 +96,7 @@ void AudioSource::onDisable() {
     if (playing_ || !oneShotEnds_.empty()) stop();
 }
 
-QUELVARO_COMPONENT(AudioSource, t) {
+void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("loop", &AudioSource::loop)
@@ -105,11 +105,8 @@ QUELVARO_COMPONENT(AudioSource, t) {
         .op("pause", &AudioSource::pause)
         .op("unPause", &AudioSource::unPause)
         .op("stop", &AudioSource::stop)
-        .op("playOneShot", &AudioSource::playOneShot);
-    TypeRegistry::global().add("AudioSource", typeid(AudioSource)).fields.push_back(
-        {"isPlaying", "boolean",
-         [](Component&, const Value&, const ValueContext&) { throw ValueError("isPlaying is read-only"); },
-         [](const Component& c) { return Value(static_cast<const AudioSource&>(c).isPlaying()); }});
+        .op("playOneShot", &AudioSource::playOneShot)
+        .readOnly("isPlaying", &AudioSource::isPlaying);
 }
 
 }  // namespace engine

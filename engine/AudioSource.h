@@ -17,6 +17,7 @@ class AudioMixer;
 
 class AudioSource : public Component {
 public:
+    static void describe(TypeBuilder<AudioSource>& type);
     ~AudioSource() override;
 
     const AudioClip* clip = nullptr;

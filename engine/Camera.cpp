@@ -26,7 +26,7 @@ Camera* Camera::drawing(const World& world) {
     return first;
 }
 
-QUELVARO_COMPONENT(Camera, t) {
+void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane)

@@ -14,6 +14,7 @@ class World;
 
 class Camera : public Component {
 public:
+    static void describe(TypeBuilder<Camera>& type);
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.01f;
     float farClipPlane = 1000;

@@ -270,8 +270,6 @@ void ClipPlayback::step(Component& owner, Node& root, double dt) {
 void fireAnimationEvent(Component& owner, const AnimationEventKey& event) {
     Node& node = owner.node();
     World& world = owner.world();
-    static const std::vector<Value> kNoArguments;
-    static std::vector<Value> oneArgument(1);
     bool received = false;
     // Components added by a cue wait for the next event.
     const std::size_t count = node.components().size();
@@ -283,12 +281,9 @@ void fireAnimationEvent(Component& owner, const AnimationEventKey& event) {
         received = true;
         world.guarded(c, event.function, [&] {
             WorldValueContext ctx(world);
-            if (op->arity > 0 && !event.argument.is_null()) {
-                oneArgument[0] = event.argument;
-                op->call(*c, oneArgument, ctx);
-            } else {
-                op->call(*c, kNoArguments, ctx);
-            }
+            // The event's own argument, when it has one and the operation takes one.
+            const bool withArgument = op->maxArgs > 0 && !event.argument.is_null();
+            op->call(*c, std::span<const Value>(&event.argument, withArgument ? 1 : 0), ctx);
         });
     }
     if (!received) world.log().error("AnimationEvent '" + event.function + "' on " + node.path() + " has no receiver");

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-QUELVARO_COMPONENT(Collider, t) {
+void Collider::describe(TypeBuilder<Collider>& t) {
     t.field("center", &Collider::center).field("size", &Collider::size).field("isTrigger", &Collider::isTrigger);
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 
 class Collider : public Component {
 public:
+    static void describe(TypeBuilder<Collider>& type);
     Vec3 center{};
     Vec3 size{1, 1, 1};
     bool isTrigger = false;

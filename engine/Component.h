@@ -16,6 +16,8 @@ class Node;
 class World;
 class DebugLog;
 struct TypeInfo;
+template <class T>
+class TypeBuilder;  // how a component type describes itself (engine/TypeRegistry.h)
 
 // Which per-frame hooks a component type overrides.
 enum HookMask : std::uint8_t {

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-QUELVARO_COMPONENT(Light, t) {
+void Light::describe(TypeBuilder<Light>& t) {
     t.field("type", &Light::type)
         .field("intensity", &Light::intensity)
         .field("colorTemperature", &Light::colorTemperature)

@@ -12,6 +12,7 @@ enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 
 class Light : public Component {
 public:
+    static void describe(TypeBuilder<Light>& type);
     LightType type = LightType::Directional;
     float intensity = 1;
     float colorTemperature = 6570;  // kelvin; used when the render settings say so

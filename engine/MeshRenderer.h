@@ -15,6 +15,7 @@ namespace engine {
 
 class MeshRenderer : public Renderer {
 public:
+    static void describe(TypeBuilder<MeshRenderer>& type);
     const Mesh* mesh = nullptr;  // a glTF mesh asset; null draws the built-in shape
     std::string shape = "quad";  // "quad" or "box"
     Vec3 size{1, 1, 1};          // of the built-in shape

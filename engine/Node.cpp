@@ -166,7 +166,7 @@ void Node::setParent(Node* parent, bool worldPositionStays) {
 Component* Node::addComponent(std::unique_ptr<Component> component, std::uint8_t hooks) {
     Component* raw = component.get();
     raw->node_ = this;
-    raw->typeInfo_ = TypeRegistry::global().find(std::type_index(typeid(*raw)));
+    raw->typeInfo_ = world_->types().find(std::type_index(typeid(*raw)));
     components_.push_back(std::move(component));
     world_->attach(*raw, hooks, true);
     return raw;

@@ -49,26 +49,13 @@ void ParticleSystem::onEnable() {
 
 void ParticleSystem::onDisable() { stopSelf(); }
 
-namespace {
-void playWithChildren(ParticleSystem& p) { p.play(true); }
-void stopWithChildren(ParticleSystem& p) { p.stop(true); }
-}  // namespace
-
-QUELVARO_COMPONENT(ParticleSystem, t) {
+void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
     t.field("duration", &ParticleSystem::duration)
         .field("loop", &ParticleSystem::loop)
-        .field("playOnAwake", &ParticleSystem::playOnAwake);
-    TypeInfo& info = TypeRegistry::global().add("ParticleSystem", typeid(ParticleSystem));
-    info.operations.push_back({"play", 0, [](Component& c, const std::vector<Value>&, const ValueContext&) {
-                                   playWithChildren(static_cast<ParticleSystem&>(c));
-                               }});
-    info.operations.push_back({"stop", 0, [](Component& c, const std::vector<Value>&, const ValueContext&) {
-                                   stopWithChildren(static_cast<ParticleSystem&>(c));
-                               }});
-    info.fields.push_back(
-        {"isPlaying", "boolean",
-         [](Component&, const Value&, const ValueContext&) { throw ValueError("isPlaying is read-only"); },
-         [](const Component& c) { return Value(static_cast<const ParticleSystem&>(c).isPlaying()); }});
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .readOnly("isPlaying", &ParticleSystem::isPlaying)
+        .op("play", [](ParticleSystem& p) { p.play(true); })
+        .op("stop", [](ParticleSystem& p) { p.stop(true); });
 }
 
 }  // namespace engine

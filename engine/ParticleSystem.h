@@ -10,6 +10,7 @@ namespace engine {
 
 class ParticleSystem : public Component {
 public:
+    static void describe(TypeBuilder<ParticleSystem>& type);
     float duration = 1;
     bool loop = false;
     bool playOnAwake = true;  // plays when enabled

@@ -9,6 +9,6 @@ Material* Renderer::material() {
     return own_.get();
 }
 
-QUELVARO_COMPONENT(Renderer, t) { t.field("sharedMaterial", &Renderer::sharedMaterial); }
+void Renderer::describe(TypeBuilder<Renderer>& t) { t.field("sharedMaterial", &Renderer::sharedMaterial); }
 
 }  // namespace engine

@@ -13,6 +13,7 @@ namespace engine {
 
 class Renderer : public Component {
 public:
+    static void describe(TypeBuilder<Renderer>& type);
     Material sharedMaterial;
 
     // The renderer's own material: copied from sharedMaterial on the first

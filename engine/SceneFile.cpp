@@ -28,7 +28,7 @@ public:
         node->setLocalScale(decl.scale);
         node->setSurviveLoads(decl.surviveLoads);
         for (const ComponentDecl& c : decl.components) {
-            const TypeInfo* type = TypeRegistry::global().find(c.type);
+            const TypeInfo* type = world_.types().find(c.type);
             if (!type) {
                 errors_.push_back(c.file + ": " + decl.path + "#" + c.type + ": unknown component type " + c.type);
                 continue;
@@ -38,7 +38,7 @@ public:
                                   " is abstract and cannot be added");
                 continue;
             }
-            Component* made = TypeRegistry::global().create(*type, *node, /*runHooks*/ false);
+            Component* made = world_.types().create(*type, *node, /*runHooks*/ false);
             made->setEnabled(c.enabled);
             built_.push_back({made, &c, &decl});
         }
@@ -84,7 +84,7 @@ public:
 private:
     static std::string knownFields(const TypeInfo& type) {
         std::string out;
-        for (const TypeInfo* t = &type; t; t = t->base())
+        for (const TypeInfo* t = &type; t; t = t->base)
             for (const FieldInfo& f : t->fields) out += (out.empty() ? "" : ", ") + f.name;
         return out.empty() ? "none" : out;
     }

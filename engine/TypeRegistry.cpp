@@ -7,31 +7,30 @@
 
 namespace engine {
 
-const TypeInfo* TypeInfo::base() const {
-    return baseType == typeid(void) ? nullptr : TypeRegistry::global().find(baseType);
-}
-
 const FieldInfo* TypeInfo::field(std::string_view n) const {
-    for (const TypeInfo* t = this; t; t = t->base())
+    for (const TypeInfo* t = this; t; t = t->base)
         for (const FieldInfo& f : t->fields)
             if (f.name == n) return &f;
     return nullptr;
 }
 
 const OperationInfo* TypeInfo::operation(std::string_view n) const {
-    for (const TypeInfo* t = this; t; t = t->base())
+    for (const TypeInfo* t = this; t; t = t->base)
         for (const OperationInfo& o : t->operations)
             if (o.name == n) return &o;
     return nullptr;
 }
 
-TypeRegistry& TypeRegistry::global() {
-    static TypeRegistry registry;
-    return registry;
+bool TypeInfo::isA(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t->name == n) return true;
+    return false;
 }
 
-TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
-    if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
+TypeInfo& TypeRegistry::addInfo(std::string name, std::type_index type) {
+    if (byName_.count(name)) throw std::logic_error("component type " + name + " is registered twice");
+    if (auto it = byType_.find(type); it != byType_.end())
+        throw std::logic_error("component type " + name + " is already registered as " + it->second->name);
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = type;
@@ -70,7 +69,16 @@ Component* TypeRegistry::create(const TypeInfo& type, Node& node, bool runHooks)
     return raw;
 }
 
-bool invokeOperation(Component& c, std::string_view name, const std::vector<Value>& args, const ValueContext& ctx) {
+Component* findComponentNamed(const Node& node, std::string_view typeName, bool (*accepts)(const Component&)) {
+    for (const auto& c : node.components()) {
+        if (c->isDestroyed() || (accepts && !accepts(*c))) continue;
+        if (typeName.empty() || (c->typeInfo() ? c->typeInfo()->isA(typeName) : c->typeName() == typeName))
+            return c.get();
+    }
+    return nullptr;
+}
+
+bool invokeOperation(Component& c, std::string_view name, std::span<const Value> args, const ValueContext& ctx) {
     const TypeInfo* t = c.typeInfo();
     const OperationInfo* op = t ? t->operation(name) : nullptr;
     if (!op) return false;

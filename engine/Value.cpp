@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/TypeRegistry.h"
+
 namespace engine {
 namespace {
 
@@ -24,8 +26,7 @@ std::string describe(const Value& v) {
     return s;
 }
 
-Component* findComponentByPath(const ValueContext& ctx, std::string_view path, const std::type_info& wanted,
-                               bool (*matches)(Component*)) {
+Component* findComponentByPath(const ValueContext& ctx, std::string_view path, bool (*accepts)(const Component&)) {
     std::string_view typeName;
     if (auto hash = path.find('#'); hash != std::string_view::npos) {
         typeName = path.substr(hash + 1);
@@ -33,11 +34,7 @@ Component* findComponentByPath(const ValueContext& ctx, std::string_view path, c
     }
     Node* n = ctx.node(path);
     if (!n) return nullptr;
-    for (auto& c : n->components()) {
-        if (c->isDestroyed() || !matches(c.get())) continue;
-        if (typeName.empty() || c->typeName() == typeName) return c.get();
-    }
-    (void)wanted;
+    if (Component* c = findComponentNamed(*n, typeName, accepts)) return c;
     throw ValueError("no component " + std::string(typeName.empty() ? "of the field's type" : typeName) + " on " +
                      std::string(path));
 }

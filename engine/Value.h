@@ -45,10 +45,10 @@ public:
     }
 };
 
-// Finds the component of type `typeName` (or, when empty, of C++ type T) on
-// the node named by `path`, which may be written "PATH#Type".
-Component* findComponentByPath(const ValueContext& ctx, std::string_view path, const std::type_info& wanted,
-                               bool (*matches)(Component*));
+// The component at `path`, written "PATH" (the first one that `accepts`)
+// or "PATH#Type" (the first of that registered type or base that `accepts`);
+// throws ValueError naming what is missing.
+Component* findComponentByPath(const ValueContext& ctx, std::string_view path, bool (*accepts)(const Component&));
 
 std::string describe(const Value& v);  // short text of a value for error messages
 
@@ -180,8 +180,8 @@ struct ValueCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static Ref<T> read(const Value& v, const ValueContext& ctx) {
         if (v.is_null()) return {};
         if (!v.is_string()) throw ValueError("expected a component path, got " + describe(v));
-        Component* c = findComponentByPath(ctx, v.get<std::string>(), typeid(T),
-                                           [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+        Component* c = findComponentByPath(ctx, v.get<std::string>(),
+                                           [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
         return static_cast<T*>(c);
     }
     static Value write(const Ref<T>& r) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/DebugLog.h"
+#include "engine/EngineTypes.h"
 #include "engine/Random.h"
 #include "engine/StoredSettings.h"
+#include "engine/TypeRegistry.h"
 
 namespace engine {
 namespace {
@@ -12,8 +14,9 @@ World* gCurrent = nullptr;
 }
 
 World::World(std::shared_ptr<ClockSource> clock)
-    : clock_(std::move(clock)), routines_(*this), log_(std::make_unique<DebugLog>()),
+    : clock_(std::move(clock)), types_(std::make_unique<TypeRegistry>()), routines_(*this), log_(std::make_unique<DebugLog>()),
       random_(std::make_unique<Random>()) {
+    registerEngineTypes(*types_);
     lastReal_ = clock_->realSeconds();
     time_.realtimeSinceStartup = 0;
     log_->setStampSource([this] {

@@ -25,6 +25,7 @@ namespace engine {
 class DebugLog;
 class Random;
 class StoredSettings;
+class TypeRegistry;
 
 // Points of the frame at which engine subsystems and platform services run.
 enum class FrameStage {
@@ -95,6 +96,11 @@ public:
     ClockSource& clock() { return *clock_; }
     LocalDateTime localNow() const { return clock_->localNow(); }
 
+    // The component types this world can make by name: the engine's own from
+    // the start, the app's added by whoever makes the world.
+    TypeRegistry& types() { return *types_; }
+    const TypeRegistry& types() const { return *types_; }
+
     Input& input() { return input_; }
     Assets& assets() { return assets_; }
     RenderSettings& renderSettings() { return renderSettings_; }
@@ -153,6 +159,7 @@ private:
     void replaceScene(int buildIndex);
 
     std::shared_ptr<ClockSource> clock_;
+    std::unique_ptr<TypeRegistry> types_;
     Time time_;
     double lastReal_ = 0;
     Input input_;

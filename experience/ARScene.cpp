@@ -45,7 +45,7 @@ void ARScene::onDisable() {
     for (auto& animation : sceneAnimations) animation->rewind();
 }
 
-QUELVARO_COMPONENT(ARScene, t) {
+void ARScene::describe(engine::TypeBuilder<ARScene>& t) {
     t.field("normalBottleMask", &ARScene::normalBottleMask)
         .field("frizzanteBottleMask", &ARScene::frizzanteBottleMask)
         .field("sceneParent", &ARScene::sceneParent)

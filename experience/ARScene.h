@@ -17,6 +17,7 @@
 
 class ARScene : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ARScene>& type);
     engine::Ref<engine::Node> normalBottleMask;
     engine::Ref<engine::Node> frizzanteBottleMask;
     engine::Ref<engine::Node> sceneParent;

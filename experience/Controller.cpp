@@ -12,7 +12,6 @@
 #include "experience/ManagerEtiquetas.h"
 #include "experience/QuelvaroEvents.h"
 #include "experience/VirtualARScene.h"
-#include "ui/ControllerUI.h"
 
 using engine::Node;
 using engine::Ref;
@@ -154,7 +153,7 @@ void Controller::SceneAnimationEnds() {
         log().log("Lunaro true");
         lunaroFinish = true;
     }
-    ControllerUI::Instance()->EnableResetButtom(true);
+    onShowEnded.raise();
 }
 
 void Controller::ObjectMessage(const std::string& str) { (void)str; }
@@ -285,7 +284,7 @@ VirtualARScene& Controller::virtualScene(const Ref<ARScene>& root) {
 
 bool Controller::childSceneActive(const Ref<ARScene>& root) { return virtualScene(root).childScene->activeSelf(); }
 
-QUELVARO_COMPONENT(Controller, t) {
+void Controller::describe(engine::TypeBuilder<Controller>& t) {
     t.field("morvenaFinish", &Controller::morvenaFinish)
         .field("lunaroFinish", &Controller::lunaroFinish)
         .field("canvasWarningLandscape", &Controller::canvasWarningLandscape)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "experience/AppStates.h"
@@ -21,6 +22,7 @@ class VirtualARScene;
 
 class Controller : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Controller>& type);
     bool morvenaFinish = false;
     bool lunaroFinish = false;
     static inline engine::Ref<Controller> Instance;
@@ -38,6 +40,10 @@ public:
     std::vector<engine::Ref<engine::Node>> lunaroElements;
     engine::Ref<engine::Node> cMarcadorActivo;
     engine::RoutineHandle rutine10Secs;
+
+    // Raised by every end-of-show report, after the finish flags: the panel
+    // navigation listens to show its reset button.
+    engine::Event<> onShowEnded;
 
     void awake() override;
     void onEnable() override;

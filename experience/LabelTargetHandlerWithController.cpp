@@ -102,7 +102,7 @@ engine::Routine LabelTargetHandlerWithController::rutineReInitMarcadorFound(
     Controller::Instance->canvasWarningLandscape->setActive(false);
 }
 
-QUELVARO_COMPONENT(LabelTargetHandlerWithController, t) {
+void LabelTargetHandlerWithController::describe(engine::TypeBuilder<LabelTargetHandlerWithController>& t) {
     t.field("isActive", &LabelTargetHandlerWithController::isActive)
         .field("isRegister", &LabelTargetHandlerWithController::isRegister)
         .field("mLabelTarget", &LabelTargetHandlerWithController::mLabelTarget)

@@ -15,6 +15,7 @@
 
 class LabelTargetHandlerWithController : public engine::Component, public tracking::TrackingStatusHandler {
 public:
+    static void describe(engine::TypeBuilder<LabelTargetHandlerWithController>& type);
     bool isActive = false;
     bool isRegister = false;
     engine::Ref<tracking::LabelTarget> mLabelTarget;

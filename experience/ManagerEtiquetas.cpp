@@ -71,7 +71,7 @@ void ManagerEtiquetas::EnableMorvena(const std::string& etiqueta) {
 
 std::string ManagerEtiquetas::RemoveDiacritics(const std::string& text) { return UnicodeText::removeDiacritics(text); }
 
-QUELVARO_COMPONENT(ManagerEtiquetas, t) {
+void ManagerEtiquetas::describe(engine::TypeBuilder<ManagerEtiquetas>& t) {
     t.field("etiquetas", &ManagerEtiquetas::etiquetas)
         .field("areActive", &ManagerEtiquetas::areActive)
         .op("ActivarEtiquetas", &ManagerEtiquetas::ActivarEtiquetas)

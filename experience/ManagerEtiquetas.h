@@ -14,6 +14,7 @@
 
 class ManagerEtiquetas : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ManagerEtiquetas>& type);
     std::vector<engine::Ref<tracking::LabelMask>> etiquetas;
     bool areActive = false;
 

@@ -48,7 +48,8 @@ protected:
 
 private:
     static std::string typeNameOfT() {
-        if (const engine::TypeInfo* info = engine::TypeRegistry::global().find(typeid(T))) return info->name;
+        if (engine::World* world = engine::World::current())
+            if (const engine::TypeInfo* info = world->types().find(typeid(T))) return info->name;
         std::string name = typeid(T).name();
         // Unregistered types: strip the length prefix of a plain mangled name.
         std::size_t i = 0;

@@ -55,7 +55,7 @@ void VirtualARScene::lateUpdate() {
     node().setRotation(engine::slerp(node().rotation(), target->rotation(), engine::clamp01(strength * dt)));
 }
 
-QUELVARO_COMPONENT(VirtualARScene, t) {
+void VirtualARScene::describe(engine::TypeBuilder<VirtualARScene>& t) {
     t.field("strength", &VirtualARScene::strength)
         .field("distanceThreshold", &VirtualARScene::distanceThreshold)
         .field("isTracking", &VirtualARScene::isTracking)

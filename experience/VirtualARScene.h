@@ -12,6 +12,7 @@ class ARScene;
 
 class VirtualARScene : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<VirtualARScene>& type);
     float strength = 5;
     float distanceThreshold = 0.1f;
     bool isTracking = false;

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: the normal build, then a build
+# Checks the layering of the includes, then builds and runs the whole test
+# suite twice: the normal build, then a build
 # with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+
+# Imports only point down the layers.
+bash "$root/scripts/check-layers.sh"
 
 "$root/scripts/setup.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"

@@ -4,6 +4,6 @@
 
 namespace quelvaro {
 
-QUELVARO_COMPONENT(Acabar, t) { (void)t; }
+void Acabar::describe(engine::TypeBuilder<Acabar>& t) { (void)t; }
 
 }  // namespace quelvaro

@@ -5,6 +5,9 @@
 
 namespace quelvaro {
 
-class Acabar : public engine::Component {};
+class Acabar : public engine::Component {
+public:
+    static void describe(engine::TypeBuilder<Acabar>& type);
+};
 
 }  // namespace quelvaro

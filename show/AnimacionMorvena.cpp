@@ -41,7 +41,7 @@ void AnimacionMorvena::AcabarMorvena() {
 
 engine::Routine AnimacionMorvena::AnimationRunning() { return playIntroOnce(morvena, log()); }
 
-QUELVARO_COMPONENT(AnimacionMorvena, t) {
+void AnimacionMorvena::describe(engine::TypeBuilder<AnimacionMorvena>& t) {
     t.field("GlobalQuillet", &AnimacionMorvena::GlobalQuillet)
         .field("morvena", &AnimacionMorvena::morvena)
         .field("FM", &AnimacionMorvena::FM)

@@ -15,6 +15,7 @@ class Figuras_Motions;
 
 class AnimacionMorvena : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AnimacionMorvena>& type);
     engine::Ref<engine::Node> GlobalQuillet;
     engine::Ref<engine::Animation> morvena;
     static inline bool acabado2 = true;

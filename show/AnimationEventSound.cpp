@@ -19,7 +19,7 @@ void AnimationEventSound::ImpactEvent() {
     if (audioSourceComponent) audioSourceComponent->playOneShot(impactAudioClip);
 }
 
-QUELVARO_COMPONENT(AnimationEventSound, t) {
+void AnimationEventSound::describe(engine::TypeBuilder<AnimationEventSound>& t) {
     t.field("throwAudioClip", &AnimationEventSound::throwAudioClip)
         .field("impactAudioClip", &AnimationEventSound::impactAudioClip)
         .op("ThrowEvent", &AnimationEventSound::ThrowEvent)

@@ -11,6 +11,7 @@ namespace quelvaro {
 
 class AnimationEventSound : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AnimationEventSound>& type);
     const engine::AudioClip* throwAudioClip = nullptr;
     const engine::AudioClip* impactAudioClip = nullptr;
 

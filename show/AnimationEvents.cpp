@@ -13,7 +13,7 @@ void AnimationEvents::LaunchEvent() {
     }
 }
 
-QUELVARO_COMPONENT(AnimationEvents, t) {
+void AnimationEvents::describe(engine::TypeBuilder<AnimationEvents>& t) {
     t.field("eventToLaunch", &AnimationEvents::eventToLaunch).op("LaunchEvent", &AnimationEvents::LaunchEvent);
 }
 

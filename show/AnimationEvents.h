@@ -9,6 +9,7 @@ namespace quelvaro {
 
 class AnimationEvents : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AnimationEvents>& type);
     SceneEventName eventToLaunch = SceneEventName::Goal;
     void LaunchEvent();
 };

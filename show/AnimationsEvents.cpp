@@ -39,7 +39,7 @@ void AnimationsEvents::ShowCelebrationCharacter() {
 
 void AnimationsEvents::AcabarLunaro() { QuelvaroEvents::CallSceneAnimationEnds(); }
 
-QUELVARO_COMPONENT(AnimationsEvents, t) {
+void AnimationsEvents::describe(engine::TypeBuilder<AnimationsEvents>& t) {
     t.field("celebrationCharacter", &AnimationsEvents::celebrationCharacter)
         .field("playingCharacter", &AnimationsEvents::playingCharacter)
         .op("HideCelebrationCharacter", &AnimationsEvents::HideCelebrationCharacter)

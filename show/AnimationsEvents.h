@@ -14,6 +14,7 @@ namespace quelvaro {
 
 class AnimationsEvents : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AnimationsEvents>& type);
     engine::Ref<engine::Node> celebrationCharacter;
     engine::Ref<engine::Node> playingCharacter;
 

@@ -80,7 +80,7 @@ void AutoCarController::PointComplete() {
     SetTweenAnimation();
 }
 
-QUELVARO_COMPONENT(AutoCarController, t) {
+void AutoCarController::describe(engine::TypeBuilder<AutoCarController>& t) {
     using A = AutoCarController;
     t.field("pathParent", &A::pathParent)
         .field("beginIndex", &A::beginIndex)

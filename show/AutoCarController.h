@@ -13,6 +13,7 @@ namespace quelvaro {
 
 class AutoCarController : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AutoCarController>& type);
     engine::Ref<engine::Node> pathParent;
     int beginIndex = 0;
     float pathDuration = 40;

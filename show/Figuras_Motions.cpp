@@ -125,7 +125,7 @@ engine::Routine Figuras_Motions::AnimationRunning() {
     return playIntroOnce(intro, log());
 }
 
-QUELVARO_COMPONENT(Figuras_Motions, t) {
+void Figuras_Motions::describe(engine::TypeBuilder<Figuras_Motions>& t) {
     using F = Figuras_Motions;
     t.field("personajesParent", &F::personajesParent)
         .field("keepActiveOnDisableObjects", &F::keepActiveOnDisableObjects)

@@ -18,6 +18,7 @@ namespace quelvaro {
 
 class Figuras_Motions : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Figuras_Motions>& type);
     engine::Ref<engine::Node> personajesParent;
     std::vector<engine::Ref<engine::Node>> keepActiveOnDisableObjects;  // kept for the scene; unused
     engine::Ref<engine::Node> publico;                                  // kept for the scene; unused

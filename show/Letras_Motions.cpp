@@ -19,7 +19,7 @@ void Letras_Motions::fadeOut(const engine::Ref<engine::Node>& poster, const char
     componentOn<engine::Animation>(poster, field, "animation").play("Fade_out");
 }
 
-QUELVARO_COMPONENT(Letras_Motions, t) {
+void Letras_Motions::describe(engine::TypeBuilder<Letras_Motions>& t) {
     t.field("rascoll", &Letras_Motions::rascoll)
         .field("halvic_Vino", &Letras_Motions::halvic_Vino)
         .field("rascoll_Vino", &Letras_Motions::rascoll_Vino)

@@ -11,6 +11,7 @@ namespace quelvaro {
 
 class Letras_Motions : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Letras_Motions>& type);
     const engine::Texture* rascoll = nullptr;
     const engine::Texture* halvic_Vino = nullptr;
     const engine::Texture* rascoll_Vino = nullptr;  // kept in the scene; no cue shows it

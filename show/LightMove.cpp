@@ -98,7 +98,7 @@ void LightMove::FreeElement(int cElementIndex) {
     if (removeFirst(busyTransforms, e)) availableTransforms.push_back(e);
 }
 
-QUELVARO_COMPONENT(LightMove, t) {
+void LightMove::describe(engine::TypeBuilder<LightMove>& t) {
     t.field("tweenNames", &LightMove::tweenNames)
         .field("minValuesTransform", &LightMove::minValuesTransform)
         .field("maxValuesTransform", &LightMove::maxValuesTransform)

@@ -19,6 +19,7 @@ class SceneHandler;
 
 class LightMove : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LightMove>& type);
     std::vector<std::string> tweenNames;
     engine::Ref<engine::Node> minValuesTransform;
     engine::Ref<engine::Node> maxValuesTransform;

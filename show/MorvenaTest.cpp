@@ -4,6 +4,6 @@
 
 namespace quelvaro {
 
-QUELVARO_COMPONENT(MorvenaTest, t) { (void)t; }
+void MorvenaTest::describe(engine::TypeBuilder<MorvenaTest>& t) { (void)t; }
 
 }  // namespace quelvaro

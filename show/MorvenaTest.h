@@ -5,6 +5,9 @@
 
 namespace quelvaro {
 
-class MorvenaTest : public engine::Component {};
+class MorvenaTest : public engine::Component {
+public:
+    static void describe(engine::TypeBuilder<MorvenaTest>& type);
+};
 
 }  // namespace quelvaro

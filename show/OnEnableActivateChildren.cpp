@@ -23,6 +23,6 @@ void OnEnableActivateChildren::onDisable() {
     }
 }
 
-QUELVARO_COMPONENT(OnEnableActivateChildren, t) { (void)t; }
+void OnEnableActivateChildren::describe(engine::TypeBuilder<OnEnableActivateChildren>& t) { (void)t; }
 
 }  // namespace quelvaro

@@ -13,6 +13,7 @@ namespace quelvaro {
 
 class OnEnableActivateChildren : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<OnEnableActivateChildren>& type);
     void onEnable() override;
     void onDisable() override;
 

@@ -18,6 +18,6 @@ engine::Routine ReferenciaKolmit::PlayAudio() {
     kolmitAudioSource->play();
 }
 
-QUELVARO_COMPONENT(ReferenciaKolmit, t) { t.op("KnockKnock", &ReferenciaKolmit::KnockKnock); }
+void ReferenciaKolmit::describe(engine::TypeBuilder<ReferenciaKolmit>& t) { t.op("KnockKnock", &ReferenciaKolmit::KnockKnock); }
 
 }  // namespace quelvaro

@@ -10,6 +10,7 @@ namespace quelvaro {
 
 class ReferenciaKolmit : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ReferenciaKolmit>& type);
     void awake() override;
     void KnockKnock();
     engine::Routine PlayAudio();

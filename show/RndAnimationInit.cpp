@@ -28,6 +28,6 @@ engine::Routine RndAnimationInit::StaggeredStart() {
     }
 }
 
-QUELVARO_COMPONENT(RndAnimationInit, t) { (void)t; }
+void RndAnimationInit::describe(engine::TypeBuilder<RndAnimationInit>& t) { (void)t; }
 
 }  // namespace quelvaro

@@ -13,6 +13,7 @@ namespace quelvaro {
 
 class RndAnimationInit : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<RndAnimationInit>& type);
     void onEnable() override;
     void start() override;
 

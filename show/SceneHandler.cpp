@@ -94,7 +94,7 @@ void SceneHandler::OnBeginCelebration() {
     for (const auto& light : celebrationLights) light->setActive(true);
 }
 
-QUELVARO_COMPONENT(SceneHandler, t) {
+void SceneHandler::describe(engine::TypeBuilder<SceneHandler>& t) {
     t.field("sceneGeneral", &SceneHandler::sceneGeneral)
         .field("sceneParentComponent", &SceneHandler::sceneParentComponent)
         .field("soccerActionLightsParent", &SceneHandler::soccerActionLightsParent)

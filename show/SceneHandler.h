@@ -16,6 +16,7 @@ namespace quelvaro {
 
 class SceneHandler : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<SceneHandler>& type);
     engine::Ref<engine::Node> sceneGeneral;
     engine::Ref<engine::Node> sceneParentComponent;
     engine::Ref<engine::Node> soccerActionLightsParent;

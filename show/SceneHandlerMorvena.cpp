@@ -67,7 +67,7 @@ void SceneHandlerMorvena::OnTrackingLost() {
     log().log("SceneHandler tracking lost.");
 }
 
-QUELVARO_COMPONENT(SceneHandlerMorvena, t) {
+void SceneHandlerMorvena::describe(engine::TypeBuilder<SceneHandlerMorvena>& t) {
     using S = SceneHandlerMorvena;
     t.field("sceneGeneral", &S::sceneGeneral)
         .field("morvenaLightsParent", &S::morvenaLightsParent)

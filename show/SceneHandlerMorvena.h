@@ -18,6 +18,7 @@ namespace quelvaro {
 
 class SceneHandlerMorvena : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<SceneHandlerMorvena>& type);
     engine::Ref<engine::Node> sceneGeneral;
     engine::Ref<engine::Node> morvenaLightsParent;
     engine::Ref<engine::Animation> timeLineAnimation;

@@ -15,7 +15,7 @@
 #include "engine/ui/UiRect.h"
 #include "ui/ControllerUI.h"
 
-QUELVARO_COMPONENT(ControllerInstruccions, t) {
+void ControllerInstruccions::describe(engine::TypeBuilder<ControllerInstruccions>& t) {
     using C = ControllerInstruccions;
     t.field("btnOpenUrl", &C::btnOpenUrl)
         .field("btnOpenUrl2", &C::btnOpenUrl2)

@@ -22,6 +22,7 @@ class UiRect;
 
 class ControllerInstruccions : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ControllerInstruccions>& type);
     static constexpr const char* kStartedOnceKey = "primeravez";
     // A move of more than this share of the screen width between two frames is a flick.
     static constexpr float kFlickWidths = 0.05f;

@@ -10,23 +10,7 @@
 #include "ui/ControllerInstruccions.h"
 #include "ui/Language.h"
 
-namespace {
-
-// An operation callable by name with no argument or with one boolean, for
-// the two overloaded operations that buttons bind either way.
-template <void (ControllerUI::*NoArgument)(), void (ControllerUI::*WithFlag)(bool)>
-engine::OperationInfo optionalFlagOperation(std::string name) {
-    return {name, 1, [name](engine::Component& c, const std::vector<engine::Value>& args, const engine::ValueContext& ctx) {
-                auto& ui = static_cast<ControllerUI&>(c);
-                if (args.empty()) return (ui.*NoArgument)();
-                if (args.size() == 1) return (ui.*WithFlag)(engine::ValueCodec<bool>::read(args[0], ctx));
-                throw engine::ValueError(name + " takes 0 or 1 argument(s), got " + std::to_string(args.size()));
-            }};
-}
-
-[[maybe_unused]] const bool registered = [] {
-    engine::TypeInfo& info = engine::TypeRegistry::global().add("ControllerUI", typeid(ControllerUI));
-    engine::TypeBuilder<ControllerUI> t(info);
+void ControllerUI::describe(engine::TypeBuilder<ControllerUI>& t) {
     t.field("panels", &ControllerUI::panels)
         .field("currentPanel", &ControllerUI::currentPanel)
         .field("isSpanish", &ControllerUI::isSpanish)
@@ -37,6 +21,11 @@ engine::OperationInfo optionalFlagOperation(std::string name) {
         .op("ChangePanel", &ControllerUI::ChangePanel)
         .op("DisableAllPanel", &ControllerUI::DisableAllPanel)
         .op("Home", &ControllerUI::Home)
+        // Buttons bind these two with or without their flag.
+        .op("GoToSeleccionPanel", [](ControllerUI& ui) { ui.GoToSeleccionPanel(); },
+            [](ControllerUI& ui, bool spanish) { ui.GoToSeleccionPanel(spanish); })
+        .op("EnableResetButtom", [](ControllerUI& ui) { ui.EnableResetButtom(); },
+            [](ControllerUI& ui, bool flag) { ui.EnableResetButtom(flag); })
         .op("LoadLanguage", &ControllerUI::LoadLanguage)
         .op("SelectMorvena", &ControllerUI::SelectMorvena)
         .op("SelectMorvenaName", &ControllerUI::SelectMorvenaName)
@@ -45,16 +34,7 @@ engine::OperationInfo optionalFlagOperation(std::string name) {
         .op("EndInstructions", &ControllerUI::EndInstructions)
         .op("ResetScene", &ControllerUI::ResetScene)
         .readOnly("screenOrientation", &ControllerUI::screenOrientation);
-    info.operations.push_back(optionalFlagOperation<static_cast<void (ControllerUI::*)()>(&ControllerUI::GoToSeleccionPanel),
-                                                    static_cast<void (ControllerUI::*)(bool)>(&ControllerUI::GoToSeleccionPanel)>(
-        "GoToSeleccionPanel"));
-    info.operations.push_back(optionalFlagOperation<static_cast<void (ControllerUI::*)()>(&ControllerUI::EnableResetButtom),
-                                                    static_cast<void (ControllerUI::*)(bool)>(&ControllerUI::EnableResetButtom)>(
-        "EnableResetButtom"));
-    return true;
-}();
-
-}  // namespace
+}
 
 void ControllerUI::awake() {
     SingletonComponent<ControllerUI>::awake();
@@ -62,9 +42,14 @@ void ControllerUI::awake() {
     // The language lives for one run of the app, which begins with its panel
     // navigation; several runs in one process must not inherit a choice.
     Language::isSpanish = false;
+    if (C) C->onShowEnded.subscribe(this, &ControllerUI::showResetButtonAtShowEnd);
 }
 
 void ControllerUI::start() { ChangePanel(panelsoptions::home); }
+
+void ControllerUI::onDestroy() {
+    if (C) C->onShowEnded.unsubscribe(this, &ControllerUI::showResetButtonAtShowEnd);
+}
 
 void ControllerUI::ChangePanel(panelsoptions panel) {
     currentPanel = panel;
@@ -149,11 +134,12 @@ void ControllerUI::EnableResetButtom(bool show) {
 
 void ControllerUI::ResetScene() {
     resetButtom->setActive(false);
-    // The restart routine runs on this component; the controller never stops it.
+    // The restart routine runs on the controller, whose member it is; the
+    // controller keeps no handle to it and never stops it.
     if (C->lunaroFinish)
-        startRoutine(C->rutinaEsperaLunaro(C->cMarcadorActivo), "rutinaEsperaLunaro");
+        C->startRutinaEsperaLunaro(C->cMarcadorActivo.get());
     else if (C->morvenaFinish)
-        startRoutine(C->rutinaEsperaMorvena(C->cMarcadorActivo), "rutinaEsperaMorvena");
+        C->startRutinaEsperaMorvena(C->cMarcadorActivo.get());
 }
 
 int ControllerUI::screenOrientation() const { return static_cast<int>(world().screen().orientation); }

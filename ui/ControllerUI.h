@@ -19,6 +19,7 @@ class Controller;
 
 class ControllerUI : public SingletonComponent<ControllerUI> {
 public:
+    static void describe(engine::TypeBuilder<ControllerUI>& type);
     // Scene-editor fields, in declaration order.
     std::vector<engine::Ref<engine::Node>> panels;  // element i is the panel of panelsoptions value i
     panelsoptions currentPanel = panelsoptions::home;
@@ -52,6 +53,11 @@ public:
 
     // Registers the single instance; a new instance also starts the run's
     // language afresh in English.
+    // Listens to the controller's end-of-show event from then on.
     void awake() override;
     void start() override;
+    void onDestroy() override;
+
+private:
+    void showResetButtonAtShowEnd() { EnableResetButtom(); }
 };

@@ -4,7 +4,7 @@
 #include "engine/TypeRegistry.h"
 #include "ui/Language.h"
 
-QUELVARO_COMPONENT(LanguageComponent, t) {
+void LanguageComponent::describe(engine::TypeBuilder<LanguageComponent>& t) {
     t.field("currentText", &LanguageComponent::currentText)
         .field("textComponent", &LanguageComponent::textComponent)
         .op("Language_changeLanguage", &LanguageComponent::Language_changeLanguage);

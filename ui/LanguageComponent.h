@@ -9,6 +9,7 @@
 
 class LanguageComponent : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LanguageComponent>& type);
     texts currentText = texts::bienvenida;
     engine::Ref<engine::UiText> textComponent;
 

@@ -3,7 +3,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 
-QUELVARO_COMPONENT(LoadScene, t) {
+void LoadScene::describe(engine::TypeBuilder<LoadScene>& t) {
     t.field("sceneToLoad", &LoadScene::sceneToLoad).field("timeToWait", &LoadScene::timeToWait);
 }
 

@@ -9,6 +9,7 @@
 
 class LoadScene : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LoadScene>& type);
     std::int32_t sceneToLoad = 0;
     float timeToWait = 0;
 

@@ -4,7 +4,7 @@
 #include "engine/TypeRegistry.h"
 #include "ui/ControllerUI.h"
 
-QUELVARO_COMPONENT(MorvenaControllerComponent, t) {
+void MorvenaControllerComponent::describe(engine::TypeBuilder<MorvenaControllerComponent>& t) {
     t.field("textComponent", &MorvenaControllerComponent::textComponent)
         .field("buttonComponent", &MorvenaControllerComponent::buttonComponent);
 }

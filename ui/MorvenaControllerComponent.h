@@ -10,6 +10,7 @@
 
 class MorvenaControllerComponent : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<MorvenaControllerComponent>& type);
     engine::Ref<engine::UiText> textComponent;
     engine::Ref<engine::UiButton> buttonComponent;
 

@@ -4,7 +4,7 @@
 #include "engine/TypeRegistry.h"
 #include "experience/QuelvaroEvents.h"
 
-QUELVARO_COMPONENT(ObjectsMessagesSender, t) {
+void ObjectsMessagesSender::describe(engine::TypeBuilder<ObjectsMessagesSender>& t) {
     t.field("notifiedUp", &ObjectsMessagesSender::notifiedUp).field("notifiedDown", &ObjectsMessagesSender::notifiedDown);
 }
 

@@ -7,6 +7,7 @@
 
 class ObjectsMessagesSender : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ObjectsMessagesSender>& type);
     bool notifiedUp = false;
     bool notifiedDown = false;
 

@@ -3,7 +3,7 @@
 #include "engine/TypeRegistry.h"
 #include "experience/QuelvaroEvents.h"
 
-QUELVARO_COMPONENT(UIManager, t) {
+void UIManager::describe(engine::TypeBuilder<UIManager>& t) {
     t.field("objectMessageLabel", &UIManager::objectMessageLabel)
         .field("lineCount", &UIManager::lineCount)
         .op("ShowMessage", &UIManager::ShowMessage);

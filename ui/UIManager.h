@@ -10,6 +10,7 @@
 
 class UIManager : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<UIManager>& type);
     static constexpr int kMaxLines = 24;
 
     engine::Ref<engine::UiText> objectMessageLabel;

@@ -7,6 +7,6 @@ namespace engine {
 
 Canvas* Canvas::of(const Node& node) { return node.getComponentInParent<Canvas>(); }
 
-QUELVARO_COMPONENT(Canvas, t) { t.field("sortOrder", &Canvas::sortOrder); }
+void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortOrder", &Canvas::sortOrder); }
 
 }  // namespace engine

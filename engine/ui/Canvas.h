@@ -9,6 +9,7 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    static void describe(TypeBuilder<Canvas>& type);
     int sortOrder = 0;
 
     // The canvas that holds `node`: the nearest Canvas on it or an ancestor.

@@ -8,11 +8,6 @@
 #include "engine/ui/UiDispatch.h"
 
 namespace engine {
-namespace {
-
-bool anyComponent(Component*) { return true; }
-
-}  // namespace
 
 ClickBinding ValueCodec<ClickBinding>::read(const Value& v, const ValueContext& ctx) {
     if (!v.is_object())
@@ -32,7 +27,7 @@ ClickBinding ValueCodec<ClickBinding>::read(const Value& v, const ValueContext& 
     std::string_view path = b.target;
     if (auto hash = path.find('#'); hash != std::string_view::npos) path = path.substr(0, hash);
     if (!ctx.node(path)) throw ValueError("click binding: no node " + std::string(path));
-    Component* c = findComponentByPath(ctx, b.target, typeid(Component), &anyComponent);
+    Component* c = findComponentByPath(ctx, b.target, nullptr);
     if (!c) throw ValueError("click binding: no component " + b.target);
     const OperationInfo* op = c->typeInfo() ? c->typeInfo()->operation(b.operation) : nullptr;
     if (!op) throw ValueError("click binding: " + c->typeName() + " has no operation '" + b.operation + "'");
@@ -85,7 +80,7 @@ void UiButton::click() {
     w.guarded(this, "onClick", [&] { onClick.raise(); });
 }
 
-QUELVARO_COMPONENT(UiButton, t) {
+void UiButton::describe(TypeBuilder<UiButton>& t) {
     t.field("interactable", &UiButton::interactable)
         .field("pressedColor", &UiButton::pressedColor)
         .field("disabledColor", &UiButton::disabledColor)

@@ -37,6 +37,7 @@ struct ValueCodec<ClickBinding> {
 
 class UiButton : public Component {
 public:
+    static void describe(TypeBuilder<UiButton>& type);
     bool interactable = true;
     Color pressedColor{0.75f, 0.75f, 0.75f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};

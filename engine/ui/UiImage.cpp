@@ -5,7 +5,7 @@
 
 namespace engine {
 
-QUELVARO_COMPONENT(UiImage, t) {
+void UiImage::describe(TypeBuilder<UiImage>& t) {
     t.field("color", &UiImage::color).field("texture", &UiImage::texture).field("raycastTarget", &UiImage::raycastTarget);
 }
 

@@ -12,6 +12,7 @@ struct Texture;
 
 class UiImage : public Component {
 public:
+    static void describe(TypeBuilder<UiImage>& type);
     Color color{1, 1, 1, 1};
     const Texture* texture = nullptr;
     bool raycastTarget = true;

@@ -93,7 +93,7 @@ Vec2 UiRect::size() const {
     return {r.width, r.height};
 }
 
-QUELVARO_COMPONENT(UiRect, t) {
+void UiRect::describe(TypeBuilder<UiRect>& t) {
     t.field("anchorMin", &UiRect::anchorMin)
         .field("anchorMax", &UiRect::anchorMax)
         .field("offsetMin", &UiRect::offsetMin)

@@ -13,6 +13,7 @@ namespace engine {
 
 class UiRect : public Component {
 public:
+    static void describe(TypeBuilder<UiRect>& type);
     // Default: stretched over the whole parent.
     Vec2 anchorMin{0, 0};
     Vec2 anchorMax{1, 1};

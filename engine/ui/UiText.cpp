@@ -4,7 +4,7 @@
 
 namespace engine {
 
-QUELVARO_COMPONENT(UiText, t) {
+void UiText::describe(TypeBuilder<UiText>& t) {
     t.field("text", &UiText::text)
         .field("fontSize", &UiText::fontSize)
         .field("color", &UiText::color)

@@ -17,6 +17,7 @@ enum class TextAlignment {
 
 class UiText : public Component {
 public:
+    static void describe(TypeBuilder<UiText>& type);
     std::string text;
     int fontSize = 14;
     Color color{0.196f, 0.196f, 0.196f, 1};

@@ -12,6 +12,6 @@ void LabelMask::setMaskVisible(bool visible) const {
     if (engine::MeshRenderer* mesh = meshRenderer()) mesh->setEnabled(visible);
 }
 
-QUELVARO_COMPONENT(LabelMask, t) { (void)t; }
+void LabelMask::describe(engine::TypeBuilder<LabelMask>& t) { (void)t; }
 
 }  // namespace tracking

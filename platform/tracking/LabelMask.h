@@ -13,6 +13,7 @@ namespace tracking {
 
 class LabelMask : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LabelMask>& type);
     // The mask mesh beside this component, or nullptr when the node has none.
     engine::MeshRenderer* meshRenderer() const;
     // Draws or hides the mask mesh; nothing without one.

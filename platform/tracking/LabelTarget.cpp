@@ -57,6 +57,6 @@ void LabelTarget::applyPose(engine::Vec3 worldPosition, engine::Quat worldRotati
     node().setRotation(worldRotation);
 }
 
-QUELVARO_COMPONENT(LabelTarget, t) { t.field("targetName", &LabelTarget::targetName); }
+void LabelTarget::describe(engine::TypeBuilder<LabelTarget>& t) { t.field("targetName", &LabelTarget::targetName); }
 
 }  // namespace tracking

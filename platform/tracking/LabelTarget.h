@@ -19,6 +19,7 @@ namespace tracking {
 
 class LabelTarget : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LabelTarget>& type);
     // The label's name in the tracking engine's database; empty means the node's name.
     std::string targetName;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/DevtoolsTypes.h"
 #include "devtools/LabelTargetHandlerBelric.h"
 #include "devtools/LabelTargetHandlerTavrin.h"
 #include "devtools/MLabelTargetBehaviour.h"
@@ -16,8 +17,11 @@
 #include "engine/MeshRenderer.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "experience/ExperienceTypes.h"
 #include "experience/QuelvaroEvents.h"
+#include "platform/PlatformTypes.h"
 #include "platform/tracking/LabelTarget.h"
+#include "show/ShowTypes.h"
 
 using namespace engine;
 using namespace quelvaro;
@@ -26,9 +30,19 @@ using tracking::TrackingStatus;
 
 namespace {
 
+// A world that can make the component types of the developer tools and below.
+struct DevtoolsWorld : World {
+    explicit DevtoolsWorld(std::shared_ptr<ClockSource> clock) : World(std::move(clock)) {
+        registerPlatformTypes(types());
+        registerExperienceTypes(types());
+        registerShowTypes(types());
+        registerDevtoolsTypes(types());
+    }
+};
+
 struct HandlersTest : ::testing::Test {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    World world{clock};
+    DevtoolsWorld world{clock};
     std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
     AnimationClip timelineClip{"Timeline", 20, WrapMode::Once, {}, {}};
     HandlersTest() {
@@ -42,7 +56,7 @@ struct HandlersTest : ::testing::Test {
     }
     template <class T>
     T* deferred(Node* n) {
-        return static_cast<T*>(TypeRegistry::global().create(*TypeRegistry::global().find(typeid(T)), *n, false));
+        return static_cast<T*>(world.types().create(*world.types().find(typeid(T)), *n, false));
     }
     // A label at (1, 2, 3) and a scene root with content away from it.
     Node* label = world.createNode("Morvena_Label");

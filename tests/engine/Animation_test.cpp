@@ -42,7 +42,7 @@ struct AnimationCueEcho : Component {
 
 }  // namespace
 
-QUELVARO_COMPONENT(AnimationCueProbe, t) {
+void describeAnimationCueProbe(engine::TypeBuilder<AnimationCueProbe>& t) {
     t.op("CueA", &AnimationCueProbe::CueA)
         .op("CueB", &AnimationCueProbe::CueB)
         .op("CueC", &AnimationCueProbe::CueC)
@@ -52,7 +52,7 @@ QUELVARO_COMPONENT(AnimationCueProbe, t) {
         .op("HideIt", &AnimationCueProbe::HideIt);
 }
 
-QUELVARO_COMPONENT(AnimationCueEcho, t) { t.op("CueA", &AnimationCueEcho::CueA); }
+void describeAnimationCueEcho(engine::TypeBuilder<AnimationCueEcho>& t) { t.op("CueA", &AnimationCueEcho::CueA); }
 
 namespace {
 
@@ -76,6 +76,8 @@ struct AnimationTest : ::testing::Test {
 
     AnimationTest() {
         world.log().addSink(sink);
+        world.types().add<AnimationCueProbe>("AnimationCueProbe", describeAnimationCueProbe);
+        world.types().add<AnimationCueEcho>("AnimationCueEcho", describeAnimationCueEcho);
         gCues.clear();
         node->addComponent<AnimationCueProbe>();
         anim = node->addComponent<Animation>();

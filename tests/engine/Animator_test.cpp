@@ -23,7 +23,7 @@ struct AnimatorCueProbe : Component {
 
 }  // namespace
 
-QUELVARO_COMPONENT(AnimatorCueProbe, t) { t.op("Flash", &AnimatorCueProbe::Flash); }
+void describeAnimatorCueProbe(engine::TypeBuilder<AnimatorCueProbe>& t) { t.op("Flash", &AnimatorCueProbe::Flash); }
 
 namespace {
 
@@ -36,6 +36,7 @@ struct AnimatorTest : ::testing::Test {
 
     AnimatorTest() {
         gFlashes = 0;
+        world.types().add<AnimatorCueProbe>("AnimatorCueProbe", describeAnimatorCueProbe);
         idle.name = "Idle";
         idle.length = 1;
         idle.wrapMode = WrapMode::Loop;

@@ -40,7 +40,7 @@ struct SceneProbe : Component {
     void onEnable() override { gTrace.push_back(node().path() + " enable"); }
 };
 
-QUELVARO_COMPONENT(SceneProbe, t) {
+void describeSceneProbe(engine::TypeBuilder<SceneProbe>& t) {
     t.field("target", &SceneProbe::target);
     t.field("partner", &SceneProbe::partner);
     t.field("speed", &SceneProbe::speed);
@@ -59,6 +59,7 @@ struct SceneFileTest : ::testing::Test {
     SceneFileTest() {
         fs::remove_all(dir);
         fs::create_directories(dir);
+        world.types().add<SceneProbe>("SceneProbe", describeSceneProbe);
         gTrace.clear();
     }
     ~SceneFileTest() override { fs::remove_all(dir); }

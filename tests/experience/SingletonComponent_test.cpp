@@ -24,12 +24,13 @@ struct LoadScoped : SingletonComponent<LoadScoped> {
 
 }  // namespace
 
-QUELVARO_COMPONENT(PanelProbe, t) { (void)t; }
+void describePanelProbe(engine::TypeBuilder<PanelProbe>& t) { (void)t; }
 
 namespace {
 
 TEST(SingletonComponent, SecondComponentIsDestroyedAtOnceAndItsNodeStays) {
     engine::World world;
+    world.types().add<PanelProbe>("PanelProbe", describePanelProbe);
     engine::Node* first = world.createNode("Ui");
     engine::Node* second = world.createNode("Other");
     auto* original = first->addComponent<PanelProbe>();
@@ -43,6 +44,7 @@ TEST(SingletonComponent, SecondComponentIsDestroyedAtOnceAndItsNodeStays) {
 
 TEST(SingletonComponent, InstanceBeforeTheSceneMakesANamedNodeThatStaysTheInstance) {
     engine::World world;
+    world.types().add<PanelProbe>("PanelProbe", describePanelProbe);
     PanelProbe* made = PanelProbe::Instance();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->node().name(), "Singleton_PanelProbe");

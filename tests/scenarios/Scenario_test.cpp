@@ -42,7 +42,7 @@ struct ScenarioProbe : engine::Component {
 
 }  // namespace
 
-QUELVARO_COMPONENT(ScenarioProbe, t) {
+void describeScenarioProbe(engine::TypeBuilder<ScenarioProbe>& t) {
     t.field("count", &ScenarioProbe::count);
     t.field("speed", &ScenarioProbe::speed);
     t.field("label", &ScenarioProbe::label);
@@ -55,6 +55,16 @@ QUELVARO_COMPONENT(ScenarioProbe, t) {
 namespace {
 
 fs::path sourceDir() { return app::projectSourceDir(); }
+
+// Runner options for a scenario: its worlds can make the probe too.
+app::RunnerOptions scenarioOptions() {
+    app::RunnerOptions options;
+    options.prepareWorld = [](engine::World& world) {
+        world.types().add<ScenarioProbe>("ScenarioProbe", describeScenarioProbe);
+        return true;
+    };
+    return options;
+}
 
 std::vector<std::string> scenarioNames() {
     std::vector<std::string> names;
@@ -86,7 +96,7 @@ TEST_P(Scenario, PrintsTheExpectedLog) {
     const fs::path script = dir / (GetParam() + ".script");
     const fs::path expectedFile = dir / (GetParam() + ".expected.jsonl");
 
-    app::RunnerOptions options;
+    app::RunnerOptions options = scenarioOptions();
     for (const auto& [key, value] : app::Script::headerOptions(readFile(script))) {
         if (key == "scene") options.scene = (sourceDir() / value).string();
         else if (key == "clock") ASSERT_TRUE(app::parseClock(value, options.clock)) << "bad clock " << value;
@@ -126,7 +136,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Scenario);
 // The same run twice prints the same log.
 TEST(ScenarioRuns, AreDeterministic) {
     const fs::path script = sourceDir() / "tests/scenarios/engine_clip_events.script";
-    app::RunnerOptions options;
+    app::RunnerOptions options = scenarioOptions();
     options.scene = (sourceDir() / "tests/scenarios/scenes/clip_events.json").string();
     std::ostringstream first, second, err;
     ASSERT_EQ(app::runScriptFile(options, script.string(), first, err), 0) << err.str();

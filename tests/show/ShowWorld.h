@@ -14,12 +14,24 @@
 #include "engine/DebugLog.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "experience/ExperienceTypes.h"
 #include "experience/QuelvaroEvents.h"
+#include "platform/PlatformTypes.h"
 #include "platform/tween/TweenService.h"
+#include "show/ShowTypes.h"
+
+// A world that can make the component types of the show layer and below.
+struct ShowLayerWorld : engine::World {
+    explicit ShowLayerWorld(std::shared_ptr<engine::ClockSource> clock) : World(std::move(clock)) {
+        registerPlatformTypes(types());
+        registerExperienceTypes(types());
+        registerShowTypes(types());
+    }
+};
 
 struct ShowWorld : ::testing::Test {
     std::shared_ptr<engine::VirtualClock> clock = std::make_shared<engine::VirtualClock>();
-    engine::World world{clock};
+    ShowLayerWorld world{clock};
     tween::TweenService& tweens = tween::TweenService::install(world);
     std::shared_ptr<engine::MemorySink> log = std::make_shared<engine::MemorySink>();
     std::vector<std::unique_ptr<engine::AnimationClip>> clipStore;
@@ -47,8 +59,8 @@ struct ShowWorld : ::testing::Test {
     // its fields can be set first, as the scene loader does.
     template <class T>
     T* deferred(engine::Node* n) {
-        const engine::TypeInfo* type = engine::TypeRegistry::global().find(typeid(T));
-        return static_cast<T*>(engine::TypeRegistry::global().create(*type, *n, false));
+        const engine::TypeInfo* type = world.types().find(typeid(T));
+        return static_cast<T*>(world.types().create(*type, *n, false));
     }
     void wake(engine::Component* c) { world.runCreationHooks({c}); }
     void frames(int count, double dt = 0.1) {

@@ -34,7 +34,7 @@ struct ClickProbe : Component {
 
 }  // namespace
 
-QUELVARO_COMPONENT(ClickProbe, t) {
+void describeClickProbe(engine::TypeBuilder<ClickProbe>& t) {
     t.op("Clicked", &ClickProbe::Clicked).op("Named", &ClickProbe::Named).op("Broken", &ClickProbe::Broken);
 }
 
@@ -52,9 +52,11 @@ struct UiButtonTest : ::testing::Test {
     std::shared_ptr<MemorySink> sink = std::make_shared<MemorySink>();
     Node* canvasNode = world.createNode("Ui");
     Canvas* canvas = canvasNode->addComponent<Canvas>();
-    ClickProbe* probe = world.createNode("Probe")->addComponent<ClickProbe>();
+    ClickProbe* probe = nullptr;
 
     UiButtonTest() {
+        world.types().add<ClickProbe>("ClickProbe", describeClickProbe);
+        probe = world.createNode("Probe")->addComponent<ClickProbe>();
         world.log().addSink(sink);
         world.screen().width = 1000;
         world.screen().height = 1000;

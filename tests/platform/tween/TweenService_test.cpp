@@ -22,7 +22,7 @@ struct TweenProbe : Component {
     void Started() { calls.push_back("Started"); }
     void Done(int i) { calls.push_back("Done " + std::to_string(i)); }
 };
-QUELVARO_COMPONENT(TweenProbe, t) { t.op("Started", &TweenProbe::Started).op("Done", &TweenProbe::Done); }
+void describeTweenProbe(engine::TypeBuilder<TweenProbe>& t) { t.op("Started", &TweenProbe::Started).op("Done", &TweenProbe::Done); }
 
 struct TweenTest : ::testing::Test {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
@@ -30,8 +30,12 @@ struct TweenTest : ::testing::Test {
     tween::TweenService& tweens = tween::TweenService::install(world);
     std::shared_ptr<MemorySink> log = std::make_shared<MemorySink>();
     Node* node = world.createNode("Car");
-    TweenProbe* probe = node->addComponent<TweenProbe>();
-    TweenTest() { world.log().addSink(log); }
+    TweenProbe* probe = nullptr;
+    TweenTest() {
+        world.types().add<TweenProbe>("TweenProbe", describeTweenProbe);
+        probe = node->addComponent<TweenProbe>();
+        world.log().addSink(log);
+    }
     void run(double seconds, double dt = 0.1) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds / dt)); ++i) {
             clock->advance(dt);
@@ -198,11 +202,7 @@ TEST_F(TweenTest, CompletionCanStartTheNextMoveOfTheSameNode) {
             world().service<tween::TweenService>()->moveTo(node(), passes % 2 ? Vec3{0, 0, 0} : Vec3{1, 0, 0}, s);
         }
     };
-    static const bool registered = [] {
-        registerComponent<Looper>("TweenLooper").op("Again", &Looper::Again);
-        return true;
-    }();
-    (void)registered;
+    world.types().add<Looper>("TweenLooper", [](engine::TypeBuilder<Looper>& t) { t.op("Again", &Looper::Again); });
     Node* car = world.createNode("Looper");
     Looper* looper = car->addComponent<Looper>();
     MoveSettings s;

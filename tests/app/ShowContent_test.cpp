@@ -1,27 +1,39 @@
 // The shipped show content: the main scene loads, the Morvena running order
 // calls every cue of the performer show and the captions and ends the show,
 // the Lunaro clip ends its show, and every renderer has something to draw.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <set>
 
+#include "app/AppTypes.h"
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/MeshRenderer.h"
 #include "engine/SceneFile.h"
 #include "engine/TypeRegistry.h"
-#include "tests/show/ShowWorld.h"
+#include "engine/World.h"
+#include "experience/QuelvaroEvents.h"
+#include "platform/tween/TweenService.h"
 
 using namespace engine;
 
 namespace {
 
-struct ShowContentTest : ShowWorld {
-    SceneLoadResult scene = SceneFile::load(world, std::string(QUELVARO_SOURCE_DIR) + "/scenes/main.json",
-                                            QUELVARO_SOURCE_DIR);
-    static std::vector<std::string> cuesOf(const char* type) {
+struct ShowContentTest : ::testing::Test {
+    World world;
+    SceneLoadResult scene;
+    ShowContentTest() {
+        QuelvaroEvents::Reset();
+        app::registerAppTypes(world.types());
+        tween::TweenService::install(world);
+        scene = SceneFile::load(world, std::string(QUELVARO_SOURCE_DIR) + "/scenes/main.json", QUELVARO_SOURCE_DIR);
+    }
+    ~ShowContentTest() override { QuelvaroEvents::Reset(); }
+    std::vector<std::string> cuesOf(const char* type) const {
         std::vector<std::string> out;
-        for (const OperationInfo& op : TypeRegistry::global().find(type)->operations)
-            if (op.arity == 0 && op.name != "ResetAllQuillet") out.push_back(op.name);
+        for (const OperationInfo& op : world.types().find(type)->operations)
+            if (op.maxArgs == 0 && op.name != "ResetAllQuillet") out.push_back(op.name);
         return out;
     }
 };

@@ -1,6 +1,6 @@
 #include "app/TrackCommand.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
-#include "VisionTestSupport.h"
+#include "tests/vision/VisionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>

@@ -1,0 +1,20 @@
+#include "ui/UiTypes.h"
+
+#include "engine/TypeRegistry.h"
+#include "ui/ControllerInstruccions.h"
+#include "ui/ControllerUI.h"
+#include "ui/LanguageComponent.h"
+#include "ui/LoadScene.h"
+#include "ui/MorvenaControllerComponent.h"
+#include "ui/ObjectsMessagesSender.h"
+#include "ui/UIManager.h"
+
+void registerUiTypes(engine::TypeRegistry& types) {
+    types.add<ControllerInstruccions>("ControllerInstruccions");
+    types.add<ControllerUI>("ControllerUI");
+    types.add<LanguageComponent>("LanguageComponent");
+    types.add<LoadScene>("LoadScene");
+    types.add<MorvenaControllerComponent>("MorvenaControllerComponent");
+    types.add<ObjectsMessagesSender>("ObjectsMessagesSender");
+    types.add<UIManager>("UIManager");
+}
