@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a layer above its own: imports only
 # point down (engine < platform < experience < show, ui, camera < devtools <
-# app). Each folder of tests/ may include what its layer may, plus tests/.
+# app). Each folder of tests/ may include what its layer may, plus tests/
+# and the shared test helpers of tests/support/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,7 @@ declare -A allowed=(
   [app]="engine platform experience show ui camera devtools app tools"
   [vision]="platform tools"
   [scenarios]="engine platform experience show ui camera devtools app tools"
+  [support]="engine"
 )
 
 status=0
@@ -36,6 +38,6 @@ for layer in engine platform experience show ui camera devtools app; do check "$
 for dir in tests/*/; do
   area=$(basename "$dir")
   [ -n "${allowed[$area]:-}" ] || { echo "tests/$area: no layer rule in scripts/check-layers.sh"; status=1; continue; }
-  check "$dir" "$area" tests
+  check "$dir" "$area" "tests support"
 done
 exit $status

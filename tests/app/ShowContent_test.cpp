@@ -6,30 +6,17 @@
 #include <algorithm>
 #include <set>
 
-#include "app/AppTypes.h"
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/MeshRenderer.h"
-#include "engine/SceneFile.h"
 #include "engine/TypeRegistry.h"
-#include "engine/World.h"
-#include "experience/QuelvaroEvents.h"
-#include "platform/tween/TweenService.h"
+#include "tests/app/MainSceneWorld.h"
 
 using namespace engine;
 
 namespace {
 
-struct ShowContentTest : ::testing::Test {
-    World world;
-    SceneLoadResult scene;
-    ShowContentTest() {
-        QuelvaroEvents::Reset();
-        app::registerAppTypes(world.types());
-        tween::TweenService::install(world);
-        scene = SceneFile::load(world, std::string(QUELVARO_SOURCE_DIR) + "/scenes/main.json", QUELVARO_SOURCE_DIR);
-    }
-    ~ShowContentTest() override { QuelvaroEvents::Reset(); }
+struct ShowContentTest : MainSceneWorld {
     std::vector<std::string> cuesOf(const char* type) const {
         std::vector<std::string> out;
         for (const OperationInfo& op : world.types().find(type)->operations)

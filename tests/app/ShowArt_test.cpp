@@ -12,7 +12,7 @@
 #include "engine/SceneFile.h"
 #include "engine/Texture.h"
 #include "engine/render/PngFile.h"
-#include "tests/show/ShowWorld.h"
+#include "tests/app/MainSceneWorld.h"
 
 using namespace engine;
 
@@ -21,10 +21,7 @@ namespace {
 constexpr std::size_t kTriangleBudget = 40000;
 constexpr std::size_t kTextureBudgetBytes = 4u << 20;  // decoded RGBA
 
-struct ShowArtTest : ShowWorld {
-    SceneLoadResult scene = SceneFile::load(world, std::string(QUELVARO_SOURCE_DIR) + "/scenes/main.json",
-                                            QUELVARO_SOURCE_DIR);
-
+struct ShowArtTest : MainSceneWorld {
     std::vector<std::string> componentTypes(const Node& n) {
         std::vector<std::string> out;
         for (const auto& c : n.components()) out.push_back(c->typeName());
