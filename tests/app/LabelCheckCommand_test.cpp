@@ -1,7 +1,7 @@
 #include "app/LabelCheckCommand.h"
 #include "app/TrackCommand.h"
 #include "tools/vision/testkit/LabelArt.h"
-#include "VisionTestSupport.h"
+#include "tests/vision/VisionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
