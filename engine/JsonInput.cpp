@@ -59,7 +59,8 @@ std::string libraryMessage(const std::string& what) {
 // than the bound and records where the text went wrong instead of throwing.
 class BoundedBuilder {
 public:
-    BoundedBuilder(json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
+    // With `build` false only the nesting is followed and nothing is kept.
+    BoundedBuilder(json& root, int maxDepth, bool build) : root_(root), maxDepth_(maxDepth), build_(build) {}
 
     bool null() { return put(nullptr); }
     bool boolean(bool b) { return put(b); }
@@ -71,7 +72,7 @@ public:
     bool start_object(std::size_t) { return open(json::value_t::object); }
     bool start_array(std::size_t) { return open(json::value_t::array); }
     bool key(json::string_t& k) {
-        member_ = &(*open_.back())[k];
+        if (build_) member_ = &(*open_.back())[k];
         return true;
     }
     bool end_object() { return close(); }
@@ -93,6 +94,7 @@ public:
 
 private:
     json* place(json&& v) {
+        if (!build_) return &root_;
         if (open_.empty()) {
             root_ = std::move(v);
             return &root_;
@@ -125,6 +127,7 @@ private:
 
     json& root_;
     int maxDepth_;
+    bool build_;
     std::vector<json*> open_;  // containers being filled, outermost first
     json* member_ = nullptr;   // the object member the next value goes to
     bool tooDeep_ = false;
@@ -137,11 +140,9 @@ private:
 // The library's id for a number too large for a double.
 constexpr int kNumberOverflow = 406;
 
-}  // namespace
-
-JsonInput parseJsonInput(std::string_view text, int maxDepth) {
+JsonInput readJson(std::string_view text, int maxDepth, bool build) {
     JsonInput out;
-    BoundedBuilder builder(out.value, maxDepth);
+    BoundedBuilder builder(out.value, maxDepth, build);
     bool read = false;
     try {
         read = json::sax_parse(text.begin(), text.end(), &builder);
@@ -168,5 +169,11 @@ JsonInput parseJsonInput(std::string_view text, int maxDepth) {
     std::tie(out.line, out.column) = lineColumn(text, at);
     return out;
 }
+
+}  // namespace
+
+JsonInput parseJsonInput(std::string_view text, int maxDepth) { return readJson(text, maxDepth, true); }
+
+JsonInput checkJsonInput(std::string_view text, int maxDepth) { return readJson(text, maxDepth, false); }
 
 }  // namespace engine

@@ -29,4 +29,8 @@ struct JsonInput {
 // double: 1e999", "values nested deeper than 100 levels".
 JsonInput parseJsonInput(std::string_view text, int maxDepth = kJsonMaxDepth);
 
+// The same checks without building the value, for JSON that another library
+// then reads (and walks recursively): glTF files. `value` stays null.
+JsonInput checkJsonInput(std::string_view text, int maxDepth = kJsonMaxDepth);
+
 }  // namespace engine

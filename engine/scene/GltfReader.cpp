@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
+#include <vector>
+
+#include "engine/JsonInput.h"
 
 namespace engine {
 namespace {
@@ -147,6 +152,37 @@ std::vector<std::uint32_t> readIndices(const tinygltf::Model& model, int index, 
         if (out[i] >= vertexCount) throw Failure("indices: index " + std::to_string(out[i]) + " past the vertices");
     }
     return out;
+}
+
+// The file's bytes, and its JSON part checked for nesting first: the
+// library walks it recursively (extras, extensions), so a file nested without
+// end would run it off the stack. "" or why the file is refused.
+std::string readGltfBytes(const std::string& path, bool binary, std::vector<unsigned char>& bytes) {
+    constexpr std::uintmax_t kMaxBytes = std::uintmax_t{256} << 20;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return ec.message();
+    if (size > kMaxBytes) return "larger than 256 MB";
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return "cannot read it";
+    std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (binary) {
+        // A binary file: a 12-byte header, then the JSON chunk's length and type.
+        auto word = [&](std::size_t at) {
+            std::uint32_t w = 0;
+            std::memcpy(&w, bytes.data() + at, 4);
+            return w;
+        };
+        constexpr std::uint32_t kMagic = 0x46546C67;      // "glTF"
+        constexpr std::uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
+        // Anything else is not a binary glTF file: the library says so.
+        if (bytes.size() < 20 || word(0) != kMagic || word(16) != kJsonChunk || word(12) > bytes.size() - 20) return {};
+        json = json.substr(20, word(12));
+    }
+    if (JsonInput check = checkJsonInput(json); !check.ok()) return check.error;
+    return {};
 }
 
 class Builder {
@@ -322,12 +358,21 @@ GltfReadResult GltfReader::read(const std::string& path, const std::string& mesh
         result.error = "no glTF file at " + path;
         return result;
     }
+    const bool binary = std::filesystem::path(path).extension() != ".gltf";
+    std::vector<unsigned char> bytes;
+    if (std::string error = readGltfBytes(path, binary, bytes); !error.empty()) {
+        result.error = path + ": not a readable glTF file (" + error + ")";
+        return result;
+    }
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string err, warn;
-    const bool binary = std::filesystem::path(path).extension() != ".gltf";
-    const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
-                           : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    const std::string baseDir = std::filesystem::path(path).parent_path().string();
+    const auto length = static_cast<unsigned int>(bytes.size());
+    const bool ok =
+        binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, baseDir)
+               : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()), length,
+                                            baseDir);
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         result.error = path + ": not a readable glTF file" + (err.empty() ? "" : " (" + err + ")");

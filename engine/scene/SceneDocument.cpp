@@ -23,6 +23,8 @@ struct NoReferences : ValueContext {
 // that recursion shallow whatever the files hold.
 constexpr std::size_t kMaxIncludeDepth = 16;
 constexpr std::size_t kMaxNodeDepth = 100;
+// Hand-written scenes are a few hundred kilobytes at most.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
 
 std::size_t nodeDepth(const std::string& path) { return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')); }
 
@@ -47,10 +49,16 @@ public:
                                   " files deep");
             return;
         }
+        // Only a plain file: a device or a pipe ("/dev/zero") would never end.
         std::ifstream in(file, std::ios::binary);
-        if (!in || fs::is_directory(file, ec)) {
+        if (!in || !fs::is_regular_file(file, ec)) {
             doc_.errors.push_back(includedFrom.empty() ? shown + ": cannot open the scene file"
                                                        : includedFrom + ": no scene file at " + shown);
+            return;
+        }
+        if (fs::file_size(file, ec) > kMaxFileBytes) {
+            doc_.errors.push_back(shown + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
+                                  " MB, too large for a scene file");
             return;
         }
         std::stringstream buffer;

@@ -344,6 +344,14 @@ TEST_F(SceneFileTest, HostileFilesAreErrorsNotCrashes) {
          {"c15.json: nodes[0] (include \"c16.json\"): includes nested more than 16 files deep"}, chain},
         {"tall", R"({"nodes": [{"include": "t0.json"}]})",
          {"t2.json: " + tallPath + ".children: nodes nested deeper than 100 levels"}, tall},
+        // The glTF library walks a file's JSON recursively: nesting is checked before it reads.
+        {"deep_mesh", R"({"assets": {"meshes": [{"name": "M", "file": "deep.gltf"}]}, "nodes": []})",
+         {"deep_mesh.json: assets.meshes[0] (M).file: " + (dir / "deep.gltf").generic_string() +
+          ": not a readable glTF file (values nested deeper than 100 levels)"},
+         {{"deep.gltf", R"({"asset": {"version": "2.0"}, "extras": )" + deep + "}"}}},
+        // A device never ends: it is not read at all.
+        {"device", R"({"nodes": [{"include": "/dev/zero"}]})",
+         {"device.json: nodes[0] (include \"/dev/zero\"): no scene file at /dev/zero"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

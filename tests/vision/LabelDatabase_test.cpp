@@ -71,10 +71,14 @@ TEST(LabelDatabase, DefaultWidthWithoutLabelsJsonAndBadJsonIsAWarning) {
         EXPECT_DOUBLE_EQ(db.label(0).widthMetres, LabelDatabaseOptions{}.defaultWidthMetres);
         EXPECT_TRUE(db.warnings().empty());
     }
-    std::ofstream(dir / "labels.json") << "{ not json";
-    const LabelDatabase db = LabelDatabase::loadFolder(dir.path.string());
-    EXPECT_EQ(db.size(), 1u);
-    EXPECT_TRUE(anyWarningHas(db, {"labels.json"}));
+    // Broken, or nested without end (which would run OpenCV's reader off the stack).
+    for (const std::string& text : {std::string("{ not json"),
+                                    "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
+        std::ofstream(dir / "labels.json") << text;
+        const LabelDatabase db = LabelDatabase::loadFolder(dir.path.string());
+        EXPECT_EQ(db.size(), 1u);
+        EXPECT_TRUE(anyWarningHas(db, {"labels.json", "not valid JSON"}));
+    }
 }
 
 TEST(LabelDatabase, EmptyFolderAndDuplicateNamesAreWarnings) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -282,6 +283,29 @@ double LabelDatabase::appearanceScore(std::size_t i, const cv::Mat& sample, cons
     return cab / std::sqrt(caa * cbb);
 }
 
+// labels.json nests two levels; this is far more than any such file needs.
+constexpr int kMaxJsonNesting = 64;
+
+// The deepest nesting of brackets outside strings in a JSON file.
+static int jsonNesting(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (char c; in.get(c);) {
+        if (inString) {
+            if (c == '\\') in.get(c);
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 bool LabelDatabase::isImageFile(const std::string& path) {
     static const std::set<std::string> extensions{".png", ".jpg", ".jpeg", ".bmp", ".webp", ".tif", ".tiff"};
     std::string ext = fs::path(path).extension().string();
@@ -299,7 +323,12 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
 
     std::map<std::string, double> widths;
     const fs::path jsonPath = fs::path(folder) / "labels.json";
-    if (fs::exists(jsonPath, ec)) {
+    // OpenCV's reader walks nested values recursively: a file nested without
+    // end is refused before it gets there.
+    if (fs::exists(jsonPath, ec) && jsonNesting(jsonPath) > kMaxJsonNesting) {
+        db.warn("'" + jsonPath.string() + "' is not valid JSON (values nested deeper than " +
+                std::to_string(kMaxJsonNesting) + " levels); default widths used");
+    } else if (fs::exists(jsonPath, ec)) {
         try {
             cv::FileStorage fsJson(jsonPath.string(), cv::FileStorage::READ | cv::FileStorage::FORMAT_JSON);
             if (!fsJson.isOpened()) {
