@@ -1,6 +1,8 @@
 # Warnings for the project's own targets.
 function(quelvaro_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  # -Wshadow=local is GCC's; clang (the fuzz build) has no such option.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+                         -Wnon-virtual-dtor)
 endfunction()
 
 # A static library made of every .cpp below DIR (subfolders included, EXCLUDE
