@@ -6,7 +6,7 @@
 #pragma once
 
 #include "BenchSupport.h"
-#include "platform/tracking/vision/HammingIndex.h"
+#include "platform/tracking/vision/Hamming.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 
 #include <opencv2/calib3d.hpp>

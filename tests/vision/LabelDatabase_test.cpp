@@ -1,4 +1,5 @@
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/LabelRecognizer.h"
 #include "tools/vision/testkit/LabelArt.h"
 #include "VisionTestSupport.h"
 
@@ -106,7 +107,7 @@ TEST(LabelDatabase, AppearanceScoreComparesAPictureWithAReference) {
     const std::size_t tinto = static_cast<std::size_t>(db.find("Lunaro_Tinto"));
     const cv::Mat own = at("Lunaro_Tinto");
     EXPECT_NEAR(db.appearanceScore(tinto, own), 1.0, 1e-9);
-    // Another label of the same range shares its layout but is well below the check's 0.78.
+    // Another label of the same range shares its layout but is well below the check's 0.72.
     cv::Mat other;
     cv::resize(at("Lunaro_Blanco"), other, own.size(), 0, 0, cv::INTER_AREA);
     EXPECT_LT(db.appearanceScore(tinto, other), 0.7);
@@ -119,4 +120,25 @@ TEST(LabelDatabase, AppearanceScoreComparesAPictureWithAReference) {
     EXPECT_EQ(db.appearanceScore(tinto, own, valid), 0.0);
     EXPECT_EQ(db.appearanceScore(tinto, cv::Mat(own.size(), CV_8U, cv::Scalar(128))), 0.0);
     EXPECT_EQ(db.appearanceScore(tinto, cv::Mat(8, 8, CV_8U, cv::Scalar(128))), 0.0);
+
+    // A label not in the database printed like Morvena_Pendrel (light paper,
+    // dark blue panel, a name ending in -EL): over the whole label it
+    // correlated 0.87, above the check; cell by cell it stays below, while
+    // Pendrel itself, blurred and noisy, stays above.
+    const std::size_t pendrel = static_cast<std::size_t>(db.find("Morvena_Pendrel"));
+    const cv::Size size = at("Morvena_Pendrel").size();
+    auto sampled = [&](const cv::Mat& bgr) {
+        cv::Mat grey, out;
+        cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+        cv::resize(grey, out, size, 0, 0, cv::INTER_AREA);
+        return out;
+    };
+    const double minAppearance = RecognizerOptions{}.minAppearance;
+    EXPECT_LT(db.appearanceScore(pendrel, sampled(drawLabel("Morvena_Zarpel", {400, 500}, 47u))), minAppearance);
+    cv::Mat blurred = sampled(cv::imread(db.label(pendrel).path));
+    cv::GaussianBlur(blurred, blurred, cv::Size(3, 3), 0.8);
+    cv::Mat noise(blurred.size(), CV_8U);
+    cv::RNG(5).fill(noise, cv::RNG::UNIFORM, 0, 12);
+    blurred += noise;
+    EXPECT_GT(db.appearanceScore(pendrel, blurred), minAppearance + 0.1);
 }

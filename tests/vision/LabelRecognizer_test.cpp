@@ -59,6 +59,27 @@ TEST(LabelRecognizer, FindsEveryLabelAndConfusesNone) {
     }
 }
 
+// A label seen from afar, about 75 pixels wide (under a fifth of its
+// reference image), is found on the first frame and placed within 5 px.
+TEST(LabelRecognizer, FindsALabelFromAfar) {
+    const LabelDatabase& db = visiontest::database();
+    for (const char* name : {"Morvena_Durnake", "Lunaro_Blanco", "Morvena_F_frizzante", "Morvena_Sivelt"}) {
+        SequenceOptions o = calmClip(1, 40);
+        o.distanceMetres = 0.44;
+        SequenceGenerator gen({visiontest::sequenceLabel(name)}, o);
+        cv::Mat frame;
+        std::vector<LabelTruth> truth;
+        ASSERT_TRUE(gen.next(frame, truth));
+        const double width = cv::norm(truth[0].corners[1] - truth[0].corners[0]);
+        EXPECT_LT(width, 85.0) << name;
+        LabelRecognizer rec(db, gen.intrinsics());
+        const FrameResult& r = rec.process(frame);
+        ASSERT_EQ(r.labels.size(), 1u) << name << " at " << width << " px";
+        EXPECT_EQ(r.labels[0].name, name);
+        EXPECT_LT(alignmentError(r.labels[0].corners, truth[0].corners), 5.0) << name;
+    }
+}
+
 // Two labels of different ranges in view at once are both found.
 TEST(LabelRecognizer, TracksSeveralLabelsAtOnce) {
     const LabelDatabase& db = visiontest::database();

@@ -142,19 +142,27 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
 
     // Keypoints over three octaves (full, half, quarter size), each with its
     // own budget, so that labels seen small in the frame still find matches.
-    static const double share[3] = {0.45, 0.33, 0.22};
-    cv::Mat octave = grey;
+    // Each octave is padded with its mirror image before ORB, which otherwise
+    // keeps 31 pixels off the image border: at quarter size that would leave
+    // only the middle of the label, and a small label in the frame would
+    // have little to match.
+    static const double share[3] = {0.35, 0.30, 0.35};
+    const int pad = 31;
+    cv::Mat octave = grey, padded, mask;
     for (int o = 0; o < 3; ++o) {
         if (o > 0) cv::pyrDown(octave, octave);
         if (std::min(octave.cols, octave.rows) < 40) break;
+        cv::copyMakeBorder(octave, padded, pad, pad, pad, pad, cv::BORDER_REFLECT_101);
+        mask = cv::Mat::zeros(padded.size(), CV_8U);
+        mask(cv::Rect(pad, pad, octave.cols, octave.rows)).setTo(255);
         auto orb = cv::ORB::create(std::max(20, static_cast<int>(options_.featuresPerLabel * share[o])), 1.19f, 4, 31, 0, 2,
                                    cv::ORB::HARRIS_SCORE, 31, 10);
         std::vector<cv::KeyPoint> kps;
         cv::Mat desc;
-        orb->detectAndCompute(octave, cv::noArray(), kps, desc);
+        orb->detectAndCompute(padded, mask, kps, desc);
         const float f = static_cast<float>(1 << o);
         for (auto& k : kps) {
-            k.pt = (k.pt + cv::Point2f(0.5f, 0.5f)) * f - cv::Point2f(0.5f, 0.5f);
+            k.pt = (k.pt - cv::Point2f(pad, pad) + cv::Point2f(0.5f, 0.5f)) * f - cv::Point2f(0.5f, 0.5f);
             k.size *= f;
             k.octave += 4 * o;
         }
@@ -192,16 +200,25 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
 }
 
 void LabelDatabase::prepare() const {
-    index();
+    tree();
     if (!labels_.empty()) distinctiveness(0);
 }
 
-const HammingIndex& LabelDatabase::index() const {
+const VocabularyTree& LabelDatabase::tree() const {
     if (!indexBuilt_) {
-        index_.build(allDescriptors_);
+        tree_.build(allDescriptors_, rowLabel_);
+        std::vector<cv::Mat> perLabel;
+        perLabel.reserve(labels_.size());
+        for (const auto& l : labels_) perLabel.push_back(l.descriptors);
+        hashTables_.build(perLabel);
         indexBuilt_ = true;
     }
-    return index_;
+    return tree_;
+}
+
+const LabelHashTables& LabelDatabase::hashTables() const {
+    tree();
+    return hashTables_;
 }
 
 int LabelDatabase::appearanceLevel(std::size_t i) const {
@@ -247,40 +264,51 @@ double LabelDatabase::appearanceScore(std::size_t i, const cv::Mat& sample, cons
     if (sample.size() != target.size() || sample.type() != CV_8UC1) return 0.0;
     const bool masked = !valid.empty();
     if (masked && (valid.size() != target.size() || valid.type() != CV_8UC1)) return 0.0;
-    // Weighted normalised cross-correlation over the valid pixels.
-    double sw = 0, sa = 0, sb = 0;
-    int count = 0;
-    for (int y = 0; y < target.rows; ++y) {
-        const uchar* a = sample.ptr<uchar>(y);
-        const uchar* b = target.ptr<uchar>(y);
-        const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
-        const float* w = weight.ptr<float>(y);
-        for (int x = 0; x < target.cols; ++x)
-            if (!v || v[x] > 250) {
-                sw += w[x];
-                sa += w[x] * a[x];
-                sb += w[x] * b[x];
-                ++count;
+    constexpr int cell = 8;
+    constexpr double minCellVariance = 4.0;  // grey levels squared: flatter reference cells say nothing
+    double sum = 0, weights = 0;
+    int cells = 0, counted = 0;
+    for (int cy = 0; cy + cell <= target.rows; cy += cell)
+        for (int cx = 0; cx + cell <= target.cols; cx += cell) {
+            ++cells;
+            double sa = 0, sb = 0, sw = 0;
+            int n = 0;
+            for (int y = cy; y < cy + cell; ++y) {
+                const uchar* a = sample.ptr<uchar>(y);
+                const uchar* b = target.ptr<uchar>(y);
+                const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
+                const float* w = weight.ptr<float>(y);
+                for (int x = cx; x < cx + cell; ++x)
+                    if (!v || v[x] > 250) {
+                        sa += a[x];
+                        sb += b[x];
+                        sw += w[x];
+                        ++n;
+                    }
             }
-    }
-    if (count < 0.25 * static_cast<double>(target.total()) || sw <= 0) return 0.0;
-    const double ma = sa / sw, mb = sb / sw;
-    double cab = 0, caa = 0, cbb = 0;
-    for (int y = 0; y < target.rows; ++y) {
-        const uchar* a = sample.ptr<uchar>(y);
-        const uchar* b = target.ptr<uchar>(y);
-        const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
-        const float* w = weight.ptr<float>(y);
-        for (int x = 0; x < target.cols; ++x)
-            if (!v || v[x] > 250) {
-                const double da = a[x] - ma, db = b[x] - mb;
-                cab += w[x] * da * db;
-                caa += w[x] * da * da;
-                cbb += w[x] * db * db;
+            if (n < 0.8 * cell * cell) continue;
+            const double ma = sa / n, mb = sb / n;
+            double cab = 0, caa = 0, cbb = 0;
+            for (int y = cy; y < cy + cell; ++y) {
+                const uchar* a = sample.ptr<uchar>(y);
+                const uchar* b = target.ptr<uchar>(y);
+                const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
+                for (int x = cx; x < cx + cell; ++x)
+                    if (!v || v[x] > 250) {
+                        const double da = a[x] - ma, db = b[x] - mb;
+                        cab += da * db;
+                        caa += da * da;
+                        cbb += db * db;
+                    }
             }
-    }
-    if (caa < 1e-6 * sw || cbb < 1e-6 * sw) return 0.0;
-    return cab / std::sqrt(caa * cbb);
+            if (cbb < minCellVariance * n) continue;
+            ++counted;
+            const double w = sw / n;
+            sum += w * (caa > 1e-9 ? cab / std::sqrt(caa * cbb) : 0.0);
+            weights += w;
+        }
+    if (counted < 0.25 * cells || weights <= 0) return 0.0;
+    return sum / weights;
 }
 
 // labels.json nests two levels; this is far more than any such file needs.

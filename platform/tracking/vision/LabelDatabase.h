@@ -1,12 +1,14 @@
 // The set of reference labels the recogniser knows: for each label its grey
-// image pyramid, ORB keypoints and descriptors, and points to track, plus one
-// matcher index over the descriptors of the whole database. Built once by the
-// caller (folder of images, or images added one by one) and shared read-only
-// by LabelRecognizer.
+// image pyramid, ORB keypoints and descriptors, and points to track, plus the
+// indexes the matcher uses: a vocabulary tree over the descriptors of the
+// whole database and small hash tables per label. Built once by the caller
+// (folder of images, or images added one by one) and shared read-only by
+// LabelRecognizer.
 #pragma once
 
-#include "platform/tracking/vision/HammingIndex.h"
+#include "platform/tracking/vision/LabelHashTables.h"
 #include "platform/tracking/vision/Types.h"
+#include "platform/tracking/vision/VocabularyTree.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
@@ -73,13 +75,15 @@ public:
     int rowLabel(int row) const { return rowLabel_[static_cast<std::size_t>(row)]; }
     int rowKeypoint(int row) const { return rowKeypoint_[static_cast<std::size_t>(row)]; }
 
-    // Builds the matcher index and the distinctiveness maps now rather than on
-    // first use. loadFolder() does it; after addLabel() call it before the
-    // database is shared by recognisers on several threads.
+    // Builds the matcher's indexes and the distinctiveness maps now rather
+    // than on first use. loadFolder() does it; after addLabel() call it
+    // before the database is shared by recognisers on several threads.
     void prepare() const;
 
-    // One LSH index over allDescriptors(), shared by every recogniser on this database.
-    const HammingIndex& index() const;
+    // The vocabulary tree over allDescriptors() and the hash tables of each
+    // label's descriptors, shared by every recogniser on this database.
+    const VocabularyTree& tree() const;
+    const LabelHashTables& hashTables() const;
 
     // The pyramid level of label `i` used to check appearance (about 50 to
     // 100 pixels across), and a weight per pixel of that level: how much the
@@ -88,13 +92,17 @@ public:
     int appearanceLevel(std::size_t i) const;
     const cv::Mat& distinctiveness(std::size_t i) const;
 
-    // How much `sample` looks like label `i`: the normalised cross-correlation
-    // with its reference at appearanceLevel(i), each pixel weighted by
-    // distinctiveness(i). `sample` is 8-bit grey of that level's size;
-    // `valid` (8-bit, same size, optional) marks the pixels to compare
-    // (above 250). 0 when fewer than a quarter of the pixels are valid or
-    // either side is flat. The recogniser's appearance check; also used to
-    // tell how close two labels are.
+    // How much `sample` looks like label `i`: its reference at
+    // appearanceLevel(i) is cut into cells of 8x8 pixels, each cell compared
+    // by normalised cross-correlation, and the cells averaged, each weighted
+    // by its mean distinctiveness(i). Cell by cell, so that labels sharing a
+    // layout (light paper, dark panel, title) but not the picture or the
+    // name score low: one correlation over the whole label is dominated by
+    // the layout. Cells flat in the reference, or less than 80 % valid, are
+    // left out. `sample` is 8-bit grey of that level's size; `valid` (8-bit,
+    // same size, optional) marks the pixels to compare (above 250). 0 when
+    // fewer than a quarter of the cells count. The recogniser's appearance
+    // check; also used to tell how close two labels are.
     double appearanceScore(std::size_t i, const cv::Mat& sample, const cv::Mat& valid = cv::Mat()) const;
 
 private:
@@ -106,7 +114,8 @@ private:
     std::vector<std::string> warnings_;
     cv::Mat allDescriptors_;
     std::vector<int> rowLabel_, rowKeypoint_;
-    mutable HammingIndex index_;
+    mutable VocabularyTree tree_;
+    mutable LabelHashTables hashTables_;
     mutable std::vector<cv::Mat> distinct_;
     mutable bool distinctBuilt_ = false;
     mutable bool indexBuilt_ = false;

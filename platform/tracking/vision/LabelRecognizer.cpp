@@ -315,22 +315,24 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     }
     orb_->detectAndCompute(detectGrey_, masked ? detectMask_ : cv::Mat(), keypoints_, descriptors_);
     if (keypoints_.size() < static_cast<std::size_t>(options_.minInliers) || db_.empty()) return;
-    db_.index().knn2(descriptors_, knn_);
-
+    // Labels tracked well are not looked for; labels that are weak or
+    // extrapolated are looked for whatever their votes.
     const std::size_t labels = db_.size();
+    excludeLabels_.assign(labels, false);
+    includeLabels_.clear();
+    for (std::size_t l = 0; l < labels; ++l) {
+        const Track& t = tracks_[l];
+        if (t.measured && t.good) excludeLabels_[l] = true;
+        else if (t.status != TrackingStatus::NoPose) includeLabels_.push_back(static_cast<int>(l));
+    }
+    matcher_.match(db_, descriptors_, excludeLabels_, includeLabels_, options_.matching, matches_);
+
     std::vector<std::vector<cv::Point2f>> refPts(labels), framePts(labels);
-    for (std::size_t q = 0; q < knn_.size(); ++q) {
-        const auto& m = knn_[q];
-        if (m.best < 0 || m.bestDistance > options_.maxDescriptorDistance) continue;
-        // An unseen second neighbour is taken to be at a typical unrelated distance.
-        const int second = std::min(m.secondDistance, 96);
-        if (m.bestDistance >= options_.ratio * second) continue;
-        const int label = db_.rowLabel(m.best);
-        if (tracks_[static_cast<std::size_t>(label)].measured && tracks_[static_cast<std::size_t>(label)].good) continue;
-        const auto& kp = db_.label(static_cast<std::size_t>(label)).keypoints[static_cast<std::size_t>(db_.rowKeypoint(m.best))];
-        refPts[static_cast<std::size_t>(label)].push_back(kp.pt);
-        const auto& fp = keypoints_[q].pt;
-        framePts[static_cast<std::size_t>(label)].emplace_back(static_cast<float>(fp.x / scale), static_cast<float>(fp.y / scale));
+    for (const auto& m : matches_) {
+        const auto l = static_cast<std::size_t>(m.label);
+        refPts[l].push_back(db_.label(l).keypoints[static_cast<std::size_t>(m.keypoint)].pt);
+        const auto& fp = keypoints_[static_cast<std::size_t>(m.query)].pt;
+        framePts[l].emplace_back(static_cast<float>(fp.x / scale), static_cast<float>(fp.y / scale));
     }
 
     std::vector<Detection> candidates;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/LabelMatcher.h"
 #include "platform/tracking/vision/OneEuroFilter.h"
 #include "platform/tracking/vision/Types.h"
 
@@ -22,12 +23,11 @@ struct RecognizerOptions {
     // Detection.
     int frameFeatures = 1500;        // ORB keypoints per frame
     int detectionMaxSide = 640;      // larger frames are scaled down for detection
-    float ratio = 0.8f;              // nearest / second-nearest descriptor distance
-    int maxDescriptorDistance = 72;  // bits, of 256
+    MatcherOptions matching;         // descriptor matching: short list of labels, distances, ratio
     int minMatches = 12;             // matches a label needs before a homography is tried
     int minInliers = 15;             // RANSAC inliers a detection needs
     double ambiguityRatio = 1.8;     // best label must have this many times the inliers of a rival on the same region
-    double minAppearance = 0.78;     // correlation of the frame, mapped back onto the label at low resolution, with the reference
+    double minAppearance = 0.72;     // cell-by-cell correlation of the frame, mapped back onto the label at low resolution, with the reference
     // Tracking.
     bool tracking = true;            // false: detect on every frame, no tracking
     int detectionInterval = 30;      // frames between detector runs while every found label is tracked
@@ -113,7 +113,10 @@ private:
     std::vector<cv::Mat> pyramid_, prevPyramid_;
     std::vector<cv::KeyPoint> keypoints_;
     cv::Mat descriptors_;
-    std::vector<HammingIndex::Neighbours> knn_;
+    LabelMatcher matcher_;
+    std::vector<LabelMatcher::Match> matches_;
+    std::vector<bool> excludeLabels_;
+    std::vector<int> includeLabels_;
     cv::Mat warped_, roiMask_, blended_, appearanceWarp_, appearanceMask_, ones_;
 };
 

@@ -1,0 +1,224 @@
+#include "platform/tracking/vision/VocabularyTree.h"
+
+#include "platform/tracking/vision/Hamming.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vision {
+
+namespace {
+
+// spread[v] holds bit t of v in byte t, so that adding spread values counts
+// eight bits at once (up to 255 additions before a byte could overflow).
+const std::array<std::uint64_t, 256>& spreadTable() {
+    static const std::array<std::uint64_t, 256> table = [] {
+        std::array<std::uint64_t, 256> t{};
+        for (unsigned v = 0; v < 256; ++v)
+            for (unsigned bit = 0; bit < 8; ++bit)
+                if (v & (1u << bit)) t[v] |= std::uint64_t{1} << (8 * bit);
+        return t;
+    }();
+    return table;
+}
+
+// The bitwise majority of the given rows: each bit set where more than half
+// of them have it set.
+std::array<std::uint8_t, 32> majority(const cv::Mat& descriptors, const std::vector<int>& rows) {
+    const auto& spread = spreadTable();
+    std::array<int, 256> ones{};
+    std::array<std::uint64_t, 32> packed{};
+    auto flush = [&] {
+        for (int b = 0; b < 32; ++b)
+            for (int t = 0; t < 8; ++t) ones[static_cast<std::size_t>(b * 8 + t)] += static_cast<int>((packed[static_cast<std::size_t>(b)] >> (8 * t)) & 0xff);
+        packed.fill(0);
+    };
+    int pending = 0;
+    for (int r : rows) {
+        const std::uint8_t* d = descriptors.ptr<std::uint8_t>(r);
+        for (std::size_t b = 0; b < 32; ++b) packed[b] += spread[d[b]];
+        if (++pending == 255) {
+            flush();
+            pending = 0;
+        }
+    }
+    flush();
+    std::array<std::uint8_t, 32> out{};
+    for (std::size_t bit = 0; bit < 256; ++bit)
+        if (2 * ones[bit] > static_cast<int>(rows.size())) out[bit >> 3] |= static_cast<std::uint8_t>(1u << (bit & 7));
+    return out;
+}
+
+}  // namespace
+
+void VocabularyTree::build(const cv::Mat& descriptors, const std::vector<int>& rowLabel, Options options) {
+    options_ = options;
+    const int n = descriptors.rows;
+    centres_.clear();
+    count_.clear();
+    leafStart_.clear();
+    leafData_.clear();
+    rows_.clear();
+    labels_.clear();
+    depth_ = 0;
+    leafCount_ = 0;
+    if (n == 0) return;
+    CV_Assert(descriptors.type() == CV_8U && descriptors.cols == 32 && static_cast<int>(rowLabel.size()) == n);
+    const int b = std::max(2, options_.branching);
+    const double levels = std::log(std::max(1.0, static_cast<double>(n) / std::max(1, options_.descriptorsPerLeaf))) / std::log(b);
+    depth_ = std::clamp(static_cast<int>(std::floor(levels)), 1, 5);
+    std::size_t nodes = 0, width = 1;
+    for (int level = 0; level <= depth_; ++level, width *= static_cast<std::size_t>(b)) nodes += width;
+    leafCount_ = width / static_cast<std::size_t>(b);
+    firstLeaf_ = nodes - leafCount_;
+    centres_.assign(nodes, Descriptor{});
+    count_.assign(nodes, 0);
+
+    // Centres from a sample of the descriptors, the same for the same data.
+    cv::RNG rng(options_.seed);
+    std::vector<int> sample(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) sample[static_cast<std::size_t>(i)] = i;
+    const int keep = std::min(n, std::max(b, options_.trainingSample));
+    for (int i = 0; i < keep; ++i) std::swap(sample[static_cast<std::size_t>(i)], sample[static_cast<std::size_t>(i + rng.uniform(0, n - i))]);
+    sample.resize(static_cast<std::size_t>(keep));
+    train(descriptors, std::move(sample), 0, 0, rng);
+
+    // Every descriptor into its leaf; leaves stored one after the other.
+    std::vector<std::uint32_t> leaf(static_cast<std::size_t>(n));
+    leafStart_.assign(leafCount_ + 1, 0);
+    for (int r = 0; r < n; ++r) {
+        leaf[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(leafOf(descriptors.ptr<std::uint8_t>(r)));
+        ++leafStart_[leaf[static_cast<std::size_t>(r)] + 1];
+    }
+    for (std::size_t i = 0; i < leafCount_; ++i) leafStart_[i + 1] += leafStart_[i];
+    for (std::size_t i = 0; i < leafCount_; ++i) {
+        // Counts of the inner nodes follow from the leaves.
+        for (std::size_t node = firstLeaf_ + i, c = leafStart_[i + 1] - leafStart_[i]; c > 0;) {
+            count_[node] += static_cast<std::uint32_t>(c);
+            if (node == 0) break;
+            node = (node - 1) / static_cast<std::size_t>(b);
+        }
+    }
+    leafData_.resize(static_cast<std::size_t>(n));
+    rows_.resize(static_cast<std::size_t>(n));
+    labels_.resize(static_cast<std::size_t>(n));
+    std::vector<std::uint32_t> fill(leafStart_.begin(), leafStart_.end() - 1);
+    for (int r = 0; r < n; ++r) {
+        const std::uint32_t at = fill[leaf[static_cast<std::size_t>(r)]]++;
+        std::memcpy(leafData_[at].data(), descriptors.ptr<std::uint8_t>(r), 32);
+        rows_[at] = r;
+        labels_[at] = rowLabel[static_cast<std::size_t>(r)];
+    }
+}
+
+void VocabularyTree::train(const cv::Mat& descriptors, std::vector<int> sample, std::size_t node, int level, cv::RNG& rng) {
+    if (level == depth_) return;
+    const auto b = static_cast<std::size_t>(std::max(2, options_.branching));
+    const std::size_t first = node * b + 1;
+    // Initial centres: distinct members of the sample; a node with fewer
+    // members than children repeats its own centre, and ties go to the first.
+    for (std::size_t j = 0; j < b; ++j) {
+        if (j < sample.size()) {
+            const std::size_t pick = j + static_cast<std::size_t>(rng.uniform(0, static_cast<int>(sample.size() - j)));
+            std::swap(sample[j], sample[pick]);
+            std::memcpy(centres_[first + j].data(), descriptors.ptr<std::uint8_t>(sample[j]), 32);
+        } else {
+            centres_[first + j] = centres_[node];
+        }
+    }
+    std::vector<std::vector<int>> parts(b);
+    for (int iteration = 0;; ++iteration) {
+        for (auto& p : parts) p.clear();
+        for (int r : sample) {
+            const std::uint8_t* d = descriptors.ptr<std::uint8_t>(r);
+            std::size_t best = 0;
+            int bestDistance = 257;
+            for (std::size_t j = 0; j < b; ++j) {
+                const int dist = hamming256(d, centres_[first + j].data());
+                if (dist < bestDistance) {
+                    bestDistance = dist;
+                    best = j;
+                }
+            }
+            parts[best].push_back(r);
+        }
+        if (iteration == options_.iterations) break;
+        for (std::size_t j = 0; j < b; ++j)
+            if (!parts[j].empty()) centres_[first + j] = majority(descriptors, parts[j]);
+    }
+    sample.clear();
+    sample.shrink_to_fit();
+    for (std::size_t j = 0; j < b; ++j) train(descriptors, std::move(parts[j]), first + j, level + 1, rng);
+}
+
+std::size_t VocabularyTree::leafOf(const std::uint8_t* d) const {
+    const auto b = static_cast<std::size_t>(std::max(2, options_.branching));
+    std::size_t node = 0;
+    for (int level = 0; level < depth_; ++level) {
+        const std::size_t first = node * b + 1;
+        std::size_t best = first;
+        int bestDistance = 257;
+        for (std::size_t j = 0; j < b; ++j) {
+            const int dist = hamming256(d, centres_[first + j].data());
+            if (dist < bestDistance) {
+                bestDistance = dist;
+                best = first + j;
+            }
+        }
+        node = best;
+    }
+    return node - firstLeaf_;
+}
+
+VocabularyTree::Nearest VocabularyTree::nearest(const std::uint8_t* query) const {
+    Nearest out;
+    if (rows_.empty()) return out;
+    const auto b = static_cast<std::size_t>(std::max(2, options_.branching));
+    const std::size_t beam = static_cast<std::size_t>(std::clamp(options_.beam, 1, 8));
+    // Greedy descent, then at each of the last two levels the greedy path's
+    // child and the nearest others, `beam` nodes in all. The greedy path is
+    // the one build() filed every descriptor by, so a query equal to an
+    // indexed descriptor always reaches its leaf.
+    std::array<std::pair<int, std::size_t>, 8 * 64> next{};
+    std::array<std::size_t, 8> current{};
+    std::size_t held = 1;
+    current[0] = 0;
+    for (int level = 0; level < depth_; ++level) {
+        std::size_t found = 0, greedy = 0;
+        for (std::size_t h = 0; h < held; ++h) {
+            const std::size_t first = current[h] * b + 1;
+            for (std::size_t j = 0; j < b && found < next.size(); ++j) {
+                if (count_[first + j] == 0) continue;
+                next[found] = {hamming256(query, centres_[first + j].data()), first + j};
+                if (h == 0 && next[found].first < next[greedy].first) greedy = found;
+                ++found;
+            }
+        }
+        if (found == 0) break;
+        std::swap(next[0], next[greedy]);
+        const std::size_t keep = std::min(found, level >= depth_ - 2 ? beam : std::size_t{1});
+        std::partial_sort(next.begin() + 1, next.begin() + static_cast<std::ptrdiff_t>(keep), next.begin() + static_cast<std::ptrdiff_t>(found));
+        for (std::size_t k = 0; k < keep; ++k) current[k] = next[k].second;
+        held = keep;
+    }
+    for (std::size_t h = 0; h < held; ++h) {
+        const std::size_t leaf = current[h] - firstLeaf_;
+        for (std::uint32_t i = leafStart_[leaf]; i < leafStart_[leaf + 1]; ++i) {
+            const int d = hamming256(query, leafData_[i].data());
+            if (d < out.distance) {
+                out.secondRow = out.row;
+                out.secondDistance = out.distance;
+                out.row = rows_[i];
+                out.distance = d;
+                out.label = labels_[i];
+            } else if (d < out.secondDistance) {
+                out.secondRow = rows_[i];
+                out.secondDistance = d;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace vision
