@@ -1,6 +1,6 @@
 #include "platform/tracking/vision/LabelQuality.h"
 
-#include "platform/tracking/vision/HammingIndex.h"
+#include "platform/tracking/vision/Hamming.h"
 
 #include <opencv2/imgproc.hpp>
 
