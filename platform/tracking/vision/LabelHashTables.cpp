@@ -30,6 +30,7 @@ void LabelHashTables::build(const std::vector<cv::Mat>& labelDescriptors, int ta
         CV_Assert(n < 65536 && (n == 0 || (label.descriptors.type() == CV_8U && label.descriptors.cols == 32)));
         label.start.assign(static_cast<std::size_t>(tables_) * (buckets + 1), 0);
         label.rows.assign(static_cast<std::size_t>(tables_) * static_cast<std::size_t>(n), 0);
+        if (n == 0) continue;  // every bucket empty
         std::vector<Keys> keyOf(static_cast<std::size_t>(n));
         for (int r = 0; r < n; ++r) keyOf[static_cast<std::size_t>(r)] = keys(label.descriptors.ptr<std::uint8_t>(r));
         for (int t = 0; t < tables_; ++t) {
