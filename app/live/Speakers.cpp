@@ -1,7 +1,10 @@
 #include "app/live/Speakers.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace app::live {
@@ -16,12 +19,39 @@ constexpr std::uint32_t kFrameBytes = kChannels * sizeof(float);
 constexpr std::uint32_t kLeadBytes = kRate / 20 * kFrameBytes;
 constexpr std::uint32_t kMaxQueuedBytes = kRate / 4 * kFrameBytes;
 
+// While SDL probes its drivers, the sound libraries below it (ALSA) print
+// their own complaints to standard error; the reason that matters comes back
+// from SDL and goes into the one warning, so those lines are held back.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 Speakers::~Speakers() { close(); }
 
 std::string Speakers::open() {
     close();
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("no sound device (") + SDL_GetError() + ")";
     subsystem_ = true;
     SDL_AudioSpec want{};

@@ -13,6 +13,7 @@ extern "C" {
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace app::live {
@@ -140,7 +141,10 @@ std::string VideoRecorder::open(const std::string& path, cv::Size size, double f
     s->video->color_primaries = AVCOL_PRI_BT709;
     s->video->color_trc = AVCOL_TRC_BT709;
     if (s->format->oformat->flags & AVFMT_GLOBALHEADER) s->video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(s->video->priv_data, "preset", "veryfast", 0);
+    // superfast costs about what the old MPEG-4 Part 2 writer did, and the
+    // file is smaller; more than 8 encoding threads only cost memory.
+    s->video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    av_opt_set(s->video->priv_data, "preset", "superfast", 0);
     av_opt_set(s->video->priv_data, "crf", "21", 0);
     if (int r = avcodec_open2(s->video, h264, nullptr); r < 0) return fail("cannot start libx264 (" + avError(r) + ")");
     s->videoStream = avformat_new_stream(s->format, nullptr);
