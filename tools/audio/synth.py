@@ -183,10 +183,11 @@ def impact():
 
 
 def crowd_bed(rng, seconds, brightness=1.0):
-    """A stadium crowd: three noise bands, each swelling on its own, wide in stereo."""
+    """A stadium crowd: four noise bands, each swelling on its own, wide in stereo."""
     n = int(round(seconds * SR))
     out = np.zeros((n, 2))
-    for lo, hi, gain in ((180, 600, 1.0), (600, 1600, 0.7), (1600, 4000, 0.3 * brightness)):
+    for lo, hi, gain in ((180, 600, 1.0), (600, 1600, 0.7), (1600, 4000, 0.3 * brightness),
+                         (4000, 9000, 0.1 * brightness)):
         for ch in range(2):
             out[:, ch] += band(rng.normal(0, 1, n), lo, hi) * smooth_random(rng, seconds, 0.8, 0.35) * gain
     return out
@@ -266,7 +267,7 @@ def stadium():
     roar = np.clip((level - 0.55) / 0.45, 0, 1)
     out = crowd_bed(rng, seconds) * level[:, None] * 0.35
     bright = crowd_bed(rng, seconds, 2.5)
-    out += band_stereo(bright, 1200, 5000) * (roar * 0.25)[:, None]
+    out += band_stereo(bright, 1200, 7000) * (roar * 0.5)[:, None]
     for g in goals:
         add(out, air_horn(1.3) * 0.10, g + 0.35)
         for k in range(5):
