@@ -29,6 +29,7 @@ void logGalleryErrors(engine::World& world, gallery::GalleryService& gallery) {
 
 void installDeviceServices(engine::World& world, const RunOptions& options) {
     engine::DeviceStorage storage(options.dataDir.empty() ? world.dataDir() : options.dataDir);
+    if (!options.picturesDir.empty()) storage.mount("/sdcard/DCIM", options.picturesDir);
     world.setService(std::make_shared<engine::DeviceStorage>(storage));
 
     auto bridge = std::make_shared<engine::JavaBridge>();

@@ -122,6 +122,7 @@ bool Runner::start() {
     RunOptions runOptions;
     runOptions.mode = options_.mode;
     runOptions.dataDir = dataDir;
+    runOptions.picturesDir = options_.picturesDir;
     runOptions.sourceDir = sourceDir.string();
     registerAppTypes(world_->types());
     installServices(*world_, runOptions);

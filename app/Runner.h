@@ -29,6 +29,7 @@ struct RunnerOptions {
     double physicsStep = 0.02;
     engine::LocalDateTime clock{2026, 6, 1, 12, 0, 0};
     std::string dataDir;      // empty: a fresh temporary folder, removed at the end
+    std::string picturesDir;  // non-empty: photos (the device's /sdcard/DCIM) go here, not in the data folder
     std::string sourceDir;    // empty: projectSourceDir()
     bool textLog = false;     // plain text instead of JSON lines
     std::string framesOut;    // non-empty: drawn frames are written there as PNG files

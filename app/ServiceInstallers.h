@@ -20,6 +20,7 @@ enum class RunMode {
 struct RunOptions {
     RunMode mode = RunMode::Scripted;
     std::string dataDir;     // <dataDir>/persistent, <dataDir>/sdcard
+    std::string picturesDir; // non-empty: the device's camera folder (/sdcard/DCIM) is kept here
     std::string sourceDir;   // where scenes/ and assets/ are
 };
 

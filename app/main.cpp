@@ -5,6 +5,7 @@
 //   quelvaro label-check --labels DIR [IMAGE...]   score label images for their designers
 //   quelvaro play --video FILE ...    the live app on a video or a camera
 //   quelvaro demo [--out DIR]         the live app on the bundled demo clip
+//   quelvaro --help-all               the help of every command (the man page is made of it)
 //   quelvaro --version                the version and the libraries' versions
 #include <CLI/CLI.hpp>
 
@@ -17,6 +18,7 @@
 int main(int argc, char** argv) {
     CLI::App cli{"Quelvaro AR: scenario runner and tools"};
     cli.require_subcommand(1);
+    cli.set_help_all_flag("--help-all", "Print the help of every command and exit");
     cli.set_version_flag("--version", app::versionText, "Print the version and the libraries' versions and exit");
     int exitCode = 0;
     app::addRunCommand(cli, exitCode);

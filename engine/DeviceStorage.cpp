@@ -17,6 +17,15 @@ bool hasParentStep(const std::string& path) {
         if (part == "..") return true;
     return false;
 }
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool isWithin(const std::string& path, const std::string& folder) {
+    return path == folder || path.rfind(folder + "/", 0) == 0;
+}
 }  // namespace
 
 DeviceStorage::DeviceStorage(std::string dataDir) : dataDir_(normalFolder(dataDir)) {}
@@ -31,10 +40,16 @@ std::string DeviceStorage::normalFolder(const std::string& dir) {
     return out;
 }
 
+void DeviceStorage::mount(std::string devicePath, std::string hostDir) {
+    mounts_.emplace_back(withoutTrailingSlashes(std::move(devicePath)), withoutTrailingSlashes(std::move(hostDir)));
+}
+
 std::string DeviceStorage::persistentDataPath() const { return dataDir_ + "/persistent"; }
 
 std::string DeviceStorage::toHost(const std::string& path) const {
     if (path.empty() || hasParentStep(path)) return {};
+    for (const auto& [device, host] : mounts_)
+        if (isWithin(path, device)) return host + path.substr(device.size());
     const std::string sdcard = "/sdcard";
     if (path == sdcard || path.rfind(sdcard + "/", 0) == 0) return dataDir_ + path;
     const std::string& root = dataDir_;

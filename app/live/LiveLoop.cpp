@@ -10,6 +10,7 @@
 
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "app/live/PicturesFolder.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/ScreenRotation.h"
 #include "app/live/Speakers.h"
@@ -19,6 +20,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundFile.h"
 #include "engine/render/FrameService.h"
+#include "platform/gallery/GalleryService.h"
 #include "platform/tracking/TrackingEngine.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
@@ -43,16 +45,6 @@ public:
 private:
     void (*previous_)(int) = SIG_DFL;
 };
-
-std::vector<std::string> galleryPhotos(const fs::path& dataDir) {
-    std::vector<std::string> photos;
-    std::error_code ec;
-    const fs::path folder = dataDir / "sdcard/DCIM/Quelvaro";
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".png") photos.push_back(it->path().string());
-    std::sort(photos.begin(), photos.end());
-    return photos;
-}
 
 }  // namespace
 
@@ -143,6 +135,10 @@ int LiveLoop::run(PlayReport* report) {
     }
 
     const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    // The user's own app keeps its photos with their other pictures; a run
+    // given its data folder (tests, the demo) keeps them in there.
+    std::string picturesDir = options_.picturesDir;
+    if (picturesDir.empty() && options_.dataDir.empty()) picturesDir = picturesFolder(UserFolders::fromEnvironment());
     const bool drawing = recorder_.isOpen() || options_.window;
     RunnerOptions runner;
     runner.mode = RunMode::Live;
@@ -151,6 +147,7 @@ int LiveLoop::run(PlayReport* report) {
     runner.frameRate = source_.fps();
     runner.clock = options_.clock ? *options_.clock : engine::SystemClock().localNow();
     runner.dataDir = dataDir;
+    runner.picturesDir = picturesDir;
     runner.prepareWorld = [this, database, drawing](engine::World& world) {
         // Sound is mixed for the recording (before the scene loads, so its
         // clips are decoded with it).
@@ -185,6 +182,12 @@ int LiveLoop::run(PlayReport* report) {
         }
         finishSound();
         progress_->finish();
+        // Photos still being written when the run ended are named too.
+        if (auto* gallery = app.world().service<gallery::GalleryService>()) {
+            gallery->waitIdle();
+            for (std::string& e : gallery->takeErrors()) app.world().log().error(std::move(e));
+        }
+        logNewPhotos();
         app.world().log().flush();
         runner_ = nullptr;
         tracking_ = nullptr;
@@ -201,7 +204,8 @@ int LiveLoop::run(PlayReport* report) {
         report->framesPlayed = played_;
         report->framesRecorded = recorder_.framesWritten();
         report->dataDir = dataDir;
-        report->photos = galleryPhotos(dataDir);
+        report->picturesDir = picturesDir;
+        report->photos = photos_;
     }
     return 0;
 }
@@ -231,6 +235,7 @@ bool LiveLoop::beforeFrame(double& seconds) {
 
 void LiveLoop::afterFrame() {
     if (tracking_ && tracking_->referenceChecks() != referenceChecksSeen_) warnMissingReferences();
+    logNewPhotos();
     if (!recorder_.isOpen() && !window_) return;
     const auto* frames = runner_->world().service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return;
@@ -277,6 +282,17 @@ void LiveLoop::warnMissingReferences() {
             "label target " + name + " has no reference image in " + labelsDir_ + ": it can never be found";
         runner_->world().log().warning(text);
         err_ << "play: warning: " << text << "\n";
+    }
+}
+
+// Each photo the gallery has written since the last look, with its place.
+void LiveLoop::logNewPhotos() {
+    const auto* gallery = runner_->world().service<gallery::GalleryService>();
+    if (!gallery) return;
+    const std::vector<std::string> written = gallery->written();
+    for (std::size_t i = photos_.size(); i < written.size(); ++i) {
+        photos_.push_back(written[i]);
+        runner_->world().log().log("photo saved: " + written[i]);
     }
 }
 

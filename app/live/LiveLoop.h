@@ -58,6 +58,7 @@ private:
     void hearMix(const float* samples, std::size_t frames);
     void finishSound();
     void warnMissingReferences();
+    void logNewPhotos();
     bool stopRequested() const;
 
     PlayOptions options_;
@@ -72,6 +73,7 @@ private:
     bool quit_ = false;
     int referenceChecksSeen_ = 0;
     std::vector<std::string> warnedMissing_;
+    std::vector<std::string> photos_;  // saved so far, as logged
     Runner* runner_ = nullptr;
     tracking::VisionTracking* tracking_ = nullptr;
     FramePacer pacer_;

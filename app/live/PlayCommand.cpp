@@ -2,11 +2,13 @@
 #include "app/live/PlayCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Runner.h"
 #include "app/live/DemoRun.h"
 #include "app/live/LiveLoop.h"
+#include "app/live/PicturesFolder.h"
 
 namespace app::live {
 namespace {
@@ -36,8 +38,10 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
     play->add_flag("--window", line->options.window, "Show the app in a window");
     play->add_flag("--mute", line->options.mute, "No sound from the speakers (window and camera runs play it)");
     play->add_option("--data-dir", line->options.dataDir,
-                     "Data folder: photos in DIR/sdcard/DCIM/Quelvaro, stored settings (default: " +
-                         defaultDataDir() + ")");
+                     "Data folder: stored settings, photos in DIR/sdcard/DCIM/Quelvaro (default: settings in " +
+                         defaultDataDir() + ", photos in " +
+                         (std::filesystem::path(picturesFolder(UserFolders::fromEnvironment())) / "Quelvaro").string() +
+                         ")");
     play->add_option("--log", line->options.logFile, "Write the JSON-lines log to this file (default: standard output)");
     play->add_option("--scene", line->options.scene, "First scene (default: scenes/startup.json)");
     play->add_option("--clock", line->clock, "Start date and time, YYYY-MM-DDTHH:MM:SS (default: now)");

@@ -21,7 +21,10 @@ struct PlayOptions {
     std::string audioOut;       // a WAV file of the app's sound (optional)
     bool window = false;        // show the app in a window
     bool mute = false;          // no sound from the speakers (window and camera runs have it)
-    std::string dataDir;        // photos and stored settings; empty: defaultDataDir()
+    std::string dataDir;        // stored settings, and photos unless picturesDir is set; empty: defaultDataDir()
+    // The folder the photo album ("Quelvaro/") goes in; empty: DIR/sdcard/DCIM
+    // of the data folder, or the user's pictures folder when dataDir is empty too.
+    std::string picturesDir;
     std::string logFile;        // JSON-lines log; empty: standard output
     std::string scene;          // empty: the start-up scene, scenes/startup.json
     std::string sourceDir;      // scenes/ and assets/; empty: the project folder
@@ -34,7 +37,8 @@ struct PlayReport {
     long framesPlayed = 0;      // world frames run on video frames
     long framesRecorded = 0;
     std::string dataDir;
-    std::vector<std::string> photos;  // the gallery's PNG files after the run, by name
+    std::string picturesDir;          // where the album went; empty: inside the data folder
+    std::vector<std::string> photos;  // the photos this run saved, in order
 };
 
 // $XDG_DATA_HOME/quelvaro, else ~/.local/share/quelvaro, else ./quelvaro-data.

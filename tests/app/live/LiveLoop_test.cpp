@@ -263,5 +263,28 @@ TEST_F(LiveClip, TheRecordingIsH264AndAacOfOneLengthHoldingTheMix) {
         EXPECT_LT(correlation(shift), inTime - 0.05) << "shifted by " << shift << " samples";
 }
 
+TEST_F(LiveClip, APhotoGoesToTheAlbumInThePicturesFolderAndTheLogSaysWhere) {
+    app::live::PlayOptions options;
+    options.video = clip;
+    options.script = write("photo.script", "frames 1\ninvoke /PhotoCapture#CapturePhoto.Capture\nframes 1\n");
+    options.logFile = (dir / "log.jsonl").string();
+    options.dataDir = (dir / "data").string();
+    options.picturesDir = (dir / "pictures").string();
+    options.sourceDir = project.string();
+    options.scene = (project / "scenes/main.json").string();
+    options.clock = engine::LocalDateTime{2026, 6, 1, 12, 0, 0};
+    options.progress = false;
+
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    const fs::path photo = dir / "pictures/Quelvaro/Screenshot_2026-06-01-120000.png";
+    ASSERT_EQ(report.photos, std::vector<std::string>{photo.string()});
+    EXPECT_TRUE(fs::is_regular_file(photo));
+    EXPECT_NE(read(options.logFile).find("\"text\":\"photo saved: " + photo.string() + "\""), std::string::npos);
+    // The data folder keeps the stored settings only.
+    EXPECT_FALSE(fs::exists(dir / "data/sdcard"));
+}
+
 }  // namespace
 #endif
