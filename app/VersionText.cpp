@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include <nlohmann/json.hpp>
 #include <png.h>
+#include <sndfile.h>
 #include <utf8proc.h>
 #ifdef QUELVARO_HAS_LIVE
 #include <opencv2/core/utility.hpp>
@@ -28,6 +29,13 @@ std::string freetypeVersion() {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
+// "libsndfile-1.2.0" as "libsndfile 1.2.0".
+std::string sndfileVersion() {
+    std::string version = sf_version_string();
+    if (const std::size_t dash = version.find('-'); dash != std::string::npos) version[dash] = ' ';
+    return version;
+}
+
 }  // namespace
 
 std::string versionText() {
@@ -39,6 +47,7 @@ std::string versionText() {
 #endif
     text << "  FreeType " << freetypeVersion() << "\n";
     text << "  libpng " << png_get_libpng_ver(nullptr) << "\n";
+    text << "  " << sndfileVersion() << "\n";
     text << "  utf8proc " << utf8proc_version() << "\n";
     text << "  tinygltf " << QUELVARO_TINYGLTF_VERSION << "\n";
     text << "  nlohmann/json " << NLOHMANN_JSON_VERSION_MAJOR << "." << NLOHMANN_JSON_VERSION_MINOR << "."

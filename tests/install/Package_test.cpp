@@ -133,9 +133,10 @@ TEST_F(Package, DemoFromAnotherFolderFindsTheInstalledDataAndWritesItsOutputs) {
     for (std::string line; std::getline(log, line);) {
         morvena = morvena || line.find("MARCADOR ENCONTRADO: Morvena_Vospel") != std::string::npos;
         lunaro = lunaro || line.find("MARCADOR ENCONTRADO: Lunaro_Tinto") != std::string::npos;
-        if (line.find("\"level\":\"error\"") != std::string::npos)
+        if (line.find("\"level\":\"error\"") != std::string::npos) {
             EXPECT_TRUE(line.find("LightSensor") != std::string::npos || line.find("light-sensor") != std::string::npos)
                 << line;
+        }
     }
     EXPECT_TRUE(morvena && lunaro);
     // The demo keeps its photos with its outputs, not in the user's pictures.
