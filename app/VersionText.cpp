@@ -8,6 +8,13 @@
 #include <sndfile.h>
 #include <utf8proc.h>
 #ifdef QUELVARO_HAS_LIVE
+#include <SDL.h>
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libswscale/swscale.h>
+}
 #include <opencv2/core/utility.hpp>
 #endif
 
@@ -29,6 +36,20 @@ std::string freetypeVersion() {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
+#ifdef QUELVARO_HAS_LIVE
+// FFmpeg's libraries give their versions as major << 16 | minor << 8 | micro.
+std::string libavVersion(unsigned version) {
+    return std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xff) + "." +
+           std::to_string(version & 0xff);
+}
+
+std::string sdlVersion() {
+    SDL_version version;
+    SDL_GetVersion(&version);
+    return std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
+}
+#endif
+
 // "libsndfile-1.2.0" as "libsndfile 1.2.0".
 std::string sndfileVersion() {
     std::string version = sf_version_string();
@@ -44,6 +65,10 @@ std::string versionText() {
     text << "libraries:\n";
 #ifdef QUELVARO_HAS_LIVE
     text << "  OpenCV " << cv::getVersionString() << "\n";
+    text << "  FFmpeg " << av_version_info() << " (libavformat " << libavVersion(avformat_version()) << ", libavcodec "
+         << libavVersion(avcodec_version()) << ", libavutil " << libavVersion(avutil_version()) << ", libswscale "
+         << libavVersion(swscale_version()) << ")\n";
+    text << "  SDL " << sdlVersion() << "\n";
 #endif
     text << "  FreeType " << freetypeVersion() << "\n";
     text << "  libpng " << png_get_libpng_ver(nullptr) << "\n";
