@@ -1,5 +1,5 @@
 // A legacy animation clip: a length, a wrap mode, keyframed curves on the
-// transform and active flag of the clip's node or its descendants, and timed
+// transform, active flag and UI colour of the clip's node or its descendants, and timed
 // events that call an operation by name on the components of the clip's node.
 #pragma once
 
@@ -19,7 +19,8 @@ struct Keyframe {
 
 // `path` is relative to the animated node ("" is the node itself, "Arm/Hand"
 // a descendant). `property` is one of localPosition.x|y|z,
-// localEulerAngles.x|y|z, localScale.x|y|z, active (0 or 1, stepped).
+// localEulerAngles.x|y|z, localScale.x|y|z, active (0 or 1, stepped),
+// color.r|g|b|a (the node's UI image, else its UI text; 0 to 1).
 struct AnimationCurve {
     std::string path;
     std::string property;

@@ -10,6 +10,8 @@
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 #include "engine/scene/WorldValueContext.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 
 namespace engine {
 namespace {
@@ -18,14 +20,19 @@ namespace {
 // events of the passes in between (a time jump of minutes on a short clip).
 constexpr int kMaxPassesWithEvents = 64;
 
-enum Property : int { kPosX, kPosY, kPosZ, kRotX, kRotY, kRotZ, kScaleX, kScaleY, kScaleZ, kActive, kUnknown };
+enum Property : int {
+    kPosX, kPosY, kPosZ, kRotX, kRotY, kRotZ, kScaleX, kScaleY, kScaleZ, kActive,
+    kColorR, kColorG, kColorB, kColorA, kUnknown
+};
 
 Property propertyOf(const std::string& name) {
     static const char* const names[] = {"localPosition.x",    "localPosition.y",    "localPosition.z",
                                         "localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z",
                                         "localScale.x",       "localScale.y",       "localScale.z",
-                                        "active"};
-    for (int i = 0; i <= kActive; ++i)
+                                        "active",
+                                        "color.r",            "color.g",            "color.b",
+                                        "color.a"};
+    for (int i = 0; i <= kColorA; ++i)
         if (name == names[i]) return static_cast<Property>(i);
     return kUnknown;
 }
@@ -46,6 +53,13 @@ float sampleStepped(const std::vector<Keyframe>& keys, double t) {
     if (keys.empty()) return 0;
     auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](double x, const Keyframe& k) { return x < k.time; });
     return hi == keys.begin() ? keys.front().value : (hi - 1)->value;
+}
+
+// The colour a colour curve drives: the node's UI image, else its UI text.
+Color* uiColor(Node& n) {
+    if (UiImage* image = n.getComponent<UiImage>()) return &image->color;
+    if (UiText* text = n.getComponent<UiText>()) return &text->color;
+    return nullptr;
 }
 
 }  // namespace
@@ -121,6 +135,10 @@ void ClipPlayback::applyPose(Node& root, double t) {
             continue;
         }
         const float v = sampleLinear(keys, t);
+        if (p >= kColorR) {
+            if (Color* c = uiColor(*n)) (p == kColorR ? c->r : p == kColorG ? c->g : p == kColorB ? c->b : c->a) = v;
+            continue;
+        }
         const int axis = (p - kPosX) % 3;
         auto set = [axis, v](Vec3& x) { (axis == 0 ? x.x : axis == 1 ? x.y : x.z) = v; };
         if (p <= kPosZ) {

@@ -18,7 +18,7 @@ struct NoReferences : ValueContext {
 
 constexpr std::string_view kProperties[] = {
     "localPosition.x", "localPosition.y", "localPosition.z",    "localEulerAngles.x", "localEulerAngles.y",
-    "localEulerAngles.z", "localScale.x", "localScale.y", "localScale.z", "active",
+    "localEulerAngles.z", "localScale.x", "localScale.y", "localScale.z", "active", "color.r", "color.g", "color.b", "color.a",
 };
 
 bool wrapModeByName(std::string_view name, WrapMode& mode) {

@@ -11,6 +11,8 @@
 #include "engine/DebugLog.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 
 using namespace engine;
 
@@ -205,6 +207,29 @@ TEST_F(AnimationTest, CurvesInterpolateLinearlyAndActiveIsSteppedOnTheTargetsOwn
     step(1.0);
     EXPECT_TRUE(hand->activeSelf());
     EXPECT_NEAR(arm->localScale().y, 3, 1e-5);  // after the last key its value holds
+}
+
+// A fading overlay: colour curves drive the node's UI image, or its text
+// when it has no image; a node with neither is left alone.
+TEST_F(AnimationTest, ColourCurvesDriveTheNodesUiImageElseItsText) {
+    Node* flash = world.createNode("Flash", node);
+    UiImage* image = flash->addComponent<UiImage>();
+    Node* caption = world.createNode("Caption", node);
+    UiText* text = caption->addComponent<UiText>();
+    world.createNode("Empty", node);
+    AnimationClip clip = makeClip("Fade", 1, WrapMode::Once, {},
+                                  {{"Flash", "color.a", {{0, 1}, {1, 0}}},
+                                   {"Caption", "color.r", {{0, 0}, {1, 1}}},
+                                   {"Empty", "color.g", {{0, 0}, {1, 1}}}});
+    anim->clip = &clip;
+    anim->play();
+    step(0.25);
+    EXPECT_NEAR(image->color.a, 0.75, 1e-5);
+    EXPECT_EQ(image->color.r, 1.0f);  // the other channels keep their values
+    EXPECT_NEAR(text->color.r, 0.25, 1e-5);
+    step(1.0);
+    EXPECT_EQ(image->color.a, 0.0f);
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(AnimationTest, TimeAdvancesWithScaledTimeAndTheComponentsSpeed) {

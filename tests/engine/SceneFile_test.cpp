@@ -240,13 +240,14 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
         {"no_name", R"({"nodes": [{"name": "A", "children": [{"active": true}]}]})",
          {"no_name.json: /A.children[0]: a node needs a \"name\" text"}},
         {"clip_data", R"({"assets": {"clips": [{"name": "C", "length": -1, "wrapMode": "Forever",
-            "curves": [{"property": "color.r", "keys": [[0, 1], [1]]}], "events": [{"time": 0}]}]}, "nodes": []})",
+            "curves": [{"property": "material.color", "keys": [[0, 1], [1]]}], "events": [{"time": 0}]}]}, "nodes": []})",
          {"clip_data.json: assets.clips[0] (C).length: expected a length in seconds (a number, 0 or more), got -1",
           "clip_data.json: assets.clips[0] (C).wrapMode: expected Once, Loop, PingPong or ClampForever, got "
           "\"Forever\"",
           "clip_data.json: assets.clips[0] (C).curves[0].property: expected one of localPosition.x, "
           "localPosition.y, localPosition.z, localEulerAngles.x, localEulerAngles.y, localEulerAngles.z, "
-          "localScale.x, localScale.y, localScale.z, active, got \"color.r\"",
+          "localScale.x, localScale.y, localScale.z, active, color.r, color.g, color.b, color.a, got "
+          "\"material.color\"",
           "clip_data.json: assets.clips[0] (C).curves[0].keys[1]: expected [time, value], got [1]",
           "clip_data.json: assets.clips[0] (C).events[0].function: expected the name of the operation the event "
           "calls"}},
