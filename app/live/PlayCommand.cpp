@@ -7,6 +7,7 @@
 
 #include "app/Runner.h"
 #include "app/live/DemoRun.h"
+#include "app/live/ErrorDialog.h"
 #include "app/live/LiveLoop.h"
 #include "app/live/PicturesFolder.h"
 
@@ -57,7 +58,8 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
             }
             line->options.clock = start;
         }
-        exitCode = runPlay(line->options, std::cout, std::cerr);
+        exitCode = withErrorDialog(line->options.window, std::cerr,
+                                   [&](std::ostream& err) { return runPlay(line->options, std::cout, err); });
     });
 }
 
