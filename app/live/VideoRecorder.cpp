@@ -11,7 +11,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -30,8 +33,17 @@ std::string avError(int code) {
 
 }  // namespace
 
-// The muxer, the two encoders and their scratch frames.
+// The muxer, the two encoders and their scratch frames, and the worker that
+// converts and encodes what the app hands over, so the app's frames do not
+// wait for the encoder. Pictures and sound reach it in the order given.
 struct VideoRecorder::Streams {
+    struct Job {
+        cv::Mat picture;  // a picture at `seconds`, or else
+        double seconds = 0;
+        std::vector<float> sound;  // samples of the sound
+    };
+    static constexpr std::size_t kMaxQueued = 6;  // then the app waits: memory stays bounded
+
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -45,8 +57,60 @@ struct VideoRecorder::Streams {
     std::int64_t audioPts = 0;
     std::vector<float> pending;  // interleaved samples waiting for a whole AAC frame
     std::string error;           // the first write that failed
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    bool closing = false;
+
+    void push(Job job) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return jobs.size() < kMaxQueued; });
+        jobs.push_back(std::move(job));
+        changed.notify_all();
+    }
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return closing || !jobs.empty(); });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            changed.notify_all();
+            if (!job.picture.empty()) {
+                encodePicture(job.picture, job.seconds);
+            } else {
+                pending.insert(pending.end(), job.sound.begin(), job.sound.end());
+                encodePending(false);
+            }
+        }
+    }
+    // Everything handed over is encoded when this returns.
+    void finish() {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        changed.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+    void encodePicture(const cv::Mat& canvas, double seconds) {
+        if (av_frame_make_writable(picture) < 0) return;
+        const uint8_t* source[] = {canvas.data};
+        const int stride[] = {static_cast<int>(canvas.step)};
+        sws_scale(convert, source, stride, 0, canvas.rows, picture->data, picture->linesize);
+        const auto pts = static_cast<std::int64_t>(std::llround(seconds / av_q2d(video->time_base)));
+        lastPts = std::max(pts, lastPts + 1);
+        picture->pts = lastPts;
+        encode(video, videoStream, picture);
+    }
 
     ~Streams() {
+        finish();
         sws_freeContext(convert);
         av_packet_free(&packet);
         av_frame_free(&picture);
@@ -193,6 +257,7 @@ std::string VideoRecorder::open(const std::string& path, cv::Size size, double f
     av_dict_free(&options);
     if (r < 0) return fail("cannot be written (" + avError(r) + ")");
     streams_ = std::move(s);
+    streams_->worker = std::thread([streams = streams_.get()] { streams->run(); });
     return {};
 }
 
@@ -200,27 +265,20 @@ void VideoRecorder::write(const cv::Mat& canvas, double seconds) {
     if (!streams_) return;
     Streams& s = *streams_;
     if (canvas.cols != s.video->width || canvas.rows != s.video->height || canvas.type() != CV_8UC3) return;
-    if (av_frame_make_writable(s.picture) < 0) return;
-    const uint8_t* source[] = {canvas.data};
-    const int stride[] = {static_cast<int>(canvas.step)};
-    sws_scale(s.convert, source, stride, 0, canvas.rows, s.picture->data, s.picture->linesize);
-    const auto pts = static_cast<std::int64_t>(std::llround(seconds / av_q2d(s.video->time_base)));
-    s.lastPts = std::max(pts, s.lastPts + 1);
-    s.picture->pts = s.lastPts;
-    s.encode(s.video, s.videoStream, s.picture);
+    s.push({canvas.clone(), seconds, {}});
     ++frames_;
 }
 
 void VideoRecorder::writeAudio(const float* interleaved, std::size_t frames) {
-    if (!streams_ || !streams_->audio) return;
-    streams_->pending.insert(streams_->pending.end(), interleaved, interleaved + frames * 2);
+    if (!streams_ || !streams_->audio || frames == 0) return;
+    streams_->push({cv::Mat(), 0, std::vector<float>(interleaved, interleaved + frames * 2)});
     audioFrames_ += static_cast<std::int64_t>(frames);
-    streams_->encodePending(false);
 }
 
 std::string VideoRecorder::close() {
     if (!streams_) return {};
     Streams& s = *streams_;
+    s.finish();
     s.encode(s.video, s.videoStream, nullptr);
     if (s.audio) {
         s.encodePending(true);

@@ -2,8 +2,9 @@
 // video (libx264, yuv420p) of one fixed size and AAC audio (48 kHz stereo),
 // written with libavformat, the index at the front of the file. Each video
 // frame carries its own time, so sound and picture stay together however
-// the frames came. Called by the live loop with each composed canvas and
-// each block of the mix.
+// the frames came. Converting and encoding run on a worker thread of their
+// own. Called by the live loop with each composed canvas and each block of
+// the mix.
 #pragma once
 
 #include <opencv2/core.hpp>
