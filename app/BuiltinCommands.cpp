@@ -108,8 +108,7 @@ void addTimeCommands(ScriptCommandTable& table) {
     table.add({"wait", "wait S", 1, 1, [](const Args& a) { return checkSeconds(a[0]); },
                [](RunContext& ctx, const Args& a) {
                    const double target = ctx.world().clock().realSeconds() + *parseNumber(a[0]);
-                   // A small tolerance keeps 60 steps of 1/60 from making a 61st frame.
-                   while (ctx.world().clock().realSeconds() + 1e-9 < target) ctx.runFrames(1);
+                   while (ctx.world().clock().realSeconds() + engine::kTimeTolerance < target) ctx.runFrames(1);
                }});
 }
 

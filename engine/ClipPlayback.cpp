@@ -170,15 +170,18 @@ bool ClipPlayback::fireOne(Component& owner, std::uint32_t generationBefore, std
     return generation_ == generationBefore && owner.isActiveAndEnabled();
 }
 
+// The head is a sum of frame steps: an event exactly on a frame's time is
+// taken as reached by that frame, whatever the rounding of the sum, by
+// comparing both ends of the step with the clock tolerance.
 bool ClipPlayback::fireForward(Component& owner, double from, double to, bool inclusiveFrom) {
     const auto& events = clip_->events;
     std::uint32_t gen = generation_;
-    auto it = inclusiveFrom ? std::lower_bound(events.begin(), events.end(), from,
+    auto it = inclusiveFrom ? std::lower_bound(events.begin(), events.end(), from - kTimeTolerance,
                                                [](const AnimationEventKey& e, double x) { return e.time < x; })
-                            : std::upper_bound(events.begin(), events.end(), from,
+                            : std::upper_bound(events.begin(), events.end(), from + kTimeTolerance,
                                                [](double x, const AnimationEventKey& e) { return x < e.time; });
     for (std::size_t i = static_cast<std::size_t>(it - events.begin()); i < events.size(); ++i) {
-        if (events[i].time > to) break;
+        if (events[i].time > to + kTimeTolerance) break;
         if (!fireOne(owner, gen, i)) return false;
     }
     return true;
@@ -188,10 +191,10 @@ bool ClipPlayback::fireBackward(Component& owner, double from, double to) {
     const auto& events = clip_->events;
     std::uint32_t gen = generation_;
     // Events with to <= t < from, latest first.
-    auto it = std::lower_bound(events.begin(), events.end(), from,
+    auto it = std::lower_bound(events.begin(), events.end(), from - kTimeTolerance,
                                [](const AnimationEventKey& e, double x) { return e.time < x; });
     for (std::size_t i = static_cast<std::size_t>(it - events.begin()); i-- > 0;) {
-        if (events[i].time < to) break;
+        if (events[i].time < to - kTimeTolerance) break;
         if (!fireOne(owner, gen, i)) return false;
     }
     return true;
@@ -207,7 +210,7 @@ void ClipPlayback::step(Component& owner, Node& root, double dt) {
 
     switch (clip_->wrapMode) {
         case WrapMode::Once: {
-            if (to < length) {
+            if (to + kTimeTolerance < length) {
                 time_ = to;
                 applyPose(root, to);
                 fireForward(owner, from, to, inclusive);
@@ -237,13 +240,14 @@ void ClipPlayback::step(Component& owner, Node& root, double dt) {
                 return;
             }
             time_ = std::fmod(to, length);
+            if (length - time_ <= kTimeTolerance) time_ = 0;  // the end reached: the next pass begins
             applyPose(root, time_);
             if ((to - from) / length > kMaxPassesWithEvents) return;
             double cur = from;
             bool incl = inclusive;
-            while (to >= length) {
+            while (to + kTimeTolerance >= length) {
                 if (!fireForward(owner, cur, length, incl)) return;
-                to -= length;
+                to = std::max(0.0, to - length);
                 cur = 0;
                 incl = true;
             }

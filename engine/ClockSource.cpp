@@ -52,8 +52,25 @@ LocalDateTime LocalDateTime::fromTicks(std::int64_t ticks) {
     return t;
 }
 
+void VirtualClock::advance(double seconds) {
+    if (seconds != step_) {
+        base_ = realSeconds();
+        step_ = seconds;
+        steps_ = 0;
+        rate_ = seconds > 0 ? std::round(1 / seconds) : 0;
+        if (rate_ < 1 || rate_ * seconds != 1) rate_ = 0;
+    }
+    ++steps_;
+}
+
+double VirtualClock::realSeconds() const {
+    const auto steps = static_cast<double>(steps_);
+    return base_ + (rate_ > 0 ? steps / rate_ : steps * step_);
+}
+
 LocalDateTime VirtualClock::localNow() const {
-    return LocalDateTime::fromTicks(start_.ticks() + static_cast<std::int64_t>(std::llround(now_ * kTicksPerSecond)));
+    return LocalDateTime::fromTicks(start_.ticks() +
+                                    static_cast<std::int64_t>(std::llround(realSeconds() * kTicksPerSecond)));
 }
 
 double SystemClock::realSeconds() const {

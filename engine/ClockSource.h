@@ -22,17 +22,24 @@ public:
     virtual LocalDateTime localNow() const = 0;
 };
 
-// Advances only when told to.
+// Advances only when told to, one step at a time. The time is the number of
+// steps times the step (from the last change of step), not a running sum of
+// steps, so that it reads 1.75 after 105 steps of 1/60 and a wait of k steps
+// ends on the k-th one. A step of a whole frame rate divides by the rate,
+// which rounds once: 35 steps of 1/50 read 0.7, not 0.7000000000000001.
 class VirtualClock : public ClockSource {
 public:
     explicit VirtualClock(LocalDateTime start = {}) : start_(start) {}
-    void advance(double seconds) { now_ += seconds; }
-    double realSeconds() const override { return now_; }
+    void advance(double seconds);
+    double realSeconds() const override;
     LocalDateTime localNow() const override;
 
 private:
     LocalDateTime start_;
-    double now_ = 0;
+    double base_ = 0;  // the time when the step last changed
+    double step_ = 0;
+    double rate_ = 0;  // 1 / step when that is a whole number, else 0
+    std::int64_t steps_ = 0;
 };
 
 class SystemClock : public ClockSource {

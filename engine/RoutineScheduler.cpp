@@ -144,8 +144,8 @@ void RoutineScheduler::resumeTimed() {
         auto kind = e.handle.promise().wait;
         switch (kind) {
             case WaitKind::NextFrame: return true;
-            case WaitKind::ScaledSeconds: return t.time >= e.until;
-            case WaitKind::RealSeconds: return real >= e.until;
+            case WaitKind::ScaledSeconds: return t.time + kTimeTolerance >= e.until;
+            case WaitKind::RealSeconds: return real + kTimeTolerance >= e.until;
             default: return false;
         }
     });

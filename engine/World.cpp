@@ -17,7 +17,8 @@ World::World(std::shared_ptr<ClockSource> clock)
     : clock_(std::move(clock)), types_(std::make_unique<TypeRegistry>()), routines_(*this), log_(std::make_unique<DebugLog>()),
       random_(std::make_unique<Random>()) {
     registerEngineTypes(*types_);
-    lastReal_ = clock_->realSeconds();
+    startReal_ = lastReal_ = clock_->realSeconds();
+    stretch_.real = startReal_;
     time_.realtimeSinceStartup = 0;
     log_->setStampSource([this] {
         return LogStamp{time_.frameCount, time_.time, clock_->realSeconds()};
@@ -224,14 +225,21 @@ void World::forEachHooked(std::uint8_t hook, const char* name, F&& call) {
 }
 
 void World::runPhysicsSteps() {
-    time_.fixedAccumulator += time_.deltaTime;
     const double step = time_.fixedDeltaTime;
     if (step <= 0) return;
-    // A tiny tolerance keeps 0.02 + 0.02 + ... from missing a step to rounding.
-    while (time_.fixedAccumulator + 1e-9 >= step) {
-        time_.fixedAccumulator -= step;
+    if (step != physicsStep_) {
+        physicsBase_ += static_cast<double>(physicsSteps_) * physicsStep_;
+        physicsStep_ = step;
+        physicsSteps_ = 0;
+    }
+    // Every whole step that fits into the scaled time so far, counted as
+    // steps times the step: 50 steps of 0.02 are due at exactly 1 s.
+    auto stepsEnd = [&](std::int64_t n) { return physicsBase_ + static_cast<double>(n) * step; };
+    while (stepsEnd(physicsSteps_ + 1) <= time_.time + kTimeTolerance) {
+        ++physicsSteps_;
         forEachHooked(kHookFixedUpdate, "FixedUpdate", [](Component& c) { c.fixedUpdate(); });
     }
+    time_.fixedAccumulator = time_.time - stepsEnd(physicsSteps_);
 }
 
 void World::runStarts() {
@@ -249,15 +257,16 @@ void World::runStarts() {
 void World::frame() {
     gCurrent = this;
     inFrame_ = true;
-    double real = clock_->realSeconds();
-    double dt = real - lastReal_;
-    if (dt < 0) dt = 0;
+    const double real = std::max(clock_->realSeconds(), lastReal_);
+    const double dt = real - lastReal_;
+    // A scale set since the last frame applies from that frame on.
+    if (time_.timeScale != stretch_.scale) stretch_ = {lastReal_, time_.time, time_.timeScale};
     lastReal_ = real;
     time_.frameCount++;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
-    time_.time += time_.deltaTime;
-    time_.unscaledTime += dt;
+    time_.time = stretch_.scaled + (real - stretch_.real) * stretch_.scale;
+    time_.unscaledTime = real - startReal_;
     time_.realtimeSinceStartup = real;
 
     runStage(FrameStage::Audio);              // the sources as the last frame left them

@@ -161,7 +161,20 @@ private:
     std::shared_ptr<ClockSource> clock_;
     std::unique_ptr<TypeRegistry> types_;
     Time time_;
+    double startReal_ = 0;
     double lastReal_ = 0;
+    // Scaled time runs in stretches of one time scale: the scaled time at the
+    // stretch's start plus the real time since, times the scale. A product,
+    // not a sum of frame steps, so it does not drift by a rounding each frame.
+    struct ScaleStretch {
+        double real = 0;
+        double scaled = 0;
+        double scale = 1;
+    } stretch_;
+    // Physics steps taken since the step last changed, and the scaled time then.
+    double physicsBase_ = 0;
+    double physicsStep_ = 0;
+    std::int64_t physicsSteps_ = 0;
     Input input_;
     Assets assets_;
     RenderSettings renderSettings_;

@@ -189,6 +189,35 @@ TEST_F(AnimationTest, LoopFiresTheEventsOfEveryPassCrossedInOneFrame) {
     EXPECT_EQ(gCues, (std::vector<std::string>{"A", "B", "A", "B", "A"}));
 }
 
+// The head is a sum of frame steps; an event or an end that falls on a
+// frame's time belongs to that frame, not to the next one by rounding.
+TEST_F(AnimationTest, EventsAndEndsOnAFramesTimeFallOnThatFrame) {
+    struct Case {
+        double rate;
+        int playAt;  // frames run before the clip plays
+        float at;
+        WrapMode wrap;
+        int frame;  // frames after play that fire it
+    } cases[] = {{60, 3, 0.25f, WrapMode::Once, 15},
+                 {30, 1, 30.0f, WrapMode::Once, 900},
+                 {60, 2, 1.5f, WrapMode::Loop, 90},
+                 {30, 4, 4.5f, WrapMode::Loop, 135}};
+    for (const Case& c : cases) {
+        AnimationClip clip = makeClip("Beat", c.wrap == WrapMode::Loop ? c.at : 100, c.wrap, {{c.at, "CueA", {}}});
+        anim->stop();
+        for (int i = 0; i < c.playAt; ++i) step(1.0 / c.rate);
+        anim->clip = &clip;
+        gCues.clear();
+        anim->play();
+        int frame = 0;
+        while (gCues.empty() && frame < c.frame + 5) {
+            step(1.0 / c.rate);
+            ++frame;
+        }
+        EXPECT_EQ(frame, c.frame) << c.at << " s at " << c.rate << " Hz";
+    }
+}
+
 TEST_F(AnimationTest, CurvesInterpolateLinearlyAndActiveIsSteppedOnTheTargetsOwnFlag) {
     Node* arm = world.createNode("Arm", node);
     Node* hand = world.createNode("Hand", arm);

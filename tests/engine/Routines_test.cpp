@@ -102,3 +102,53 @@ TEST_F(RoutinesTest, CannotStartOnAnInactiveNode) {
     node->setActive(false);
     EXPECT_THROW(w->startRoutine(w->scaled(1)), std::logic_error);
 }
+
+// The virtual clock counts steps: a wait of k frames' worth of seconds ends
+// on the k-th frame wherever it starts, and physics steps fall on the frames
+// whose time reaches them (at 60 Hz, started at t = 1.25, a 0.5 s wait took
+// 31 frames while the clock summed its steps).
+TEST(VirtualClock, WaitsOfWholeFramesEndOnTheirFrameWhereverTheyStart) {
+    struct Case {
+        double rate;
+        double wait;
+        int frames;
+    } cases[] = {{60, 0.5, 30}, {60, 10, 600}, {30, 0.5, 15}, {50, 1, 50}, {24, 2, 48}};
+    for (const Case& c : cases) {
+        for (int start : {0, 1, 14, 75, 1277, 20011}) {
+            auto clock = std::make_shared<VirtualClock>();
+            World world(clock);
+            Waiter* w = world.createNode("N")->addComponent<Waiter>();
+            auto step = [&] {
+                clock->advance(1.0 / c.rate);
+                world.frame();
+            };
+            for (int i = 0; i < start; ++i) step();
+            w->startRoutine(w->scaled(c.wait));
+            w->startRoutine(w->real(c.wait));
+            int frames = 0;
+            while (w->trace.size() < 2 && frames < c.frames + 5) {
+                step();
+                ++frames;
+            }
+            EXPECT_EQ(frames, c.frames) << c.rate << " Hz, " << c.wait << " s from frame " << start;
+            EXPECT_EQ(w->trace, (std::vector<std::string>{"scaled", "real"}));
+        }
+    }
+}
+
+TEST(VirtualClock, PhysicsStepsAreCountedNotSummed) {
+    struct Stepper : Component {
+        int steps = 0;
+        void fixedUpdate() override { ++steps; }
+    };
+    auto clock = std::make_shared<VirtualClock>();
+    World world(clock);
+    Stepper* s = world.createNode("N")->addComponent<Stepper>();
+    for (int frame = 1; frame <= 6000; ++frame) {
+        clock->advance(1.0 / 60);
+        world.frame();
+        // 0.02 s steps at 60 Hz: one step every 1.2 frames, 5 in every 6 frames.
+        ASSERT_EQ(s->steps, frame * 5 / 6) << "frame " << frame;
+    }
+    EXPECT_DOUBLE_EQ(world.time().time, 100.0);
+}
