@@ -8,6 +8,7 @@
 
 #include "app/AppTypes.h"
 #include "app/FrameCommands.h"
+#include "app/ScreenRotation.h"
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
 #include "app/ServiceInstallers.h"
@@ -176,6 +177,9 @@ bool Runner::frame() {
     double seconds = 1.0 / options_.frameRate;
     if (options_.beforeFrame && !options_.beforeFrame(seconds)) return false;
     clock_->advance(seconds);
+    // The phone's system turns the screen between frames, as the device and
+    // the requested orientation say.
+    ScreenRotation::apply(*world_);
     world_->frame();
     if (options_.afterFrame) options_.afterFrame();
     return true;

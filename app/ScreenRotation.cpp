@@ -1,10 +1,10 @@
-#include "app/live/ScreenRotation.h"
+#include "app/ScreenRotation.h"
 
 #include <algorithm>
 
 #include "engine/World.h"
 
-namespace app::live {
+namespace app {
 namespace {
 
 enum class Shape { Keep, Tall, Wide };
@@ -43,4 +43,4 @@ bool ScreenRotation::apply(engine::World& world) {
     return true;
 }
 
-}  // namespace app::live
+}  // namespace app

@@ -1,14 +1,14 @@
 // Turns the screen as the phone's system does: the requested screen
 // orientation (portrait, landscape, or auto-rotation following the device
 // within the autorotate flags) decides whether the screen is tall or wide.
-// The live loop applies it before every frame.
+// The runner applies it before every frame, in scripted and live runs alike.
 #pragma once
 
 namespace engine {
 class World;
 }
 
-namespace app::live {
+namespace app {
 
 class ScreenRotation {
 public:
@@ -17,4 +17,4 @@ public:
     static bool apply(engine::World& world);
 };
 
-}  // namespace app::live
+}  // namespace app

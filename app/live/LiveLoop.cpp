@@ -12,7 +12,6 @@
 #include "app/Script.h"
 #include "app/live/PicturesFolder.h"
 #include "app/live/ProgressBar.h"
-#include "app/live/ScreenRotation.h"
 #include "app/live/Speakers.h"
 #include "app/live/WindowView.h"
 #include "engine/DebugLog.h"
@@ -226,7 +225,6 @@ bool LiveLoop::beforeFrame(double& seconds) {
         seconds = pacer_.stepSeconds(period);
         videoSeconds_ += played_ == 0 ? 0 : seconds;
     }
-    ScreenRotation::apply(runner_->world());
     tracking_->submitFrame(frame_, videoSeconds_);
     ++played_;
     progress_->update(played_);

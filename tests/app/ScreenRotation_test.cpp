@@ -1,10 +1,9 @@
 // The screen turns as the phone's system turns it: portrait and landscape
 // requests fix its shape, auto-rotation follows the device within the
 // autorotate flags, and a device lying flat leaves it as it is.
-#ifdef QUELVARO_HAS_LIVE
 #include <gtest/gtest.h>
 
-#include "app/live/ScreenRotation.h"
+#include "app/ScreenRotation.h"
 #include "engine/World.h"
 
 namespace {
@@ -39,7 +38,7 @@ TEST(ScreenRotation, RequestedOrientationAndDeviceDecideTheShape) {
         world.screen().orientation = c.requested;
         world.input().setDeviceOrientation(c.device);
         world.input().sample();
-        app::live::ScreenRotation::apply(world);
+        app::ScreenRotation::apply(world);
         const bool wide = world.screen().width > world.screen().height;
         EXPECT_EQ(wide, c.wide) << static_cast<int>(c.requested) << " " << static_cast<int>(c.device);
         EXPECT_EQ(std::max(world.screen().width, world.screen().height), 1920);
@@ -52,9 +51,8 @@ TEST(ScreenRotation, RequestedOrientationAndDeviceDecideTheShape) {
     world.screen().autorotateToLandscapeLeft = false;
     world.input().setDeviceOrientation(DeviceOrientation::LandscapeLeft);
     world.input().sample();
-    EXPECT_FALSE(app::live::ScreenRotation::apply(world));
+    EXPECT_FALSE(app::ScreenRotation::apply(world));
     EXPECT_LT(world.screen().width, world.screen().height);
 }
 
 }  // namespace
-#endif

@@ -49,15 +49,15 @@ TEST_F(FrameOutputTest, EveryNthFrameAndScreenshotsAreWrittenAtScreenSize) {
         app::Runner runner(o, out, err);
         ASSERT_TRUE(runner.start()) << err.str();
         const std::string shot = (dir / "shots/one.png").string();
-        runner.execute(parse("screen 96 64\nframes 5\nscreenshot " + shot + "\n"));
+        runner.execute(parse("screen 64 96\nframes 5\nscreenshot " + shot + "\n"));
     }
     for (const char* name : {"frame-000001.png", "frame-000003.png", "frame-000005.png"})
         EXPECT_TRUE(fs::exists(dir / "frames" / name)) << name;
     EXPECT_FALSE(fs::exists(dir / "frames/frame-000002.png"));
     engine::Image shot;
     ASSERT_EQ(engine::PngFile::load((dir / "shots/one.png").string(), shot), "");
-    EXPECT_EQ(shot.width, 96);
-    EXPECT_EQ(shot.height, 64);
+    EXPECT_EQ(shot.width, 64);
+    EXPECT_EQ(shot.height, 96);
 }
 
 TEST_F(FrameOutputTest, AFrameFolderThatCannotBeMadeStopsTheRun) {
