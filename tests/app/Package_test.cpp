@@ -47,11 +47,12 @@ const fs::path kSourceDir = QUELVARO_SOURCE_DIR;
 
 class Package : public ::testing::Test {
 protected:
-    // One package and one unpacked root per test program run.
+    // One package and one unpacked root per test program run, made by the
+    // first test that needs them.
     static inline fs::path dir, deb, root;
     static inline std::string buildLog;
 
-    static void SetUpTestSuite() {
+    static void pack() {
         dir = fs::temp_directory_path() / ("quelvaro_package_test_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "pkg");
@@ -64,9 +65,25 @@ protected:
         root = dir / "root";
         buildLog += run("dpkg -x " + quoted(deb) + " " + quoted(root)).output;
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite() {
+        if (!dir.empty()) fs::remove_all(dir);
+        dir = deb = root = fs::path();
+    }
 
-    void SetUp() override { ASSERT_TRUE(fs::is_regular_file(root / "usr/bin/quelvaro")) << buildLog; }
+    void SetUp() override {
+        if (root.empty()) pack();
+        ASSERT_TRUE(fs::is_regular_file(root / "usr/bin/quelvaro")) << buildLog;
+    }
+};
+
+// The sanitizer build makes no demo clip: its demo test is skipped before
+// any package is made.
+class PackagedDemo : public Package {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kBuildDir / "demo/demo_clip.mp4")) GTEST_SKIP() << "this build makes no demo clip";
+        Package::SetUp();
+    }
 };
 
 TEST_F(Package, HoldsTheCommandItsDataAndTheDesktopFiles) {
@@ -109,8 +126,7 @@ TEST_F(Package, HoldsTheCommandItsDataAndTheDesktopFiles) {
     EXPECT_NE(version.output.find("\n  FreeType "), std::string::npos) << version.output;
 }
 
-TEST_F(Package, DemoFromAnotherFolderFindsTheInstalledDataAndWritesItsOutputs) {
-    if (!fs::exists(kBuildDir / "demo/demo_clip.mp4")) GTEST_SKIP() << "this build makes no demo clip (sanitizer build)";
+TEST_F(PackagedDemo, RunFromAnotherFolderFindsTheInstalledDataAndWritesItsOutputs) {
     const fs::path work = dir / "work", home = dir / "home", pictures = dir / "pictures";
     fs::create_directories(work);
     fs::create_directories(home);
