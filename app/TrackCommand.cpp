@@ -58,7 +58,7 @@ void printFrame(const vision::FrameResult& result, long frame, std::ostream& out
 }  // namespace
 
 int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, const std::string& videoPath,
-                    std::ostream& out, std::ostream& err) {
+                    std::ostream& out, std::ostream& err, const std::string& savedDatabaseFolder) {
     namespace fs = std::filesystem;
     if (imagePath.empty() == videoPath.empty()) {
         err << "track: give exactly one of --image FILE or --video FILE\n";
@@ -106,7 +106,9 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
         }
     }
 
-    const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(labelsDir);
+    vision::LabelDatabaseOptions databaseOptions;
+    databaseOptions.savedDatabaseFolder = savedDatabaseFolder;
+    const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(labelsDir, databaseOptions);
     for (const auto& w : db.warnings()) err << "track: warning: " << w << "\n";
     if (db.empty()) {
         err << "track: labels folder '" << labelsDir << "' holds no usable label image\n";

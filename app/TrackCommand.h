@@ -13,8 +13,10 @@
 //   {"frame":N,"label":"NAME","status":"detected|tracked|extended-tracked|limited",
 //    "corners":[[x,y],[x,y],[x,y],[x,y]]}
 // (corners top-left, top-right, bottom-right, bottom-left, frame pixels).
-// Warnings about left-out reference images go to `err`. Returns 0 on success,
+// Warnings about left-out reference images go to `err`. With
+// `savedDatabaseFolder` the analysed labels are kept there (see
+// LabelDatabaseOptions::savedDatabaseFolder). Returns 0 on success,
 // 2 on bad input (labels folder missing or without usable images, image or
 // video missing or unreadable, not exactly one input) with a message on `err`.
 int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, const std::string& videoPath,
-                    std::ostream& out, std::ostream& err);
+                    std::ostream& out, std::ostream& err, const std::string& savedDatabaseFolder = "");

@@ -4,6 +4,8 @@
 #include "tools/vision/testkit/Catalogue.h"
 #include "tools/vision/testkit/LabelArt.h"
 
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +49,12 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 }  // namespace
 
 std::string databaseFolder(const std::string& workDir, std::size_t size, int jobs, std::string& error) {
@@ -77,7 +85,7 @@ std::string databaseFolder(const std::string& workDir, std::size_t size, int job
     return dir.string();
 }
 
-StartupCost measureStartup(const std::string& folder) {
+StartupCost measureStartup(const std::string& folder, const std::string& savedFolder, int threads) {
     StartupCost cost;
     int fds[2];
     if (pipe(fds) != 0) return cost;
@@ -85,11 +93,23 @@ StartupCost measureStartup(const std::string& folder) {
     if (child < 0) return cost;
     if (child == 0) {
         close(fds[0]);
+        if (threads == 0) {
+            // Every core, even when the benchmark itself is pinned to one.
+            cpu_set_t all;
+            CPU_ZERO(&all);
+            for (long c = 0; c < sysconf(_SC_NPROCESSORS_ONLN) && c < CPU_SETSIZE; ++c) CPU_SET(static_cast<int>(c), &all);
+            sched_setaffinity(0, sizeof all, &all);
+        }
         const double before = residentMegabytes();
+        const double cpu0 = processCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
-        const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(folder);
+        vision::LabelDatabaseOptions options;
+        options.savedDatabaseFolder = savedFolder;
+        options.threads = threads;
+        const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(folder, options);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        StartupCost c{seconds, residentMegabytes() - before, db.size(), static_cast<std::size_t>(db.allDescriptors().rows), true};
+        StartupCost c{seconds, processCpuSeconds() - cpu0, residentMegabytes() - before, db.size(), static_cast<std::size_t>(db.allDescriptors().rows),
+                      db.fromSavedDatabase(), true};
         if (write(fds[1], &c, sizeof c) != static_cast<ssize_t>(sizeof c)) _exit(1);
         _exit(0);
     }

@@ -17,14 +17,18 @@ std::string databaseFolder(const std::string& workDir, std::size_t size, int job
 
 struct StartupCost {
     double seconds = 0;       // wall time of LabelDatabase::loadFolder
+    double cpuSeconds = 0;    // its processor time (user and system, all threads)
     double megabytes = 0;     // resident memory it added
     std::size_t labels = 0;
     std::size_t descriptors = 0;
+    bool fromSaved = false;   // read from the saved database
     bool ok = false;
 };
 
 // Loads `folder` in a child process, so that memory is measured from a clean
-// start and nothing is shared with earlier loads.
-StartupCost measureStartup(const std::string& folder);
+// start and nothing is shared with earlier loads. With `savedFolder` the
+// saved database is kept there (see LabelDatabaseOptions); `threads` as in
+// LabelDatabaseOptions.
+StartupCost measureStartup(const std::string& folder, const std::string& savedFolder = "", int threads = 1);
 
 }  // namespace bench

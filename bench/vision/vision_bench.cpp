@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -157,6 +158,11 @@ std::string fmt(const char* f, double a, double b = 0) {
     return buf;
 }
 
+// The share of frames that ran the detector.
+std::string share(const Stats& s) {
+    return s.times.empty() ? "-" : fmt("%.0f %%", 100.0 * static_cast<double>(s.detectTimes.size()) / static_cast<double>(s.times.size()));
+}
+
 std::string delays(const std::vector<double>& d) {
     if (d.empty()) return "-";
     const double worst = *std::max_element(d.begin(), d.end());
@@ -229,16 +235,28 @@ int runScaling(const Args& a) {
             return 2;
         }
     }
-    std::printf("| labels | descriptors | start-up s | memory MB |\n|---|---|---|---|\n");
+    // Start-up: reading the images on one core, on every core, and reading
+    // the saved database the first run wrote.
+    std::printf("| labels | descriptors | start-up, images, 1 core s | start-up, images, all cores s (CPU s) | start-up, saved database s (CPU s) | "
+                "memory MB | saved database MB |\n|---|---|---|---|---|---|---|\n");
     for (const auto& folder : folders) {
-        const bench::StartupCost c = bench::measureStartup(folder);
-        if (!c.ok) std::printf("| %s | - | failed | - |\n", folder.c_str());
-        else std::printf("| %zu | %zu | %.2f | %.0f |\n", c.labels, c.descriptors, c.seconds, c.megabytes);
+        const std::string saved = a.work + "/saved";
+        std::error_code ec;
+        std::filesystem::remove_all(saved, ec);
+        const bench::StartupCost cold = bench::measureStartup(folder, saved, 1);
+        const bench::StartupCost parallel = bench::measureStartup(folder, "", 0);
+        const bench::StartupCost warm = bench::measureStartup(folder, saved, 1);
+        double megabytes = 0;
+        for (const auto& e : std::filesystem::directory_iterator(saved, ec)) megabytes += static_cast<double>(e.file_size()) / (1024.0 * 1024.0);
+        if (!cold.ok || !warm.ok || !parallel.ok || !warm.fromSaved) std::printf("| %s | - | failed | - | - | - | - |\n", folder.c_str());
+        else
+            std::printf("| %zu | %zu | %.2f | %.2f (%.2f) | %.2f (%.2f) | %.0f | %.0f |\n", cold.labels, cold.descriptors, cold.seconds,
+                        parallel.seconds, parallel.cpuSeconds, warm.seconds, warm.cpuSeconds, warm.megabytes, megabytes);
         std::fflush(stdout);
     }
-    std::printf("\n| labels | sequences | frames | detect-frame median / p95 ms | track-frame median / p95 ms | frame median / p95 ms | "
+    std::printf("\n| labels | sequences | frames | detector runs | detect-frame median / p95 ms | track-frame median / p95 ms | frame median / mean ms | "
                 "mean err px | P@5px | find delay median / max frames | first found at px | identity errors | false detections |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     for (std::size_t size : a.sizes) {
         const vision::LabelDatabase db = loadDatabase(a, size);
@@ -268,17 +286,19 @@ int runScaling(const Args& a) {
             if (std::find(groups.begin(), groups.end(), sc.group) == groups.end()) groups.push_back(sc.group);
         for (const auto& g : groups) {
             const Stats& s = results["ours"][g];
-            std::printf("| %zu | %s | %zu | %s | %s | %s | %.2f | %.3f | %s | %s | %d | - |\n", size, g.c_str(), s.times.size(),
+            std::printf("| %zu | %s | %zu | %s | %s | %s | %s | %.2f | %.3f | %s | %s | %d | - |\n", size, g.c_str(), s.times.size(),
+                        share(s).c_str(),
                         fmt("%.2f / %.2f", bench::percentile(s.detectTimes, 0.5), bench::percentile(s.detectTimes, 0.95)).c_str(),
                         fmt("%.2f / %.2f", bench::percentile(s.trackTimes, 0.5), bench::percentile(s.trackTimes, 0.95)).c_str(),
-                        fmt("%.2f / %.2f", bench::percentile(s.times, 0.5), bench::percentile(s.times, 0.95)).c_str(),
+                        fmt("%.2f / %.2f", bench::percentile(s.times, 0.5), bench::mean(s.times)).c_str(),
                         bench::meanFinite(s.errors), bench::precisionAt(s.errors, 5.0), delays(s.findDelays).c_str(),
                         s.foundWidths.empty() ? "-" : fmt("%.0f", bench::percentile(s.foundWidths, 0.5)).c_str(), s.identityErrors);
         }
         if (distractors)
-            std::printf("| %zu | 640x480 distractors | %zu | %s | - | %s | - | - | - | - | - | %d |\n", size, distract.times.size(),
+            std::printf("| %zu | 640x480 distractors | %zu | %s | %s | - | %s | - | - | - | - | - | %d |\n", size, distract.times.size(),
+                    share(distract).c_str(),
                     fmt("%.2f / %.2f", bench::percentile(distract.detectTimes, 0.5), bench::percentile(distract.detectTimes, 0.95)).c_str(),
-                    fmt("%.2f / %.2f", bench::percentile(distract.times, 0.5), bench::percentile(distract.times, 0.95)).c_str(),
+                    fmt("%.2f / %.2f", bench::percentile(distract.times, 0.5), bench::mean(distract.times)).c_str(),
                     distract.falseDetections);
         std::fflush(stdout);
     }

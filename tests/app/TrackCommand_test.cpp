@@ -6,6 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -94,4 +95,22 @@ TEST(TrackCommand, VideoFrameFolderIsTrackedFrameByFrame) {
     for (std::size_t i = 1; i < got.size(); ++i)
         EXPECT_NE(got[i].find("\"frame\":" + std::to_string(i) + ",\"label\":\"Morvena_Vospel\",\"status\":\"tracked\""), std::string::npos)
             << got[i];
+}
+
+// With a saved database folder the first run writes the analysed labels
+// there and the second, reading them, prints exactly the same.
+TEST(TrackCommand, SavedDatabaseGivesTheSameOutput) {
+    visiontest::TempDir dir;
+    cv::imwrite(dir / "frame.png", clip(1)[0]);
+    auto run = [&] {
+        std::ostringstream out, err;
+        EXPECT_EQ(runTrackCommand(visiontest::labelsDir(), dir / "frame.png", "", out, err, dir / "saved"), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        return out.str();
+    };
+    const std::string first = run();
+    ASSERT_TRUE(std::filesystem::is_directory(dir / "saved"));
+    EXPECT_FALSE(std::filesystem::is_empty(dir / "saved"));
+    EXPECT_EQ(run(), first);
+    EXPECT_EQ(first, track(visiontest::labelsDir(), dir / "frame.png", "").out);
 }

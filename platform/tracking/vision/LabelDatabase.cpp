@@ -1,19 +1,56 @@
 #include "platform/tracking/vision/LabelDatabase.h"
 
+#include "platform/tracking/vision/BinaryStream.h"
+#include "platform/tracking/vision/LabelDatabaseFile.h"
+#include "platform/tracking/vision/ReferenceExtraction.h"
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace vision {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Runs work(i) for i in [0, n) on `threads` threads (0: one per core).
+template <class Work>
+void parallelFor(std::size_t n, int threads, const Work& work) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t count = std::min<std::size_t>(n, threads > 0 ? static_cast<std::size_t>(threads) : cores);
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i = next++; i < n; i = next++) work(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(run);
+    run();
+    for (auto& t : pool) t.join();
+}
+
+// The bytes of a file (none when it cannot be read).
+void readWholeFile(const fs::path& path, std::vector<uchar>& out) {
+    out.clear();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(out.data()), size)) out.clear();
+}
+
+}  // namespace
 
 std::string_view toString(TrackingStatus status) {
     switch (status) {
@@ -60,143 +97,31 @@ int LabelDatabase::find(const std::string& name) const {
     return -1;
 }
 
-static cv::Mat toGrey8(const cv::Mat& image) {
-    cv::Mat m = image;
-    if (m.depth() != CV_8U) {
-        double lo = 0, hi = 0;
-        cv::minMaxLoc(m.reshape(1), &lo, &hi);
-        m.convertTo(m, CV_8U, hi > lo ? 255.0 / (hi - lo) : 1.0, hi > lo ? -lo * 255.0 / (hi - lo) : 0.0);
-    }
-    cv::Mat grey;
-    if (m.channels() == 3) cv::cvtColor(m, grey, cv::COLOR_BGR2GRAY);
-    else if (m.channels() == 4) cv::cvtColor(m, grey, cv::COLOR_BGRA2GRAY);
-    else if (m.channels() == 1) grey = m.clone();
-    return grey;
-}
-
-// Strong corners spread over the label: a grid of cells, the best corner of
-// each cell first, then the next best, up to `count`.
-static std::vector<cv::Point2f> spreadTrackPoints(const cv::Mat& grey, int count) {
-    std::vector<cv::Point2f> candidates;
-    const int margin = 6;
-    const double minDistance = std::max(4.0, std::sqrt(grey.total() / (count * 3.0)));
-    cv::goodFeaturesToTrack(grey, candidates, count * 4, 0.01, minDistance, cv::noArray(), 5);
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [&](const cv::Point2f& p) {
-                                        return p.x < margin || p.y < margin ||
-                                               p.x > grey.cols - margin || p.y > grey.rows - margin;
-                                    }),
-                     candidates.end());
-    const int grid = 8;
-    std::vector<std::vector<cv::Point2f>> cells(grid * grid);
-    for (const auto& p : candidates) {  // candidates come strongest first
-        const int cx = std::min(grid - 1, static_cast<int>(p.x * grid / grey.cols));
-        const int cy = std::min(grid - 1, static_cast<int>(p.y * grid / grey.rows));
-        cells[static_cast<std::size_t>(cy * grid + cx)].push_back(p);
-    }
-    std::vector<cv::Point2f> out;
-    for (std::size_t round = 0; static_cast<int>(out.size()) < count; ++round) {
-        bool any = false;
-        for (auto& cell : cells) {
-            if (round < cell.size()) {
-                any = true;
-                if (static_cast<int>(out.size()) < count) out.push_back(cell[round]);
-            }
-        }
-        if (!any) break;
-    }
-    return out;
-}
-
 bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, double widthMetres,
                              const std::string& path) {
-    const std::string who = "reference image '" + name + "'" + (path.empty() ? "" : " (" + path + ")");
     if (find(name) >= 0) {
-        warn(who + ": a label named '" + name + "' is already loaded; left out");
-        return false;
-    }
-    if (image.empty()) {
-        warn(who + ": empty image; left out");
-        return false;
-    }
-    cv::Mat grey = toGrey8(image);
-    if (grey.empty()) {
-        warn(who + ": unsupported pixel format; left out");
+        warn(referenceName(name, path) + ": a label named '" + name + "' is already loaded; left out");
         return false;
     }
     ReferenceLabel label;
-    label.name = name;
-    label.path = path;
-    label.widthMetres = widthMetres > 0 ? widthMetres : options_.defaultWidthMetres;
-    const int side = std::max(grey.cols, grey.rows);
-    if (side > options_.maxReferenceSide) {
-        label.sourceScale = static_cast<double>(options_.maxReferenceSide) / side;
-        cv::resize(grey, grey, cv::Size(), label.sourceScale, label.sourceScale, cv::INTER_AREA);
-    }
-    label.size = grey.size();
-    if (std::min(grey.cols, grey.rows) < 48) {
-        warn(who + ": " + std::to_string(grey.cols) + "x" + std::to_string(grey.rows) +
-             " pixels is too small to track (at least 48 pixels a side); left out");
+    std::string problem;
+    if (!extractReference(name, image, widthMetres, path, options_, label, problem)) {
+        warn(problem);
         return false;
     }
+    append(std::move(label));
+    return true;
+}
 
-    // Keypoints over three octaves (full, half, quarter size), each with its
-    // own budget, so that labels seen small in the frame still find matches.
-    // Each octave is padded with its mirror image before ORB, which otherwise
-    // keeps 31 pixels off the image border: at quarter size that would leave
-    // only the middle of the label, and a small label in the frame would
-    // have little to match.
-    static const double share[3] = {0.35, 0.30, 0.35};
-    const int pad = 31;
-    cv::Mat octave = grey, padded, mask;
-    for (int o = 0; o < 3; ++o) {
-        if (o > 0) cv::pyrDown(octave, octave);
-        if (std::min(octave.cols, octave.rows) < 40) break;
-        cv::copyMakeBorder(octave, padded, pad, pad, pad, pad, cv::BORDER_REFLECT_101);
-        mask = cv::Mat::zeros(padded.size(), CV_8U);
-        mask(cv::Rect(pad, pad, octave.cols, octave.rows)).setTo(255);
-        auto orb = cv::ORB::create(std::max(20, static_cast<int>(options_.featuresPerLabel * share[o])), 1.19f, 4, 31, 0, 2,
-                                   cv::ORB::HARRIS_SCORE, 31, 10);
-        std::vector<cv::KeyPoint> kps;
-        cv::Mat desc;
-        orb->detectAndCompute(padded, mask, kps, desc);
-        const float f = static_cast<float>(1 << o);
-        for (auto& k : kps) {
-            k.pt = (k.pt - cv::Point2f(pad, pad) + cv::Point2f(0.5f, 0.5f)) * f - cv::Point2f(0.5f, 0.5f);
-            k.size *= f;
-            k.octave += 4 * o;
-        }
-        label.keypoints.insert(label.keypoints.end(), kps.begin(), kps.end());
-        label.descriptors.push_back(desc);
-    }
-    const int found = static_cast<int>(label.keypoints.size());
-    if (found < options_.minKeypoints) {
-        warn(who + ": too poor to track: " + std::to_string(found) + " keypoints, at least " +
-             std::to_string(options_.minKeypoints) + " needed; left out");
-        return false;
-    }
-    label.trackPoints = spreadTrackPoints(grey, options_.trackPoints);
-    if (static_cast<int>(label.trackPoints.size()) < 24) {
-        warn(who + ": too poor to track: " + std::to_string(label.trackPoints.size()) +
-             " trackable corners, at least 24 needed; left out");
-        return false;
-    }
-    label.pyramid.push_back(grey);
-    while (label.pyramid.size() < 5 && std::min(label.pyramid.back().cols, label.pyramid.back().rows) >= 40) {
-        cv::Mat down;
-        cv::pyrDown(label.pyramid.back(), down);
-        label.pyramid.push_back(down);
-    }
-
+void LabelDatabase::append(ReferenceLabel label) {
     const int labelIndex = static_cast<int>(labels_.size());
     allDescriptors_.push_back(label.descriptors);
-    for (int i = 0; i < found; ++i) {
+    for (int i = 0; i < label.descriptors.rows; ++i) {
         rowLabel_.push_back(labelIndex);
         rowKeypoint_.push_back(i);
     }
     labels_.push_back(std::move(label));
     invalidateIndex();
-    return true;
 }
 
 void LabelDatabase::prepare() const {
@@ -231,28 +156,38 @@ int LabelDatabase::appearanceLevel(std::size_t i) const {
 const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
     if (!distinctBuilt_) {
         // Every label on a common small grid, normalised to zero mean and unit spread.
-        const cv::Size grid(40, 50);
-        std::vector<cv::Mat> z(labels_.size());
-        for (std::size_t k = 0; k < labels_.size(); ++k) {
+        const cv::Size grid(40, 50), coarse(10, 12);
+        const std::size_t n = labels_.size();
+        std::vector<cv::Mat> z(n), zc(n);
+        parallelFor(n, options_.threads, [&](std::size_t k) {
             cv::Mat f;
             cv::resize(labels_[k].pyramid[static_cast<std::size_t>(appearanceLevel(k))], f, grid, 0, 0, cv::INTER_AREA);
             f.convertTo(f, CV_32F);
             cv::Scalar m, sd;
             cv::meanStdDev(f, m, sd);
             z[k] = (f - m[0]) / std::max(1.0, sd[0]);
-        }
-        distinct_.assign(labels_.size(), cv::Mat());
-        for (std::size_t k = 0; k < labels_.size(); ++k) {
+            cv::resize(z[k], zc[k], coarse, 0, 0, cv::INTER_AREA);
+        });
+        // Each label against its most similar others (all of them in a small
+        // database), chosen on a coarse grid, so the work stays bounded per label.
+        constexpr std::size_t kCompared = 32;
+        distinct_.assign(n, cv::Mat());
+        parallelFor(n, options_.threads, [&](std::size_t k) {
             cv::Mat w(grid, CV_32F, cv::Scalar(1.0f));
-            if (labels_.size() > 1) {
+            if (n > 1) {
+                std::vector<std::pair<double, std::size_t>> others;
+                others.reserve(n - 1);
+                for (std::size_t j = 0; j < n; ++j)
+                    if (j != k) others.emplace_back(cv::norm(zc[k], zc[j], cv::NORM_L2SQR), j);
+                const std::size_t keep = std::min(kCompared, others.size());
+                std::partial_sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(keep), others.end());
                 w.setTo(1e9f);
-                for (std::size_t j = 0; j < labels_.size(); ++j)
-                    if (j != k) w = cv::min(w, cv::abs(z[k] - z[j]));
+                for (std::size_t o = 0; o < keep; ++o) w = cv::min(w, cv::abs(z[k] - z[others[o].second]));
                 cv::GaussianBlur(w, w, cv::Size(5, 5), 0);
                 w += 0.15f;  // every pixel counts a little
             }
             cv::resize(w, distinct_[k], labels_[k].pyramid[static_cast<std::size_t>(appearanceLevel(k))].size(), 0, 0, cv::INTER_LINEAR);
-        }
+        });
         distinctBuilt_ = true;
     }
     return distinct_[i];
@@ -350,17 +285,18 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
     }
 
     std::map<std::string, double> widths;
+    std::vector<std::string> jsonWarnings;
     const fs::path jsonPath = fs::path(folder) / "labels.json";
     // OpenCV's reader walks nested values recursively: a file nested without
     // end is refused before it gets there.
     if (fs::exists(jsonPath, ec) && jsonNesting(jsonPath) > kMaxJsonNesting) {
-        db.warn("'" + jsonPath.string() + "' is not valid JSON (values nested deeper than " +
+        jsonWarnings.push_back("'" + jsonPath.string() + "' is not valid JSON (values nested deeper than " +
                 std::to_string(kMaxJsonNesting) + " levels); default widths used");
     } else if (fs::exists(jsonPath, ec)) {
         try {
             cv::FileStorage fsJson(jsonPath.string(), cv::FileStorage::READ | cv::FileStorage::FORMAT_JSON);
             if (!fsJson.isOpened()) {
-                db.warn("'" + jsonPath.string() + "' cannot be read; default widths used");
+                jsonWarnings.push_back("'" + jsonPath.string() + "' cannot be read; default widths used");
             } else {
                 const cv::FileNode root = fsJson.root();
                 for (auto it = root.begin(); it != root.end(); ++it) {
@@ -369,14 +305,14 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
                     if (w.isReal() || w.isInt()) {
                         const double value = static_cast<double>(w);
                         if (value > 0) widths[entry.name()] = value;
-                        else db.warn("labels.json: '" + entry.name() + "' has a width that is not positive; default used");
+                        else jsonWarnings.push_back("labels.json: '" + entry.name() + "' has a width that is not positive; default used");
                     } else {
-                        db.warn("labels.json: '" + entry.name() + "' has no numeric \"width\"; default used");
+                        jsonWarnings.push_back("labels.json: '" + entry.name() + "' has no numeric \"width\"; default used");
                     }
                 }
             }
         } catch (const cv::Exception& e) {
-            db.warn("'" + jsonPath.string() + "' is not valid JSON (" + e.msg + "); default widths used");
+            jsonWarnings.push_back("'" + jsonPath.string() + "' is not valid JSON (" + e.msg + "); default widths used");
         }
     }
 
@@ -385,28 +321,99 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
         if (entry.is_regular_file(ec) && isImageFile(entry.path().string())) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
 
-    std::set<std::string> seen;
-    for (const auto& file : files) {
-        const std::string name = file.stem().string();
-        seen.insert(name);
-        cv::Mat image;
-        try {
-            image = cv::imread(file.string(), cv::IMREAD_GRAYSCALE);
-        } catch (const cv::Exception&) {
-            image.release();
+    // With a saved database the images' bytes are read first: their hashes
+    // make the key the saved file must have been written with.
+    const bool saving = !options.savedDatabaseFolder.empty();
+    std::string savedPath;
+    std::uint64_t key = 0;
+    if (saving) {
+        std::vector<std::uint8_t> keyData;
+        ByteWriter k(keyData);
+        k.text("quelvaro labels");
+        k.value(kReferenceExtractionVersion);
+        k.value(options.defaultWidthMetres);
+        k.value(static_cast<std::int32_t>(options.maxReferenceSide));
+        k.value(static_cast<std::int32_t>(options.featuresPerLabel));
+        k.value(static_cast<std::int32_t>(options.minKeypoints));
+        k.value(static_cast<std::int32_t>(options.trackPoints));
+        k.text(folder);
+        std::vector<uchar> jsonBytes;
+        readWholeFile(jsonPath, jsonBytes);
+        k.value(hashBytes(jsonBytes.data(), jsonBytes.size()));
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> sizeAndHash(files.size());
+        parallelFor(files.size(), options.threads, [&](std::size_t i) {
+            std::vector<uchar> bytes;
+            readWholeFile(files[i], bytes);
+            sizeAndHash[i] = {bytes.size(), hashBytes(bytes.data(), bytes.size())};
+        });
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            k.text(files[i].filename().string());
+            k.value(sizeAndHash[i].first);
+            k.value(sizeAndHash[i].second);
         }
-        if (image.empty()) {
-            db.warn("reference image '" + name + "' (" + file.string() + ") cannot be read; left out");
-            continue;
-        }
-        const auto w = widths.find(name);
-        db.addLabel(name, image, w != widths.end() ? w->second : options.defaultWidthMetres, file.string());
+        key = hashBytes(keyData.data(), keyData.size());
+        savedPath = LabelDatabaseFile::pathFor(options.savedDatabaseFolder, folder);
     }
+
+    std::vector<std::string> imageWarnings;
+    std::string why;
+    if (saving && LabelDatabaseFile::read(savedPath, key, db, imageWarnings, why)) {
+        db.fromSavedDatabase_ = true;
+        std::vector<std::string> all = std::move(jsonWarnings);
+        all.insert(all.end(), imageWarnings.begin(), imageWarnings.end());
+        db.warnings_ = std::move(all);
+    } else {
+        db.warnings_ = std::move(jsonWarnings);
+        // Every image decoded and analysed at once, then added in file order.
+        struct Extracted {
+            bool read = false, ok = false;
+            ReferenceLabel label;
+            std::string problem;
+        };
+        std::vector<Extracted> extracted(files.size());
+        parallelFor(files.size(), options.threads, [&](std::size_t i) {
+            const std::string name = files[i].stem().string();
+            cv::Mat image;
+            try {
+                image = cv::imread(files[i].string(), cv::IMREAD_GRAYSCALE);
+            } catch (const cv::Exception&) {
+                image.release();
+            }
+            Extracted& e = extracted[i];
+            e.read = !image.empty();
+            if (!e.read) return;
+            const auto w = widths.find(name);
+            try {
+                e.ok = extractReference(name, image, w != widths.end() ? w->second : options.defaultWidthMetres, files[i].string(),
+                                        options, e.label, e.problem);
+            } catch (const cv::Exception& x) {
+                e.ok = false;
+                e.problem = referenceName(name, files[i].string()) + ": cannot be analysed (" + x.msg + "); left out";
+            }
+        });
+        const std::size_t firstImageWarning = db.warnings_.size();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string name = files[i].stem().string();
+            Extracted& e = extracted[i];
+            if (!e.read) db.warn("reference image '" + name + "' (" + files[i].string() + ") cannot be read; left out");
+            else if (db.find(name) >= 0)
+                db.warn(referenceName(name, files[i].string()) + ": a label named '" + name + "' is already loaded; left out");
+            else if (!e.ok) db.warn(e.problem);
+            else db.append(std::move(e.label));
+        }
+        imageWarnings.assign(db.warnings_.begin() + static_cast<std::ptrdiff_t>(firstImageWarning), db.warnings_.end());
+        db.prepare();
+        std::string error;
+        if (saving && !LabelDatabaseFile::write(savedPath, key, db, imageWarnings, error))
+            db.warn("the saved label database cannot be written (" + error + "); the label images are read again at every start");
+    }
+
+    std::set<std::string> seen;
+    for (const auto& file : files) seen.insert(file.stem().string());
     for (const auto& [name, width] : widths)
         if (!seen.count(name))
             db.warn("reference image '" + name + "' listed in labels.json is missing from '" + folder + "'; left out");
     if (files.empty()) db.warn("labels folder '" + folder + "' holds no image files");
-    db.prepare();
     return db;
 }
 

@@ -25,6 +25,12 @@ struct LabelDatabaseOptions {
     int featuresPerLabel = 1000;       // ORB keypoints per reference image, over three octaves
     int minKeypoints = 80;             // fewer than this: the image is too poor to track
     int trackPoints = 110;             // points per label followed between frames
+    int threads = 0;                   // images loadFolder() reads and analyses at once; 0: one per core
+    // Where loadFolder() keeps the saved database of each folder it reads
+    // ("": nowhere), so that the next start reads one file instead of every
+    // image. A saved database made from other images or options, of another
+    // format, or damaged is rebuilt, never used.
+    std::string savedDatabaseFolder;
 };
 
 struct ReferenceLabel {
@@ -68,6 +74,8 @@ public:
     int find(const std::string& name) const;  // index or -1
 
     const std::vector<std::string>& warnings() const { return warnings_; }
+    // Whether loadFolder() read the labels from the saved database.
+    bool fromSavedDatabase() const { return fromSavedDatabase_; }
     const LabelDatabaseOptions& options() const { return options_; }
 
     // All descriptors of all labels, stacked, and which label/keypoint each row is.
@@ -106,7 +114,9 @@ public:
     double appearanceScore(std::size_t i, const cv::Mat& sample, const cv::Mat& valid = cv::Mat()) const;
 
 private:
+    friend class LabelDatabaseFile;
     void warn(std::string text);
+    void append(ReferenceLabel label);  // an extracted label, at the end
     void invalidateIndex();
 
     LabelDatabaseOptions options_;
@@ -119,6 +129,7 @@ private:
     mutable std::vector<cv::Mat> distinct_;
     mutable bool distinctBuilt_ = false;
     mutable bool indexBuilt_ = false;
+    bool fromSavedDatabase_ = false;
 };
 
 }  // namespace vision

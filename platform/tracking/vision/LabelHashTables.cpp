@@ -44,6 +44,53 @@ void LabelHashTables::build(const std::vector<cv::Mat>& labelDescriptors, int ta
     }
 }
 
+void LabelHashTables::save(ByteWriter& out) const {
+    out.value(static_cast<std::int32_t>(tables_));
+    out.value(static_cast<std::int32_t>(keyBits_));
+    out.values(bits_);
+    out.value(static_cast<std::uint64_t>(labels_.size()));
+    for (const auto& l : labels_) {
+        out.values(l.start);
+        out.values(l.rows);
+    }
+}
+
+bool LabelHashTables::load(ByteReader& in, const std::vector<cv::Mat>& labelDescriptors) {
+    std::int32_t tables = 0, keyBits = 0;
+    std::vector<std::uint16_t> bits;
+    std::uint64_t count = 0;
+    if (!in.value(tables) || !in.value(keyBits) || !in.values(bits) || !in.value(count)) return false;
+    if (tables < 1 || tables > kMaxTables || keyBits < 1 || keyBits > 15 || bits.size() != static_cast<std::size_t>(tables * keyBits) ||
+        count != labelDescriptors.size())
+        return false;
+    for (std::uint16_t b : bits)
+        if (b >= 256) return false;
+    const std::size_t buckets = std::size_t{1} << keyBits;
+    std::vector<Label> labels(labelDescriptors.size());
+    for (std::size_t l = 0; l < labels.size(); ++l) {
+        Label& label = labels[l];
+        label.descriptors = labelDescriptors[l];
+        const auto n = static_cast<std::size_t>(label.descriptors.rows);
+        if (!in.values(label.start) || !in.values(label.rows)) return false;
+        if (n >= 65536 || label.start.size() != static_cast<std::size_t>(tables) * (buckets + 1) ||
+            label.rows.size() != static_cast<std::size_t>(tables) * n)
+            return false;
+        for (std::size_t t = 0; t < static_cast<std::size_t>(tables); ++t) {
+            const std::uint16_t* start = &label.start[t * (buckets + 1)];
+            if (start[0] != 0 || start[buckets] != n) return false;
+            for (std::size_t k = 0; k < buckets; ++k)
+                if (start[k + 1] < start[k]) return false;
+        }
+        for (std::uint16_t r : label.rows)
+            if (r >= n) return false;
+    }
+    tables_ = tables;
+    keyBits_ = keyBits;
+    bits_ = std::move(bits);
+    labels_ = std::move(labels);
+    return true;
+}
+
 LabelHashTables::Keys LabelHashTables::keys(const std::uint8_t* d) const {
     Keys out{};
     for (int t = 0; t < tables_; ++t) {

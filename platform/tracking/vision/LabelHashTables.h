@@ -6,6 +6,8 @@
 // labels a frame's descriptors voted for.
 #pragma once
 
+#include "platform/tracking/vision/BinaryStream.h"
+
 #include <opencv2/core.hpp>
 
 #include <array>
@@ -36,6 +38,11 @@ public:
     };
     Hit nearest(std::size_t label, const std::uint8_t* query, const Keys& keys, std::vector<std::uint32_t>& seen,
                 std::uint32_t& stamp) const;
+
+    // The tables, for the saved database; load() takes the same descriptors
+    // build() was given, and false means the data does not fit them.
+    void save(ByteWriter& out) const;
+    bool load(ByteReader& in, const std::vector<cv::Mat>& labelDescriptors);
 
 private:
     struct Label {

@@ -84,6 +84,7 @@ void LabelRecognizer::reset() {
     }
     prevPyramid_.clear();
     framesSinceDetection_ = 1 << 20;
+    promising_ = false;
 }
 
 bool LabelRecognizer::saneQuad(const Quad& q, const ReferenceLabel& ref, cv::Size frame) const {
@@ -342,7 +343,10 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
         Detection d;
         d.label = static_cast<int>(l);
         d.inliers = fitHomography(refPts[l], framePts[l], 4.0 / scale, d.h, mask);
-        if (d.inliers < options_.minInliers) continue;
+        if (d.inliers < options_.minInliers) {
+            if (d.inliers >= options_.promisingInliers) promising_ = true;  // probably coming into view
+            continue;
+        }
         d.quad = project(d.h, db_.label(l).corners());
         if (!saneQuad(d.quad, db_.label(l), grey_.size())) continue;
         // The inliers must cover a fair part of the label, not one small patch.
@@ -494,11 +498,15 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
     }
 
     ++framesSinceDetection_;
+    // While searching the detector runs every searchInterval frames, and on
+    // the next frame too when its last run nearly found a label (one coming
+    // into view is then found as soon as enough of it shows).
     bool runDetection = !options_.tracking || anyWeak || framesSinceDetection_ >= options_.detectionInterval ||
-                        (!anyGood && framesSinceDetection_ >= options_.searchInterval);
+                        (!anyGood && (framesSinceDetection_ >= options_.searchInterval || promising_));
     if (runDetection) {
         framesSinceDetection_ = 0;
         result_.ranDetection = true;
+        promising_ = false;
         std::vector<Detection> found;
         detect(found);
         for (const auto& d : found) {

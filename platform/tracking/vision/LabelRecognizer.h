@@ -31,7 +31,8 @@ struct RecognizerOptions {
     // Tracking.
     bool tracking = true;            // false: detect on every frame, no tracking
     int detectionInterval = 30;      // frames between detector runs while every found label is tracked
-    int searchInterval = 1;          // frames between detector runs while no label is found
+    int searchInterval = 2;          // frames between detector runs while no label is found...
+    int promisingInliers = 8;        // ...unless its last run had a label with this many RANSAC inliers, but fewer than minInliers
     int goodTrackInliers = 20;       // fewer: the track is limited
     double goodTrackFraction = 0.3;  // of the track points inside the frame; less: limited
     double minTrackFraction = 0.12;  // less: no measurement
@@ -106,6 +107,7 @@ private:
     long frameIndex_ = 0;
     double lastTime_ = 0;
     long framesSinceDetection_ = 0;
+    bool promising_ = false;           // the last detector run saw a label coming into view
     cv::Size frameSize_;
 
     // Per-frame buffers, reused.

@@ -65,15 +65,9 @@ void VocabularyTree::build(const cv::Mat& descriptors, const std::vector<int>& r
     leafCount_ = 0;
     if (n == 0) return;
     CV_Assert(descriptors.type() == CV_8U && descriptors.cols == 32 && static_cast<int>(rowLabel.size()) == n);
+    shape(n);
     const int b = std::max(2, options_.branching);
-    const double levels = std::log(std::max(1.0, static_cast<double>(n) / std::max(1, options_.descriptorsPerLeaf))) / std::log(b);
-    depth_ = std::clamp(static_cast<int>(std::floor(levels)), 1, 5);
-    std::size_t nodes = 0, width = 1;
-    for (int level = 0; level <= depth_; ++level, width *= static_cast<std::size_t>(b)) nodes += width;
-    leafCount_ = width / static_cast<std::size_t>(b);
-    firstLeaf_ = nodes - leafCount_;
-    centres_.assign(nodes, Descriptor{});
-    count_.assign(nodes, 0);
+    centres_.assign(count_.size(), Descriptor{});
 
     // Centres from a sample of the descriptors, the same for the same data.
     cv::RNG rng(options_.seed);
@@ -92,24 +86,87 @@ void VocabularyTree::build(const cv::Mat& descriptors, const std::vector<int>& r
         ++leafStart_[leaf[static_cast<std::size_t>(r)] + 1];
     }
     for (std::size_t i = 0; i < leafCount_; ++i) leafStart_[i + 1] += leafStart_[i];
+    rows_.resize(static_cast<std::size_t>(n));
+    std::vector<std::uint32_t> fill(leafStart_.begin(), leafStart_.end() - 1);
+    for (int r = 0; r < n; ++r) rows_[fill[leaf[static_cast<std::size_t>(r)]]++] = r;
+    fillLeaves(descriptors, rowLabel);
+}
+
+void VocabularyTree::shape(int rows) {
+    const int b = std::max(2, options_.branching);
+    const double levels = std::log(std::max(1.0, static_cast<double>(rows) / std::max(1, options_.descriptorsPerLeaf))) / std::log(b);
+    depth_ = std::clamp(static_cast<int>(std::floor(levels)), 1, 5);
+    std::size_t nodes = 0, width = 1;
+    for (int level = 0; level <= depth_; ++level, width *= static_cast<std::size_t>(b)) nodes += width;
+    leafCount_ = width / static_cast<std::size_t>(b);
+    firstLeaf_ = nodes - leafCount_;
+    count_.assign(nodes, 0);
+}
+
+void VocabularyTree::fillLeaves(const cv::Mat& descriptors, const std::vector<int>& rowLabel) {
+    const auto b = static_cast<std::size_t>(std::max(2, options_.branching));
+    std::fill(count_.begin(), count_.end(), 0);
     for (std::size_t i = 0; i < leafCount_; ++i) {
         // Counts of the inner nodes follow from the leaves.
         for (std::size_t node = firstLeaf_ + i, c = leafStart_[i + 1] - leafStart_[i]; c > 0;) {
             count_[node] += static_cast<std::uint32_t>(c);
             if (node == 0) break;
-            node = (node - 1) / static_cast<std::size_t>(b);
+            node = (node - 1) / b;
         }
     }
-    leafData_.resize(static_cast<std::size_t>(n));
-    rows_.resize(static_cast<std::size_t>(n));
-    labels_.resize(static_cast<std::size_t>(n));
-    std::vector<std::uint32_t> fill(leafStart_.begin(), leafStart_.end() - 1);
-    for (int r = 0; r < n; ++r) {
-        const std::uint32_t at = fill[leaf[static_cast<std::size_t>(r)]]++;
-        std::memcpy(leafData_[at].data(), descriptors.ptr<std::uint8_t>(r), 32);
-        rows_[at] = r;
-        labels_[at] = rowLabel[static_cast<std::size_t>(r)];
+    leafData_.resize(rows_.size());
+    labels_.resize(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        std::memcpy(leafData_[i].data(), descriptors.ptr<std::uint8_t>(rows_[i]), 32);
+        labels_[i] = rowLabel[static_cast<std::size_t>(rows_[i])];
     }
+}
+
+void VocabularyTree::save(ByteWriter& out) const {
+    out.value(static_cast<std::int32_t>(options_.branching));
+    out.value(static_cast<std::int32_t>(options_.descriptorsPerLeaf));
+    out.value(static_cast<std::int32_t>(options_.beam));
+    out.value(static_cast<std::uint64_t>(rows_.size()));
+    out.values(centres_);
+    out.values(leafStart_);
+    out.values(rows_);
+}
+
+bool VocabularyTree::load(ByteReader& in, const cv::Mat& descriptors, const std::vector<int>& rowLabel) {
+    std::int32_t branching = 0, perLeaf = 0, beam = 0;
+    std::uint64_t rows = 0;
+    std::vector<Descriptor> centres;
+    std::vector<std::uint32_t> leafStart;
+    std::vector<std::int32_t> order;
+    if (!in.value(branching) || !in.value(perLeaf) || !in.value(beam) || !in.value(rows) || !in.values(centres) ||
+        !in.values(leafStart) || !in.values(order))
+        return false;
+    const int n = descriptors.rows;
+    if (branching < 2 || branching > 64 || perLeaf < 1 || beam < 1 || beam > 8 || rows != static_cast<std::uint64_t>(n) || n == 0 ||
+        descriptors.type() != CV_8U || descriptors.cols != 32 || rowLabel.size() != static_cast<std::size_t>(n))
+        return false;
+    Options options = options_;
+    options.branching = branching;
+    options.descriptorsPerLeaf = perLeaf;
+    options.beam = beam;
+    options_ = options;
+    shape(n);
+    // The leaves must hold every row exactly once.
+    if (centres.size() != count_.size() || leafStart.size() != leafCount_ + 1 || leafStart.front() != 0 ||
+        leafStart.back() != static_cast<std::uint32_t>(n) || order.size() != static_cast<std::size_t>(n))
+        return false;
+    for (std::size_t i = 0; i < leafCount_; ++i)
+        if (leafStart[i + 1] < leafStart[i]) return false;
+    std::vector<bool> seen(static_cast<std::size_t>(n), false);
+    for (std::int32_t r : order) {
+        if (r < 0 || r >= n || seen[static_cast<std::size_t>(r)]) return false;
+        seen[static_cast<std::size_t>(r)] = true;
+    }
+    centres_ = std::move(centres);
+    leafStart_ = std::move(leafStart);
+    rows_ = std::move(order);
+    fillLeaves(descriptors, rowLabel);
+    return true;
 }
 
 void VocabularyTree::train(const cv::Mat& descriptors, std::vector<int> sample, std::size_t node, int level, cv::RNG& rng) {

@@ -8,6 +8,8 @@
 // frame's descriptors vote for, and the runner-up each match is compared with.
 #pragma once
 
+#include "platform/tracking/vision/BinaryStream.h"
+
 #include <opencv2/core.hpp>
 
 #include <array>
@@ -44,10 +46,18 @@ public:
     // Safe to call from several threads at once.
     Nearest nearest(const std::uint8_t* query) const;
 
+    // The trained tree (options, centres, which rows each leaf holds), for
+    // the saved database; load() takes the same descriptors and labels that
+    // build() was given, and false means the data does not fit them.
+    void save(ByteWriter& out) const;
+    bool load(ByteReader& in, const cv::Mat& descriptors, const std::vector<int>& rowLabel);
+
 private:
     using Descriptor = std::array<std::uint8_t, 32>;
     std::size_t leafOf(const std::uint8_t* d) const;  // index among the leaves
     void train(const cv::Mat& descriptors, std::vector<int> sample, std::size_t node, int level, cv::RNG& rng);
+    void shape(int rows);                       // depth and node counts from the options and the size
+    void fillLeaves(const cv::Mat& descriptors, const std::vector<int>& rowLabel);  // from rows_ and leafStart_
 
     Options options_;
     int depth_ = 0;

@@ -1,0 +1,145 @@
+#include "platform/tracking/vision/ReferenceExtraction.h"
+
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vision {
+
+namespace {
+
+cv::Mat toGrey8(const cv::Mat& image) {
+    cv::Mat m = image;
+    if (m.depth() != CV_8U) {
+        double lo = 0, hi = 0;
+        cv::minMaxLoc(m.reshape(1), &lo, &hi);
+        m.convertTo(m, CV_8U, hi > lo ? 255.0 / (hi - lo) : 1.0, hi > lo ? -lo * 255.0 / (hi - lo) : 0.0);
+    }
+    cv::Mat grey;
+    if (m.channels() == 3) cv::cvtColor(m, grey, cv::COLOR_BGR2GRAY);
+    else if (m.channels() == 4) cv::cvtColor(m, grey, cv::COLOR_BGRA2GRAY);
+    else if (m.channels() == 1) grey = m.clone();
+    return grey;
+}
+
+// Strong corners spread over the label: a grid of cells, the best corner of
+// each cell first, then the next best, up to `count`.
+std::vector<cv::Point2f> spreadTrackPoints(const cv::Mat& grey, int count) {
+    std::vector<cv::Point2f> candidates;
+    const int margin = 6;
+    const double minDistance = std::max(4.0, std::sqrt(grey.total() / (count * 3.0)));
+    cv::goodFeaturesToTrack(grey, candidates, count * 4, 0.01, minDistance, cv::noArray(), 5);
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](const cv::Point2f& p) {
+                                        return p.x < margin || p.y < margin ||
+                                               p.x > grey.cols - margin || p.y > grey.rows - margin;
+                                    }),
+                     candidates.end());
+    const int grid = 8;
+    std::vector<std::vector<cv::Point2f>> cells(grid * grid);
+    for (const auto& p : candidates) {  // candidates come strongest first
+        const int cx = std::min(grid - 1, static_cast<int>(p.x * grid / grey.cols));
+        const int cy = std::min(grid - 1, static_cast<int>(p.y * grid / grey.rows));
+        cells[static_cast<std::size_t>(cy * grid + cx)].push_back(p);
+    }
+    std::vector<cv::Point2f> out;
+    for (std::size_t round = 0; static_cast<int>(out.size()) < count; ++round) {
+        bool any = false;
+        for (auto& cell : cells) {
+            if (round < cell.size()) {
+                any = true;
+                if (static_cast<int>(out.size()) < count) out.push_back(cell[round]);
+            }
+        }
+        if (!any) break;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string referenceName(const std::string& name, const std::string& path) {
+    return "reference image '" + name + "'" + (path.empty() ? "" : " (" + path + ")");
+}
+
+bool extractReference(const std::string& name, const cv::Mat& image, double widthMetres, const std::string& path,
+                      const LabelDatabaseOptions& options, ReferenceLabel& label, std::string& problem) {
+    const std::string who = referenceName(name, path);
+    if (image.empty()) {
+        problem = (who + ": empty image; left out");
+        return false;
+    }
+    cv::Mat grey = toGrey8(image);
+    if (grey.empty()) {
+        problem = (who + ": unsupported pixel format; left out");
+        return false;
+    }
+    label = ReferenceLabel{};
+    label.name = name;
+    label.path = path;
+    label.widthMetres = widthMetres > 0 ? widthMetres : options.defaultWidthMetres;
+    const int side = std::max(grey.cols, grey.rows);
+    if (side > options.maxReferenceSide) {
+        label.sourceScale = static_cast<double>(options.maxReferenceSide) / side;
+        cv::resize(grey, grey, cv::Size(), label.sourceScale, label.sourceScale, cv::INTER_AREA);
+    }
+    label.size = grey.size();
+    if (std::min(grey.cols, grey.rows) < 48) {
+        problem = (who + ": " + std::to_string(grey.cols) + "x" + std::to_string(grey.rows) +
+             " pixels is too small to track (at least 48 pixels a side); left out");
+        return false;
+    }
+
+    // Keypoints over three octaves (full, half, quarter size), each with its
+    // own budget, so that labels seen small in the frame still find matches.
+    // Each octave is padded with its mirror image before ORB, which otherwise
+    // keeps 31 pixels off the image border: at quarter size that would leave
+    // only the middle of the label, and a small label in the frame would
+    // have little to match.
+    static const double share[3] = {0.35, 0.30, 0.35};
+    const int pad = 31;
+    cv::Mat octave = grey, padded, mask;
+    for (int o = 0; o < 3; ++o) {
+        if (o > 0) cv::pyrDown(octave, octave);
+        if (std::min(octave.cols, octave.rows) < 40) break;
+        cv::copyMakeBorder(octave, padded, pad, pad, pad, pad, cv::BORDER_REFLECT_101);
+        mask = cv::Mat::zeros(padded.size(), CV_8U);
+        mask(cv::Rect(pad, pad, octave.cols, octave.rows)).setTo(255);
+        auto orb = cv::ORB::create(std::max(20, static_cast<int>(options.featuresPerLabel * share[o])), 1.19f, 4, 31, 0, 2,
+                                   cv::ORB::HARRIS_SCORE, 31, 10);
+        std::vector<cv::KeyPoint> kps;
+        cv::Mat desc;
+        orb->detectAndCompute(padded, mask, kps, desc);
+        const float f = static_cast<float>(1 << o);
+        for (auto& k : kps) {
+            k.pt = (k.pt - cv::Point2f(pad, pad) + cv::Point2f(0.5f, 0.5f)) * f - cv::Point2f(0.5f, 0.5f);
+            k.size *= f;
+            k.octave += 4 * o;
+        }
+        label.keypoints.insert(label.keypoints.end(), kps.begin(), kps.end());
+        label.descriptors.push_back(desc);
+    }
+    const int found = static_cast<int>(label.keypoints.size());
+    if (found < options.minKeypoints) {
+        problem = (who + ": too poor to track: " + std::to_string(found) + " keypoints, at least " +
+             std::to_string(options.minKeypoints) + " needed; left out");
+        return false;
+    }
+    label.trackPoints = spreadTrackPoints(grey, options.trackPoints);
+    if (static_cast<int>(label.trackPoints.size()) < 24) {
+        problem = (who + ": too poor to track: " + std::to_string(label.trackPoints.size()) +
+             " trackable corners, at least 24 needed; left out");
+        return false;
+    }
+    label.pyramid.push_back(grey);
+    while (label.pyramid.size() < 5 && std::min(label.pyramid.back().cols, label.pyramid.back().rows) >= 40) {
+        cv::Mat down;
+        cv::pyrDown(label.pyramid.back(), down);
+        label.pyramid.push_back(down);
+    }
+    return true;
+}
+
+}  // namespace vision

@@ -1,0 +1,152 @@
+#include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/LabelDatabaseFile.h"
+#include "platform/tracking/vision/LabelRecognizer.h"
+#include "tools/vision/testkit/LabelArt.h"
+#include "tools/vision/testkit/SequenceGenerator.h"
+#include "VisionTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+using namespace vision;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A labels folder of three labels, one image too poor to track and a
+// labels.json, and a folder for its saved database.
+struct Folders {
+    visiontest::TempDir labels, saved;
+    Folders() {
+        for (const char* name : {"Lunaro_Tinto", "Morvena_Vospel", "Morvena_Halvic"}) cv::imwrite(labels / (std::string(name) + ".png"), drawLabel(name));
+        cv::imwrite(labels / "Morvena_Blank.png", cv::Mat(500, 400, CV_8UC3, cv::Scalar(200, 200, 200)));
+        std::ofstream(labels / "labels.json") << R"({"Lunaro_Tinto": {"width": 0.075}})";
+    }
+    LabelDatabaseOptions options() const {
+        LabelDatabaseOptions o;
+        o.savedDatabaseFolder = saved.path.string();
+        return o;
+    }
+    LabelDatabase load(LabelDatabaseOptions o) const { return LabelDatabase::loadFolder(labels.path.string(), o); }
+    LabelDatabase load() const { return load(options()); }
+    std::string file() const { return LabelDatabaseFile::pathFor(saved.path.string(), labels.path.string()); }
+};
+
+void expectSame(const LabelDatabase& a, const LabelDatabase& b) {
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(a.warnings(), b.warnings());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const ReferenceLabel &x = a.label(i), &y = b.label(i);
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_EQ(x.path, y.path);
+        EXPECT_EQ(x.widthMetres, y.widthMetres);
+        EXPECT_EQ(x.size, y.size);
+        ASSERT_EQ(x.pyramid.size(), y.pyramid.size());
+        for (std::size_t l = 0; l < x.pyramid.size(); ++l) EXPECT_EQ(cv::norm(x.pyramid[l], y.pyramid[l], cv::NORM_INF), 0.0);
+        ASSERT_EQ(x.keypoints.size(), y.keypoints.size());
+        for (std::size_t k = 0; k < x.keypoints.size(); ++k) {
+            EXPECT_EQ(x.keypoints[k].pt, y.keypoints[k].pt);
+            EXPECT_EQ(x.keypoints[k].octave, y.keypoints[k].octave);
+        }
+        EXPECT_EQ(cv::norm(x.descriptors, y.descriptors, cv::NORM_HAMMING), 0.0);
+        EXPECT_EQ(x.trackPoints, y.trackPoints);
+        EXPECT_EQ(cv::norm(a.distinctiveness(i), b.distinctiveness(i), cv::NORM_INF), 0.0);
+    }
+}
+
+}  // namespace
+
+// The second load reads the saved database and gives the same labels, the
+// same warnings and the same recognition as reading the images.
+TEST(LabelDatabaseFile, SecondLoadReadsTheSavedDatabase) {
+    Folders f;
+    const LabelDatabase built = f.load();
+    EXPECT_FALSE(built.fromSavedDatabase());
+    ASSERT_TRUE(fs::exists(f.file()));
+    const LabelDatabase saved = f.load();
+    EXPECT_TRUE(saved.fromSavedDatabase());
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved.warnings().size(), 1u);  // the blank image, as when built
+    expectSame(built, saved);
+    EXPECT_DOUBLE_EQ(saved.label(static_cast<std::size_t>(saved.find("Lunaro_Tinto"))).widthMetres, 0.075);
+
+    SequenceOptions o;
+    o.frameSize = {480, 360};
+    o.frames = 3;
+    o.distanceMetres = 0.25;
+    SequenceGenerator gen({{"Morvena_Halvic", drawLabel("Morvena_Halvic"), 0.08, {0, 0}}}, o);
+    LabelRecognizer a(built, gen.intrinsics()), b(saved, gen.intrinsics());
+    cv::Mat frame;
+    std::vector<LabelTruth> truth;
+    while (gen.next(frame, truth)) {
+        const FrameResult &ra = a.process(frame), &rb = b.process(frame);
+        ASSERT_EQ(ra.labels.size(), 1u);
+        ASSERT_EQ(rb.labels.size(), 1u);
+        EXPECT_EQ(ra.labels[0].name, rb.labels[0].name);
+        EXPECT_EQ(alignmentError(ra.labels[0].corners, rb.labels[0].corners), 0.0);
+    }
+}
+
+// A saved database made from other images, labels.json or options, of
+// another format, truncated or damaged is never used: the labels come from
+// the images, and the file is written anew.
+TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
+    struct Case {
+        const char* what;
+        std::function<void(Folders&)> change;
+        std::function<void(const LabelDatabase&)> check;
+    };
+    auto patch = [](const std::string& file, std::streamoff at, char byte) {
+        std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(at);
+        io.put(byte);
+    };
+    const std::vector<Case> cases{
+        {"an image replaced",
+         [](Folders& f) { cv::imwrite(f.labels / "Morvena_Vospel.png", drawLabel("Morvena_Vospel", {400, 500}, 99u)); },
+         {}},
+        {"labels.json changed", [](Folders& f) { std::ofstream(f.labels / "labels.json") << R"({"Lunaro_Tinto": {"width": 0.07}})"; },
+         [](const LabelDatabase& db) { EXPECT_DOUBLE_EQ(db.label(static_cast<std::size_t>(db.find("Lunaro_Tinto"))).widthMetres, 0.07); }},
+        {"an image added", [](Folders& f) { cv::imwrite(f.labels / "Lunaro_Blanco.png", drawLabel("Lunaro_Blanco")); },
+         [](const LabelDatabase& db) { EXPECT_GE(db.find("Lunaro_Blanco"), 0); }},
+        {"a byte flipped", [&](Folders& f) { patch(f.file(), static_cast<std::streamoff>(fs::file_size(f.file()) / 2), '\x5a'); }, {}},
+        {"another format version", [&](Folders& f) { patch(f.file(), 8, '\x7f'); }, {}},
+        {"truncated", [](Folders& f) { fs::resize_file(f.file(), fs::file_size(f.file()) - 100); }, {}},
+        {"not a database", [](Folders& f) { std::ofstream(f.file(), std::ios::trunc) << "not a database"; }, {}},
+    };
+    for (const auto& c : cases) {
+        Folders f;
+        f.load();
+        c.change(f);
+        const LabelDatabase db = f.load();
+        EXPECT_FALSE(db.fromSavedDatabase()) << c.what;
+        EXPECT_EQ(db.size(), c.what == std::string("an image added") ? 4u : 3u) << c.what;
+        if (c.check) c.check(db);
+        expectSame(db, f.load(LabelDatabaseOptions{}));  // as read from the images alone
+        EXPECT_TRUE(f.load().fromSavedDatabase()) << c.what << ": written anew";
+    }
+    // Other options make another database.
+    Folders f;
+    f.load();
+    LabelDatabaseOptions fewer = f.options();
+    fewer.featuresPerLabel = 500;
+    const LabelDatabase db = f.load(fewer);
+    EXPECT_FALSE(db.fromSavedDatabase());
+    EXPECT_LE(db.label(0).keypoints.size(), 500u);
+}
+
+TEST(LabelDatabaseFile, AnUnwritableFolderIsAWarningAndTheLabelsStillLoad) {
+    Folders f;
+    std::ofstream(f.saved / "file") << "x";
+    LabelDatabaseOptions o = f.options();
+    o.savedDatabaseFolder = f.saved / "file/below";
+    const LabelDatabase db = f.load(o);
+    EXPECT_EQ(db.size(), 3u);
+    ASSERT_EQ(db.warnings().size(), 2u);
+    EXPECT_NE(db.warnings().back().find("saved label database cannot be written"), std::string::npos) << db.warnings().back();
+    EXPECT_NE(db.warnings().back().find("file/below"), std::string::npos) << db.warnings().back();
+}
