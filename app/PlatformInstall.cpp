@@ -7,6 +7,7 @@
 #include <optional>
 #include <memory>
 
+#include "app/DeviceNotices.h"
 #include "app/ScriptCommands.h"
 #include "app/ScriptValues.h"
 #include "app/ServiceInstallers.h"
@@ -39,9 +40,13 @@ void installDeviceServices(engine::World& world, const RunOptions& options) {
         lightsensor::registerPlugin(*bridge, lux);
         world.setService<permissions::PermissionService>(std::make_shared<permissions::ScriptedPermissions>());
     } else {
-        // No sensor: the plug-in class is missing and the light follower stops at its first reading.
+        // No sensor: the plug-in class is missing and the light follower
+        // stops at its first reading, as the components do on a phone without
+        // it. Normal on a desktop: said once, in words a user can act on.
         if (std::shared_ptr<lightsensor::LuxSource> iio = lightsensor::IioLux::find())
             lightsensor::registerPlugin(*bridge, iio);
+        else
+            world.log().warning(kNoLightSensorWarning);
         world.setService<permissions::PermissionService>(std::make_shared<permissions::DesktopPermissions>());
     }
     world.setService(bridge);

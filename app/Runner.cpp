@@ -119,6 +119,7 @@ bool Runner::start() {
         world_->log().addSink(std::make_shared<engine::TextSink>(out_));
     else
         world_->log().addSink(std::make_shared<engine::JsonLinesSink>(out_));
+    for (const auto& sink : options_.logSinks) world_->log().addSink(sink);
 
     RunOptions runOptions;
     runOptions.mode = options_.mode;

@@ -8,12 +8,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/ProjectFolder.h"
 #include "app/ServiceInstallers.h"
 #include "engine/ClockSource.h"
 
 namespace engine {
+class LogSink;
 class World;
 class VirtualClock;
 class WavFileWriter;
@@ -35,6 +37,9 @@ struct RunnerOptions {
     std::string framesOut;    // non-empty: drawn frames are written there as PNG files
     int framesEvery = 1;      // with framesOut: every Nth frame
     std::string audioOut;     // non-empty: the mixed sound is written there as a WAV file
+    // Further outputs of the log (the live app's readable view), attached
+    // with the main output, before anything is logged.
+    std::vector<std::shared_ptr<engine::LogSink>> logSinks;
 
     // The live app (`quelvaro play`) runs the same world on a video source.
     RunMode mode = RunMode::Scripted;  // which service backends are installed

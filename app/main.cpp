@@ -8,14 +8,21 @@
 //   quelvaro --help-all               the help of every command (the man page is made of it)
 //   quelvaro --version                the version and the libraries' versions
 #include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
 
 #include "app/CommandLine.h"
+#include "app/CommandWord.h"
 #include "app/VersionText.h"
 #ifdef QUELVARO_HAS_LIVE
+#include "app/live/LibraryConsoles.h"
 #include "app/live/PlayCommand.h"
 #endif
 
 int main(int argc, char** argv) {
+#ifdef QUELVARO_HAS_LIVE
+    app::live::quietLibraryConsoles();
+#endif
     CLI::App cli{"Quelvaro AR: scenario runner and tools"};
     cli.require_subcommand(1);
     cli.set_help_all_flag("--help-all", "Print the help of every command and exit");
@@ -29,6 +36,12 @@ int main(int argc, char** argv) {
     app::live::addPlayCommand(cli, exitCode);
     app::live::addDemoCommand(cli, exitCode);
 #endif
+    if (argc > 1) {
+        if (std::string error = app::checkCommandWord(cli, argv[1]); !error.empty()) {
+            std::cerr << "quelvaro: " << error << "\n";
+            return 2;
+        }
+    }
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

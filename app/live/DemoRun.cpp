@@ -54,6 +54,8 @@ int runDemo(const DemoOptions& options, std::ostream& out, std::ostream& err) {
     play.dataDir = dataDir.string();
     play.sourceDir = sourceDir.string();
     play.window = options.window;
+    play.readableView = options.readableView;
+    play.verbose = options.verbose;
     PlayReport report;
     out << "demo: playing " << clip << " (" << "scripts/demo-live.script)\n";
     out.flush();

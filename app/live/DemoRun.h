@@ -1,7 +1,8 @@
 // `quelvaro demo`: the live app on the bundled demo clip, driven by
 // scripts/demo-live.script through language, range, performer and
-// landscape, both shows and a photo. Writes OUT/demo.mp4, OUT/log.jsonl and
-// the photo under OUT/data/sdcard/DCIM/Quelvaro/, and prints where they are.
+// landscape, both shows and a photo of each. Writes OUT/demo.mp4,
+// OUT/log.jsonl and the two photos under OUT/data/sdcard/DCIM/Quelvaro/, and
+// prints where they are.
 // Called by the command line.
 #pragma once
 
@@ -15,6 +16,8 @@ struct DemoOptions {
     std::string clip;        // empty: findDemoClip(sourceDir)
     std::string sourceDir;   // empty: the project folder
     bool window = false;     // also show it in a window
+    bool readableView = false;  // the log's readable view on the error stream (a terminal)
+    bool verbose = false;       // with it: every line
 };
 
 // The clip the build made: $QUELVARO_DEMO_CLIP, else demo/demo_clip.mp4 in

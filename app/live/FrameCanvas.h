@@ -1,11 +1,15 @@
 // The drawn frame letterboxed into a fixed-size BGR canvas, as the recording
-// and the window show it. The canvas and the scratch image are reused, so a
-// running app composes without allocating. Called by the live loop.
+// and the window show it, with the live app's notices laid over it. The
+// canvas and the scratch image are reused, so a running app composes
+// without allocating. Called by the live loop.
 #pragma once
 
 #include <opencv2/core.hpp>
 
+#include <string>
+
 #include "app/live/Letterbox.h"
+#include "app/live/NoticeOverlay.h"
 
 namespace engine {
 class FrameBuffer;
@@ -18,6 +22,9 @@ public:
     explicit FrameCanvas(cv::Size size);
 
     void compose(const engine::FrameBuffer& frame);
+    // Lays a short text over the screen's part of the canvas (until the next
+    // compose): a toast near its bottom, or a message in its middle.
+    void drawNotice(const std::string& text, NoticePlace place) { notices_.draw(canvas_, layout_.area(), text, place); }
 
     const cv::Mat& image() const { return canvas_; }
     cv::Size size() const { return canvas_.size(); }
@@ -28,6 +35,7 @@ private:
     cv::Mat canvas_;
     cv::Mat scaled_;
     Letterbox layout_;
+    NoticeOverlay notices_;
 };
 
 }  // namespace app::live

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/DeviceNotices.h"
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "app/live/PicturesFolder.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/Speakers.h"
+#include "app/live/UserView.h"
 #include "app/live/WindowView.h"
 #include "engine/DebugLog.h"
 #include "engine/World.h"
@@ -23,11 +25,26 @@
 #include "platform/tracking/TrackingEngine.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "ui/ControllerUI.h"
 
 namespace app::live {
 namespace fs = std::filesystem;
 
 namespace {
+
+// How long "Saved" stays up after a photo is written.
+constexpr double kSavedNoticeSeconds = 1.5;
+
+const char* panelName(panelsoptions panel) {
+    switch (panel) {
+        case panelsoptions::home: return "home";
+        case panelsoptions::seleccion: return "choose a range (Lunaro or El Morvena)";
+        case panelsoptions::morvena: return "choose the performer on the label";
+        case panelsoptions::tutorial: return "tutorial";
+        case panelsoptions::app: return "AR view: point the camera at the label";
+    }
+    return "unknown";
+}
 
 // Ctrl-C ends a camera run cleanly: the recording is finished, not cut.
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -94,7 +111,8 @@ int LiveLoop::run(PlayReport* report) {
         return 2;
     }
     std::ofstream logFile;
-    std::ostream* log = &out_;
+    std::ostream nowhere(nullptr);  // no JSON lines on a terminal: the readable view is there instead
+    std::ostream* log = options_.jsonToOut ? &out_ : &nowhere;
     if (!options_.logFile.empty()) {
         logFile.open(options_.logFile, std::ios::binary | std::ios::trunc);
         if (!logFile) {
@@ -104,7 +122,9 @@ int LiveLoop::run(PlayReport* report) {
         log = &logFile;
     }
     auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_));
-    for (const std::string& w : database->warnings()) err_ << "play: warning: label database: " << w << "\n";
+    // With the readable view they show from the log, where they go too.
+    if (!options_.readableView)
+        for (const std::string& w : database->warnings()) err_ << "play: warning: label database: " << w << "\n";
     if (database->empty()) {
         err_ << "play: labels folder " << labelsDir_ << " holds no usable label image\n";
         return 2;
@@ -161,6 +181,12 @@ int LiveLoop::run(PlayReport* report) {
         if (auto* frames = world.service<engine::FrameService>()) frames->setContinuous(drawing);
         return true;
     };
+    if (options_.readableView) {
+        view_ = std::make_shared<UserView>([this](const std::string& line) { progress_->printLine(line); },
+                                           options_.verbose);
+        view_->watch([this] { return panelChange(); });
+        runner.logSinks.push_back(view_);
+    }
     runner.beforeFrame = [this](double& seconds) { return beforeFrame(seconds); };
     runner.afterFrame = [this] { afterFrame(); };
 
@@ -234,10 +260,15 @@ bool LiveLoop::beforeFrame(double& seconds) {
 void LiveLoop::afterFrame() {
     if (tracking_ && tracking_->referenceChecks() != referenceChecksSeen_) warnMissingReferences();
     logNewPhotos();
+    // The panel navigation comes with the main scene and stays for the run.
+    if (!panels_) panels_ = runner_->world().findObjectOfType<ControllerUI>();
+    if (view_) view_->poll(runner_->world().time().realtimeSinceStartup);
     if (!recorder_.isOpen() && !window_) return;
     const auto* frames = runner_->world().service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return;
     canvas_.compose(frames->frame());
+    // After a photo is saved, as a phone says it: a short toast, in the recording too.
+    if (videoSeconds_ < savedNoticeUntil_) canvas_.drawNotice(savedNotice(), NoticePlace::Bottom);
     if (recorder_.isOpen()) {
         const double now = runner_->world().time().unscaledTime;
         if (!recordingStarted_) {
@@ -279,19 +310,36 @@ void LiveLoop::warnMissingReferences() {
         const std::string text =
             "label target " + name + " has no reference image in " + labelsDir_ + ": it can never be found";
         runner_->world().log().warning(text);
-        err_ << "play: warning: " << text << "\n";
+        if (!view_) err_ << "play: warning: " << text << "\n";
     }
 }
 
-// Each photo the gallery has written since the last look, with its place.
+// Each photo the gallery has written since the last look, with its place;
+// a new one brings up the "Saved" notice.
 void LiveLoop::logNewPhotos() {
     const auto* gallery = runner_->world().service<gallery::GalleryService>();
-    if (!gallery) return;
+    if (!gallery || gallery->writtenCount() == photos_.size()) return;
     const std::vector<std::string> written = gallery->written();
     for (std::size_t i = photos_.size(); i < written.size(); ++i) {
         photos_.push_back(written[i]);
-        runner_->world().log().log("photo saved: " + written[i]);
+        runner_->world().log().log(kPhotoSavedPrefix + written[i]);
     }
+    savedNoticeUntil_ = videoSeconds_ + kSavedNoticeSeconds;
+}
+
+// The readable view names each panel as it comes up (asked before each of
+// its lines, so under the log's lock: it only reads the panel's field).
+std::optional<std::string> LiveLoop::panelChange() {
+    const ControllerUI* ui = panels_.get();
+    if (!ui || static_cast<int>(ui->currentPanel) == panelShown_) return std::nullopt;
+    panelShown_ = static_cast<int>(ui->currentPanel);
+    return std::string("panel: ") + panelName(ui->currentPanel);
+}
+
+// In the language the user chose on the home panel.
+std::string LiveLoop::savedNotice() {
+    const ControllerUI* ui = panels_.get();
+    return ui && ui->isSpanish ? "Guardada" : "Saved";
 }
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err, PlayReport* report) {

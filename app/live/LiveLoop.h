@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "app/live/FramePacer.h"
 #include "app/live/PlayOptions.h"
 #include "app/live/VideoRecorder.h"
+#include "engine/Object.h"
 #include "platform/tracking/live/VideoSource.h"
 
 namespace engine {
@@ -34,9 +36,12 @@ namespace app {
 class Runner;
 }
 
+class ControllerUI;
+
 namespace app::live {
 
 class ProgressBar;
+class UserView;
 class Speakers;
 class WindowView;
 
@@ -59,6 +64,8 @@ private:
     void finishSound();
     void warnMissingReferences();
     void logNewPhotos();
+    std::optional<std::string> panelChange();
+    std::string savedNotice();
     bool stopRequested() const;
 
     PlayOptions options_;
@@ -87,10 +94,14 @@ private:
     std::int64_t audioOrigin_ = 0;         // its sample
     std::unique_ptr<WindowView> window_;
     std::unique_ptr<ProgressBar> progress_;
+    std::shared_ptr<UserView> view_;              // with readableView
+    engine::Ref<ControllerUI> panels_;            // the panel navigation, once the main scene has it
+    int panelShown_ = -1;
+    double savedNoticeUntil_ = -1;                // video seconds; "Saved" shows until then
 };
 
 // LiveLoop(options, out, err).run(report). `out` takes the log when no log
-// file is given.
+// file is given (and jsonToOut); `err` takes messages and the readable view.
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err, PlayReport* report = nullptr);
 
 }  // namespace app::live

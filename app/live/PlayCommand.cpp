@@ -2,6 +2,8 @@
 #include "app/live/PlayCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -18,6 +20,11 @@ constexpr const char* kWindowKeys =
     "In the window (--window) the left mouse button is the finger (press, drag, release:\n"
     "clicks, drags and swipes), letters and digits are the developer keys, Tab turns the\n"
     "phone between portrait and landscape, Esc or closing the window quits.";
+
+constexpr const char* kVerboseHelp =
+    "On a terminal, show every log line, not only warnings, errors, labels, panels and photos";
+
+bool isTerminal(int fd) { return isatty(fd) == 1; }
 
 }  // namespace
 
@@ -43,7 +50,9 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
                          defaultDataDir() + ", photos in " +
                          (std::filesystem::path(picturesFolder(UserFolders::fromEnvironment())) / "Quelvaro").string() +
                          ")");
-    play->add_option("--log", line->options.logFile, "Write the JSON-lines log to this file (default: standard output)");
+    play->add_option("--log", line->options.logFile,
+                     "Write the JSON-lines log to this file (default: standard output, unless it is a terminal)");
+    play->add_flag("--verbose", line->options.verbose, kVerboseHelp);
     play->add_option("--scene", line->options.scene, "First scene (default: scenes/startup.json)");
     play->add_option("--clock", line->clock, "Start date and time, YYYY-MM-DDTHH:MM:SS (default: now)");
     play->footer(kWindowKeys);
@@ -58,6 +67,9 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
             }
             line->options.clock = start;
         }
+        // A person at a terminal reads the readable view; tools get the JSON lines.
+        line->options.readableView = isTerminal(STDERR_FILENO);
+        line->options.jsonToOut = !isTerminal(STDOUT_FILENO);
         exitCode = withErrorDialog(line->options.window, std::cerr,
                                    [&](std::ostream& err) { return runPlay(line->options, std::cout, err); });
     });
@@ -66,11 +78,16 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
 void addDemoCommand(CLI::App& cli, int& exitCode) {
     auto options = std::make_shared<DemoOptions>();
     CLI::App* demo = cli.add_subcommand(
-        "demo", "Play the bundled demo clip through the whole app; writes OUT/demo.mp4, OUT/log.jsonl and a photo");
+        "demo",
+        "Play the bundled demo clip through the whole app; writes OUT/demo.mp4, OUT/log.jsonl and two photos");
     demo->add_option("--out", options->outDir, "Output folder")->capture_default_str();
     demo->add_flag("--window", options->window, "Also show it in a window");
+    demo->add_flag("--verbose", options->verbose, kVerboseHelp);
     demo->footer(kWindowKeys);
-    demo->callback([options, &exitCode] { exitCode = runDemo(*options, std::cout, std::cerr); });
+    demo->callback([options, &exitCode] {
+        options->readableView = isTerminal(STDERR_FILENO);
+        exitCode = runDemo(*options, std::cout, std::cerr);
+    });
 }
 
 }  // namespace app::live

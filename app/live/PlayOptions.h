@@ -31,6 +31,12 @@ struct PlayOptions {
     std::optional<engine::LocalDateTime> clock;  // start time; empty: the machine's local time
     cv::Size canvasSize{1280, 720};  // recording and window size; the screen is letterboxed into it
     bool progress = true;       // a progress bar for files, when standard error is a terminal
+    // A person's view of the log on the error stream (the command line asks
+    // for it on a terminal): warnings, errors, labels, panels, photos; with
+    // `verbose`, every line. The log file keeps every line whatever it shows.
+    bool readableView = false;
+    bool verbose = false;
+    bool jsonToOut = true;      // without logFile the JSON lines go to the output stream
 };
 
 struct PlayReport {

@@ -24,6 +24,14 @@ void ProgressBar::update(long done) {
     draw(done);
 }
 
+void ProgressBar::printLine(const std::string& text) {
+    // "\r" and erase-line: the text takes the bar's place; the bar follows.
+    if (enabled_ && drawn_) out_ << "\r\033[K";
+    out_ << text << '\n';
+    if (enabled_ && drawn_) draw(done_);
+    else out_.flush();
+}
+
 void ProgressBar::finish() {
     if (!enabled_) return;
     draw(done_);

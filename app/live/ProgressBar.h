@@ -1,10 +1,12 @@
 // A one-line progress bar on a terminal: frames done of the total and the
 // frames a second. Redrawn at most a few times a second; silent when the
-// stream is not a terminal. Called by the live loop for video files.
+// stream is not a terminal. Lines printed through it go above the bar.
+// Called by the live loop for video files.
 #pragma once
 
 #include <chrono>
 #include <ostream>
+#include <string>
 
 namespace app::live {
 
@@ -15,6 +17,9 @@ public:
     ~ProgressBar();
 
     void update(long done);
+    // A line of text above the bar: the bar's line is cleared, the text
+    // written, and the bar drawn again below it.
+    void printLine(const std::string& text);
     // Draws the last state and ends the line.
     void finish();
 

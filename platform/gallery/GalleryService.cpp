@@ -64,6 +64,11 @@ std::vector<std::string> GalleryService::takeErrors() {
     return std::exchange(errors_, {});
 }
 
+std::size_t GalleryService::writtenCount() const {
+    std::lock_guard lock(mutex_);
+    return written_.size();
+}
+
 std::vector<std::string> GalleryService::written() const {
     std::lock_guard lock(mutex_);
     return written_;

@@ -61,6 +61,7 @@ public:
     std::vector<std::string> takeErrors();
     // Host paths of every picture written so far, in order.
     std::vector<std::string> written() const;
+    std::size_t writtenCount() const;
 
 private:
     struct Job {

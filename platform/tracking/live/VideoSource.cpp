@@ -8,16 +8,21 @@ namespace tracking {
 
 std::string VideoSource::openFile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return "video " + path + ": no such file";
+    // Numbered frames ("frames/%04d.png") are read one picture after the other.
+    const bool numbered = path.find('%') != std::string::npos;
+    if (!numbered && !std::filesystem::is_regular_file(path, ec)) return "video " + path + ": no such file";
     // A named back-end: probing every one (camera ones included) is slow.
-    const int api = cv::videoio_registry::hasBackend(cv::CAP_FFMPEG) ? cv::CAP_FFMPEG : cv::CAP_ANY;
+    int api = cv::videoio_registry::hasBackend(cv::CAP_FFMPEG) ? cv::CAP_FFMPEG : cv::CAP_ANY;
+    if (numbered) api = cv::CAP_IMAGES;
     bool opened = false;
     try {
         opened = capture_.open(path, api);
     } catch (const cv::Exception&) {
         opened = false;
     }
-    if (!opened) return "video " + path + ": cannot be opened (not a video OpenCV can read)";
+    if (!opened)
+        return numbered ? "video " + path + ": no numbered frame found (the pattern numbers from 0 or 1, as frames/%04d.png)"
+                        : "video " + path + ": cannot be opened (not a video OpenCV can read)";
     isFile_ = true;
     double fps = capture_.get(cv::CAP_PROP_FPS);
     fps_ = fps > 1 && fps < 1000 ? fps : 30;

@@ -18,6 +18,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,6 +147,68 @@ TEST_F(LiveClip, AScriptLongerThanTheVideoStopsAtItsEnd) {
     ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
     EXPECT_EQ(report.framesPlayed, kClipFrames);
     EXPECT_EQ(read(options.logFile).find("Registrar: Lunaro_Tinto"), std::string::npos);
+}
+
+// Numbered pictures play as a video, as `track` reads them; a pattern that
+// matches no picture is an error naming it.
+TEST_F(LiveClip, NumberedFramesPlayAsAVideo) {
+    fs::create_directories(dir / "frames");
+    cv::VideoCapture video(clip);
+    cv::Mat frame;
+    for (int i = 0; i < 6 && video.read(frame); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%04d.png", i);
+        ASSERT_TRUE(cv::imwrite((dir / "frames" / name).string(), frame));
+    }
+    app::live::PlayOptions options;
+    options.video = (dir / "frames/%04d.png").string();
+    options.logFile = (dir / "log.jsonl").string();
+    options.dataDir = (dir / "data").string();
+    options.sourceDir = project.string();
+    options.scene = (project / "scenes/main.json").string();
+    options.progress = false;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, 6);
+
+    options.video = (dir / "none/%04d.png").string();
+    EXPECT_EQ(app::live::runPlay(options, out, err), 2);
+    EXPECT_NE(err.str().find("none/%04d.png: no numbered frame found"), std::string::npos) << err.str();
+}
+
+// On a terminal: the readable view on the error stream, no JSON lines on the
+// output, and the log file still holds every line.
+TEST_F(LiveClip, OnATerminalAPersonReadsTheViewAndTheLogFileKeepsEveryLine) {
+    app::live::PlayOptions options;
+    options.video = clip;
+    options.script = write("register.script",
+                           "frames 1\n"
+                           "invoke /Controller#ManagerEtiquetas.EnableLunaro\n"
+                           "orientation landscape-left\n"
+                           "frames 1\n");
+    options.logFile = (dir / "log.jsonl").string();
+    options.dataDir = (dir / "data").string();
+    options.sourceDir = project.string();
+    options.scene = (project / "scenes/main.json").string();
+    options.progress = false;
+    options.readableView = true;
+    options.jsonToOut = false;
+
+    std::ostringstream out, err;
+    ASSERT_EQ(app::live::runPlay(options, out, err), 0) << err.str();
+    const std::string view = err.str();
+    EXPECT_NE(view.find("label registered: Lunaro_Tinto"), std::string::npos) << view;
+    EXPECT_NE(view.find("label found: Lunaro_Tinto"), std::string::npos) << view;
+    EXPECT_NE(view.find("panel: home"), std::string::npos) << view;
+    // The scene's other labels have no image here: one warning each, once.
+    const std::string missing = "warning: label target Morvena_Vospel has no reference image";
+    ASSERT_NE(view.find(missing), std::string::npos) << view;
+    EXPECT_EQ(view.find(missing, view.find(missing) + 1), std::string::npos) << view;
+    // The per-frame light estimate is for the log file only.
+    EXPECT_EQ(view.find("luminance"), std::string::npos) << view;
+    EXPECT_NE(read(options.logFile).find("Total luminance"), std::string::npos);
+    EXPECT_EQ(out.str(), "");
 }
 
 // What libavformat finds in a recording: each stream's codec, the video
