@@ -113,12 +113,12 @@ SceneLoadResult SceneFile::load(World& world, const std::filesystem::path& file,
                                 const std::filesystem::path& displayRoot) {
     SceneLoadResult result;
     SceneDocument doc = readSceneDocument(file, displayRoot);
+    // The second pass (component types and field values) runs after errors of
+    // the first too, so one load names every error; only when a file could
+    // not be read would it just repeat that its nodes are missing.
     result.errors = std::move(doc.errors);
-    if (!result.errors.empty()) {
-        result.errors.insert(result.errors.end(), doc.assets.fileErrors.begin(), doc.assets.fileErrors.end());
-        return result;
-    }
-    result.errors = doc.assets.fileErrors;
+    result.errors.insert(result.errors.end(), doc.assets.fileErrors.begin(), doc.assets.fileErrors.end());
+    if (!result.errors.empty() && !doc.everyFileRead) return result;
 
     SceneBuilder builder(world, result.errors);
     std::vector<Node*> roots;

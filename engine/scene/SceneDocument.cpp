@@ -42,11 +42,13 @@ public:
         for (const fs::path& open : stack_)
             if (open == key) {
                 doc_.errors.push_back(includedFrom + ": include cycle: " + shown + " includes itself");
+                doc_.everyFileRead = false;
                 return;
             }
         if (stack_.size() >= kMaxIncludeDepth) {
             doc_.errors.push_back(includedFrom + ": includes nested more than " + std::to_string(kMaxIncludeDepth) +
                                   " files deep");
+            doc_.everyFileRead = false;
             return;
         }
         // Only a plain file: a device or a pipe ("/dev/zero") would never end.
@@ -54,11 +56,13 @@ public:
         if (!in || !fs::is_regular_file(file, ec)) {
             doc_.errors.push_back(includedFrom.empty() ? shown + ": cannot open the scene file"
                                                        : includedFrom + ": no scene file at " + shown);
+            doc_.everyFileRead = false;
             return;
         }
         if (fs::file_size(file, ec) > kMaxFileBytes) {
             doc_.errors.push_back(shown + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
                                   " MB, too large for a scene file");
+            doc_.everyFileRead = false;
             return;
         }
         std::stringstream buffer;
@@ -68,12 +72,14 @@ public:
         if (!parsed.ok()) {
             doc_.errors.push_back(shown + ":" + std::to_string(parsed.line) + ":" + std::to_string(parsed.column) +
                                   ": " + parsed.error);
+            doc_.everyFileRead = false;
             return;
         }
         const Value& root = parsed.value;
         if (!root.is_object()) {
             doc_.errors.push_back(shown + ": expected an object with \"nodes\" (and \"assets\"), got " +
                                   describe(root));
+            doc_.everyFileRead = false;
             return;
         }
         scene::checkKeys(root, {"$schema", "assets", "nodes"}, [&](const std::string&, const std::string& m) {
@@ -96,6 +102,7 @@ private:
                       const std::string& where, std::vector<NodeDecl>& out) {
         if (!list.is_array()) {
             error(shown, where, "expected a list of nodes, got " + describe(list));
+            doc_.everyFileRead = false;
             return;
         }
         if (!list.empty() && nodeDepth(parentPath) >= kMaxNodeDepth) {

@@ -56,6 +56,10 @@ struct SceneDocument {
     std::vector<NodeDecl> nodes;  // roots, includes expanded in place
     SceneAssets assets;
     std::vector<std::string> errors;  // "FILE: WHERE: message"
+    // Every file was opened, parsed and has the shape of a scene: whatever
+    // errors there are, the nodes of every file are here, so the fields can
+    // be checked too without a flood of references to nodes never read.
+    bool everyFileRead = true;
 };
 
 // Reads `file` and everything it includes. Error messages name files

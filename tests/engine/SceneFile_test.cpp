@@ -288,7 +288,16 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
          {"several.json: /B#Gone: unknown component type Gone",
           "several.json: /A#SceneProbe.speed: expected a number, got true",
           "several.json: /A#SceneProbe.target: no node at /Z"}},
+        // Errors of the nodes do not hide those of the components: one load names both.
+        {"both_passes", R"({"nodes": [{"name": "A", "layer": "Hidden", )" + probe + R"({"speed": "fast"}}]}]})",
+         {"both_passes.json: /A.layer: unknown layer \"Hidden\"",
+          "both_passes.json: /A#SceneProbe.speed: expected a number, got \"fast\""}},
+        // A file that cannot be read is its one error, not one more for every reference into it.
+        {"unread_include", R"({"nodes": [{"name": "A", )" + probe + R"({"target": "/B"}}]}, {"include": "unreadable.json"}]})",
+         {"unreadable.json:1:11: JSON syntax error: syntax error while parsing value - unexpected end of input; "
+          "expected '[', '{', or a literal"}},
     };
+    write("unreadable.json", R"({"nodes": )");
     writeTriangleGlb(dir / "tri.glb");
     write("garbage.glb", "not a glb");
     for (const Case& c : cases) {
