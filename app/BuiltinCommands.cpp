@@ -228,6 +228,7 @@ void addStateCommands(ScriptCommandTable& table) {
                    engine::Node& n = ctx.node(a[0]);
                    const engine::Vec3 p = n.position();
                    const engine::Quat q = n.rotation();
+                   const engine::Vec3 s = n.localScale();
                    auto f = [](float x) { return shortFloat(static_cast<double>(x)); };
                    ordered_json line;
                    line["frame"] = ctx.world().time().frameCount;
@@ -238,6 +239,7 @@ void addStateCommands(ScriptCommandTable& table) {
                    line["parent"] = n.parent() ? ordered_json(n.parent()->path()) : ordered_json(nullptr);
                    line["position"] = {f(p.x), f(p.y), f(p.z)};
                    line["rotation"] = {f(q.x), f(q.y), f(q.z), f(q.w)};
+                   line["scale"] = {f(s.x), f(s.y), f(s.z)};
                    ctx.printLine(line);
                }});
 
