@@ -27,6 +27,8 @@ void Animation::onEnable() {
     if (playAutomatically && clip) play();
 }
 
+void Animation::onDisable() { stop(); }
+
 void Animation::onDestroy() {
     if (system_) system_->remove(this);
     system_ = nullptr;

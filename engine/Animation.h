@@ -42,6 +42,9 @@ public:
 
     void awake() override;
     void onEnable() override;
+    // Disabled, or its node gone inactive in the hierarchy: every clip stops
+    // (and rewinds), so a node shown again starts its clips fresh.
+    void onDisable() override;
     void onDestroy() override;
 
     // Animation stage: advances the playing clips by dt scaled seconds.

@@ -275,23 +275,37 @@ TEST_F(AnimationTest, TimeAdvancesWithScaledTimeAndTheComponentsSpeed) {
     EXPECT_NEAR(anim->time("Slow"), 1.0001, 1e-6);
 }
 
-TEST_F(AnimationTest, PlaysAutomaticallyWhenEnabledAndKeepsItsTimeWhileInactive) {
+TEST_F(AnimationTest, PlaysAutomaticallyWhenEnabledAndStartsFreshWhenShownAgain) {
     AnimationClip clip = makeClip("Auto", 10, WrapMode::Once);
-    Node* other = world.createNode("Other");
-    other->setActive(false);
-    auto* a = other->addComponent<Animation>();
+    AnimationClip other = makeClip("Other", 10, WrapMode::Once);
+    Node* parent = world.createNode("Parent");
+    Node* child = world.createNode("Child", parent);
+    child->setActive(false);
+    auto* a = child->addComponent<Animation>();
     a->clip = &clip;
+    a->clips = {&other};
     EXPECT_FALSE(a->isPlaying());
-    other->setActive(true);
+    child->setActive(true);
     EXPECT_TRUE(a->isPlaying());
     step(1);
-    other->setActive(false);
+
+    // Inactive through its parent: the clip stops; shown again, it plays from 0.
+    parent->setActive(false);
+    EXPECT_FALSE(a->isPlaying());
     step(1);
-    other->setActive(true);
-    EXPECT_NEAR(a->time("Auto"), 1, 1e-6);
-    a->rewind();
+    parent->setActive(true);
+    EXPECT_TRUE(a->isPlaying());
     EXPECT_EQ(a->time("Auto"), 0);
-    EXPECT_TRUE(a->isPlaying());
+
+    // A clip played by name stops likewise, and does not come back on its own.
+    a->play("Other");
+    step(1);
+    a->setEnabled(false);
+    EXPECT_FALSE(a->isPlaying("Other"));
+    EXPECT_EQ(a->time("Other"), 0);
+    a->setEnabled(true);
+    EXPECT_FALSE(a->isPlaying("Other"));
+    EXPECT_TRUE(a->isPlaying("Auto"));
 }
 
 TEST_F(AnimationTest, AFailingCueIsOneErrorLineAndTheOtherReceiversAndEventsGoOn) {
