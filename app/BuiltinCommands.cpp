@@ -7,6 +7,7 @@
 #include "app/ComponentAddress.h"
 #include "app/ScriptCommands.h"
 #include "app/ScriptValues.h"
+#include "engine/AudioRecord.h"
 #include "engine/Layers.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
@@ -95,6 +96,7 @@ ordered_json ordered(const engine::Value& v) { return ordered_json::parse(v.dump
 
 const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a) {
     const engine::FieldInfo* field = c.typeInfo() ? c.typeInfo()->field(a.member) : nullptr;
+    if (!field && a.member == "enabled") return engine::enabledField();
     if (!field) throw std::runtime_error("no field " + a.member + " on " + a.type);
     return *field;
 }
@@ -221,7 +223,7 @@ void addComponentCommands(ScriptCommandTable& table) {
                }});
 }
 
-// state PATH, timescale: what a node and the world show.
+// state PATH, timescale, audio: what a node and the world show.
 void addStateCommands(ScriptCommandTable& table) {
     table.add({"state", "state PATH", 1, 1, [](const Args& a) { return checkPath(a[0]); },
                [](RunContext& ctx, const Args& a) {
@@ -247,6 +249,28 @@ void addStateCommands(ScriptCommandTable& table) {
                    ordered_json line;
                    line["frame"] = ctx.world().time().frameCount;
                    line["timescale"] = shortFloat(ctx.world().timeScale());
+                   ctx.printLine(line);
+               }});
+
+    // What the audio sources were asked to do so far (plays, pauses,
+    // one-shots), from the world's audio record; PATH keeps those under it.
+    table.add({"audio", "audio [PATH]", 0, 1,
+               [](const Args& a) { return a.empty() ? std::string() : checkPath(a[0]); },
+               [](RunContext& ctx, const Args& a) {
+                   const std::string under = a.empty() ? std::string() : a[0];
+                   ordered_json requests = ordered_json::array();
+                   for (const engine::AudioEvent& e : engine::AudioRecord::of(ctx.world()).events()) {
+                       if (!under.empty() && e.source != under && !e.source.starts_with(under + "/")) continue;
+                       ordered_json request;
+                       request["time"] = engine::jsonNumber(e.time);
+                       request["source"] = e.source;
+                       request["action"] = e.action;
+                       if (!e.clip.empty()) request["clip"] = e.clip;
+                       requests.push_back(std::move(request));
+                   }
+                   ordered_json line;
+                   line["frame"] = ctx.world().time().frameCount;
+                   line["audio"] = std::move(requests);
                    ctx.printLine(line);
                }});
 }

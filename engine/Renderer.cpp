@@ -9,6 +9,11 @@ Material* Renderer::material() {
     return own_.get();
 }
 
-void Renderer::describe(TypeBuilder<Renderer>& t) { t.field("sharedMaterial", &Renderer::sharedMaterial); }
+void Renderer::describe(TypeBuilder<Renderer>& t) {
+    // What is drawn: the renderer's own material once a component asked for
+    // it (a fade changes that copy), else the shared one.
+    t.field("sharedMaterial", &Renderer::sharedMaterial)
+        .readOnly("material", [](const Renderer& r) { return r.drawnMaterial(); });
+}
 
 }  // namespace engine

@@ -78,6 +78,15 @@ Component* findComponentNamed(const Node& node, std::string_view typeName, bool 
     return nullptr;
 }
 
+const FieldInfo& enabledField() {
+    static const FieldInfo field{"enabled", ValueCodec<bool>::kind, false,
+                                 [](Component& c, const Value& v, const ValueContext& ctx) {
+                                     c.setEnabled(ValueCodec<bool>::read(v, ctx));
+                                 },
+                                 [](const Component& c) { return Value(c.enabled()); }};
+    return field;
+}
+
 bool invokeOperation(Component& c, std::string_view name, std::span<const Value> args, const ValueContext& ctx) {
     const TypeInfo* t = c.typeInfo();
     const OperationInfo* op = t ? t->operation(name) : nullptr;

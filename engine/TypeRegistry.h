@@ -111,6 +111,11 @@ private:
 Component* findComponentNamed(const Node& node, std::string_view typeName,
                               bool (*accepts)(const Component&) = nullptr);
 
+// The component's own enabled flag as a field, for every type that describes
+// no field of that name: the runner's get and set reach it (scene files set
+// it with the component's "enabled" key).
+const FieldInfo& enabledField();
+
 // Calls operation `name` of `c` with `args`; false if the type has no such
 // operation. Bad arguments throw ValueError.
 bool invokeOperation(Component& c, std::string_view name, std::span<const Value> args, const ValueContext& ctx);

@@ -152,6 +152,27 @@ TEST_F(RunnerTest, SetThenGetGoesThroughTheFieldCodecs) {
     EXPECT_NE(text.find("expected a number, got \\\"wide\\\""), std::string::npos) << text;
 }
 
+// What scenes depend on and get now reaches: any component's enabled flag
+// (set too), a renderer's drawn material, read-only values refused by set.
+TEST_F(RunnerTest, GetReachesEnabledFlagsAndTheDrawnMaterial) {
+    app::Runner runner(sceneOptions(R"({"assets": {"textures": [{"name": "Wood", "color": "#804020"}]},
+        "nodes": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"sharedMaterial": {"mainTexture": "Wood"}}},
+                                               {"type": "Animation", "enabled": false}]}]})"),
+                       out, err);
+    ASSERT_TRUE(runner.start()) << err.str();
+    out.str("");
+    execute(runner,
+            "get /A#MeshRenderer.enabled\nget /A#Animation.enabled\nset /A#MeshRenderer.enabled false\n"
+            "get /A#Renderer.enabled\nget /A#MeshRenderer.material\nset /A#Animation.isPlaying true\n");
+    const std::string text = out.str();
+    for (const char* line : {R"({"frame":0,"get":"/A#MeshRenderer.enabled","value":true})",
+                             R"({"frame":0,"get":"/A#Animation.enabled","value":false})",
+                             R"({"frame":0,"get":"/A#Renderer.enabled","value":false})",
+                             R"("get":"/A#MeshRenderer.material","value":{"color":[1.0,1.0,1.0,1.0],"mainTexture":"Wood"}})",
+                             "isPlaying is read-only"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
 }  // namespace
 
 // --audio-out: the knock (0.25 s) played on awake and again by a script at

@@ -4,6 +4,7 @@
 
 #include "engine/MeshRenderer.h"
 #include "engine/Texture.h"
+#include "engine/TypeRegistry.h"
 #include "engine/World.h"
 
 using namespace engine;
@@ -25,4 +26,9 @@ TEST(RendererTest, OwnMaterialIsACopyMadeOnTheFirstRequest) {
     EXPECT_EQ(left->drawnMaterial().mainTexture, &caption);
     EXPECT_EQ(left->sharedMaterial.mainTexture, &wood);
     EXPECT_EQ(right->drawnMaterial().mainTexture, &wood);
+    // The runner's `get ...material` reads what is drawn.
+    const FieldInfo* drawn = left->typeInfo()->field("material");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->write(*left)["mainTexture"], "caption");
+    EXPECT_EQ(drawn->write(*right)["mainTexture"], "wood");
 }
