@@ -16,6 +16,11 @@ void FramePacer::waitUntil(double videoSeconds) {
     if (Clock::now() < due) std::this_thread::sleep_until(due);
 }
 
+void FramePacer::resumeAt(double videoSeconds) {
+    begun_ = true;
+    begin_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(videoSeconds));
+}
+
 double FramePacer::stepSeconds(double firstStep) {
     const auto now = Clock::now();
     if (!stepped_) {

@@ -14,6 +14,8 @@ public:
 
     // Sleeps until `videoSeconds` of wall time have passed since the first call.
     void waitUntil(double videoSeconds);
+    // The wall clock stands at `videoSeconds` now (after the video was held).
+    void resumeAt(double videoSeconds);
     // Wall seconds since the previous call (`firstStep` at the first call).
     double stepSeconds(double firstStep);
 

@@ -192,7 +192,8 @@ int LiveLoop::run(PlayReport* report) {
 
     if (options_.window) window_ = std::make_unique<WindowView>("Quelvaro AR (Tab: turn the phone, Esc: quit)");
     const bool progress = options_.progress && source_.isFile() && ProgressBar::stderrIsTerminal();
-    progress_ = std::make_unique<ProgressBar>(err_, source_.frameCount(), progress);
+    // A looping file has no end to count towards: the bar counts frames only.
+    progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_.frameCount(), progress);
 
     {
         InterruptGuard interrupts;
@@ -235,12 +236,21 @@ int LiveLoop::run(PlayReport* report) {
     return 0;
 }
 
+// At the end of a file with --loop: its first frame again. The world runs
+// on; the video's time goes on counting, so the clock never steps back.
+bool LiveLoop::startAgain() {
+    if (!options_.loop || !source_.isFile() || !source_.rewind() || !source_.read(frame_)) return false;
+    if (view_) view_->notice(runner_->world().time().realtimeSinceStartup, "the video starts again");
+    return true;
+}
+
 bool LiveLoop::stopRequested() const { return quit_ || gInterrupted != 0; }
 
 bool LiveLoop::beforeFrame(double& seconds) {
     if (stopRequested() || !tracking_) return false;
+    if (options_.maxFrames > 0 && played_ >= options_.maxFrames) return false;
     if (firstFrameRead_) firstFrameRead_ = false;
-    else if (!source_.read(frame_)) return false;
+    else if (!source_.read(frame_) && !startAgain()) return false;
     const double period = 1.0 / source_.fps();
     if (source_.isFile()) {
         // The video's own time: deterministic, whatever the machine's speed.

@@ -59,6 +59,7 @@ public:
 private:
     std::string openSource();
     bool beforeFrame(double& seconds);
+    bool startAgain();
     void afterFrame();
     void hearMix(const float* samples, std::size_t frames);
     void finishSound();

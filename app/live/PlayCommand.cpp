@@ -36,7 +36,8 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
     };
     auto line = std::make_shared<Line>();
     CLI::App* play = cli.add_subcommand("play", "Run the app on a video file or a camera, with label recognition");
-    auto* video = play->add_option("--video", line->options.video, "Video file the camera sees");
+    auto* video = play->add_option("--video", line->options.video,
+                                   "Video file the camera sees, or numbered pictures (frames/%04d.png)");
     auto* camera = play->add_option("--camera", line->camera, "Camera number (0 is the first)");
     video->excludes(camera);
     play->add_option("--script", line->options.script, "Scenario script that drives the app (runner commands)");
@@ -44,6 +45,7 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
                      "Write the app's frames and sound to this MP4 file (1280x720, H.264 and AAC)");
     play->add_option("--audio-out", line->options.audioOut, "Write the app's sound to this WAV file (48 kHz stereo)");
     play->add_flag("--window", line->options.window, "Show the app in a window");
+    play->add_flag("--loop", line->options.loop, "Play a video file again from its start each time it ends");
     play->add_flag("--mute", line->options.mute, "No sound from the speakers (window and camera runs play it)");
     play->add_option("--data-dir", line->options.dataDir,
                      "Data folder: stored settings, photos in DIR/sdcard/DCIM/Quelvaro (default: settings in " +

@@ -20,6 +20,8 @@ struct PlayOptions {
     std::string record;         // an MP4 file of the app's frames and sound (optional)
     std::string audioOut;       // a WAV file of the app's sound (optional)
     bool window = false;        // show the app in a window
+    bool loop = false;          // a file starts again from its first frame when it ends
+    long maxFrames = 0;         // the run stops after this many frames; 0: no limit (tests of --loop)
     bool mute = false;          // no sound from the speakers (window and camera runs have it)
     std::string dataDir;        // stored settings, and photos unless picturesDir is set; empty: defaultDataDir()
     // The folder the photo album ("Quelvaro/") goes in; empty: DIR/sdcard/DCIM

@@ -24,6 +24,7 @@ std::string VideoSource::openFile(const std::string& path) {
         return numbered ? "video " + path + ": no numbered frame found (the pattern numbers from 0 or 1, as frames/%04d.png)"
                         : "video " + path + ": cannot be opened (not a video OpenCV can read)";
     isFile_ = true;
+    path_ = path;
     double fps = capture_.get(cv::CAP_PROP_FPS);
     fps_ = fps > 1 && fps < 1000 ? fps : 30;
     frameCount_ = static_cast<long>(capture_.get(cv::CAP_PROP_FRAME_COUNT));
@@ -60,6 +61,22 @@ bool VideoSource::read(cv::Mat& bgr) {
     if (!capture_.isOpened()) return false;
     if (!capture_.read(bgr) || bgr.empty()) return false;
     size_ = bgr.size();
+    return true;
+}
+
+bool VideoSource::rewind() {
+    if (!isFile_) return false;
+    // Opened afresh: seeking is not exact for every codec and container.
+    cv::VideoCapture again;
+    try {
+        const bool numbered = path_.find('%') != std::string::npos;
+        const int api = numbered ? cv::CAP_IMAGES
+                                 : cv::videoio_registry::hasBackend(cv::CAP_FFMPEG) ? cv::CAP_FFMPEG : cv::CAP_ANY;
+        if (!again.open(path_, api)) return false;
+    } catch (const cv::Exception&) {
+        return false;
+    }
+    capture_ = std::move(again);
     return true;
 }
 

@@ -17,6 +17,9 @@ public:
 
     // The next frame (BGR); false at the end of a file or when a camera fails.
     bool read(cv::Mat& bgr);
+    // A file starts again from its first frame; false for a camera or when
+    // the file cannot be read again.
+    bool rewind();
 
     bool isFile() const { return isFile_; }
     double fps() const { return fps_; }
@@ -27,6 +30,7 @@ public:
 
 private:
     cv::VideoCapture capture_;
+    std::string path_;  // the file, for rewind()
     bool isFile_ = false;
     double fps_ = 30;
     long frameCount_ = 0;

@@ -149,6 +149,23 @@ TEST_F(LiveClip, AScriptLongerThanTheVideoStopsAtItsEnd) {
     EXPECT_EQ(read(options.logFile).find("Registrar: Lunaro_Tinto"), std::string::npos);
 }
 
+// --loop: the file starts again when it ends, the world running on.
+TEST_F(LiveClip, ALoopingFilePlaysOnPastItsEnd) {
+    app::live::PlayOptions options;
+    options.video = clip;
+    options.loop = true;
+    options.maxFrames = kClipFrames * 2 + 5;
+    options.logFile = (dir / "log.jsonl").string();
+    options.dataDir = (dir / "data").string();
+    options.sourceDir = project.string();
+    options.scene = (project / "scenes/main.json").string();
+    options.progress = false;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, kClipFrames * 2 + 5);
+}
+
 // Numbered pictures play as a video, as `track` reads them; a pattern that
 // matches no picture is an error naming it.
 TEST_F(LiveClip, NumberedFramesPlayAsAVideo) {
