@@ -55,7 +55,10 @@ public:
     // printed widths from `folder/labels.json` ({"NAME": {"width": 0.08}}) when
     // present. Problems (missing folder, unreadable or poor image, label listed
     // in labels.json without an image, bad labels.json) are warnings and the
-    // label is left out; never an exception.
+    // label is left out; never an exception. Images are analysed on
+    // options.threads threads; with options.savedDatabaseFolder the result is
+    // also saved there and read back by the next call while the images,
+    // labels.json and options are unchanged (LabelDatabaseFile).
     static LabelDatabase loadFolder(const std::string& folder, LabelDatabaseOptions options = {});
 
     // Whether loadFolder() takes `path` for a label image, by its extension.
