@@ -66,9 +66,11 @@ TEST(LabelDatabaseFile, SecondLoadReadsTheSavedDatabase) {
     Folders f;
     const LabelDatabase built = f.load();
     EXPECT_FALSE(built.fromSavedDatabase());
+    EXPECT_EQ(built.savedDatabaseNote(), "written to " + f.file());
     ASSERT_TRUE(fs::exists(f.file()));
     const LabelDatabase saved = f.load();
     EXPECT_TRUE(saved.fromSavedDatabase());
+    EXPECT_EQ(saved.savedDatabaseNote(), "read from " + f.file());
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved.warnings().size(), 1u);  // the blank image, as when built
     expectSame(built, saved);
@@ -99,6 +101,7 @@ TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
         const char* what;
         std::function<void(Folders&)> change;
         std::function<void(const LabelDatabase&)> check;
+        const char* reason = "made from other images or options";
     };
     auto patch = [](const std::string& file, std::streamoff at, char byte) {
         std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -113,10 +116,11 @@ TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
          [](const LabelDatabase& db) { EXPECT_DOUBLE_EQ(db.label(static_cast<std::size_t>(db.find("Lunaro_Tinto"))).widthMetres, 0.07); }},
         {"an image added", [](Folders& f) { cv::imwrite(f.labels / "Lunaro_Blanco.png", drawLabel("Lunaro_Blanco")); },
          [](const LabelDatabase& db) { EXPECT_GE(db.find("Lunaro_Blanco"), 0); }},
-        {"a byte flipped", [&](Folders& f) { patch(f.file(), static_cast<std::streamoff>(fs::file_size(f.file()) / 2), '\x5a'); }, {}},
-        {"another format version", [&](Folders& f) { patch(f.file(), 8, '\x7f'); }, {}},
-        {"truncated", [](Folders& f) { fs::resize_file(f.file(), fs::file_size(f.file()) - 100); }, {}},
-        {"not a database", [](Folders& f) { std::ofstream(f.file(), std::ios::trunc) << "not a database"; }, {}},
+        {"a byte flipped", [&](Folders& f) { patch(f.file(), static_cast<std::streamoff>(fs::file_size(f.file()) / 2), '\x5a'); }, {},
+         "damaged (checksum)"},
+        {"another format version", [&](Folders& f) { patch(f.file(), 8, '\x7f'); }, {}, "format version 127, not 1"},
+        {"truncated", [](Folders& f) { fs::resize_file(f.file(), fs::file_size(f.file()) - 100); }, {}, "truncated or overlong"},
+        {"not a database", [](Folders& f) { std::ofstream(f.file(), std::ios::trunc) << "not a database"; }, {}, "shorter than its header"},
     };
     for (const auto& c : cases) {
         Folders f;
@@ -124,6 +128,7 @@ TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
         c.change(f);
         const LabelDatabase db = f.load();
         EXPECT_FALSE(db.fromSavedDatabase()) << c.what;
+        EXPECT_EQ(db.savedDatabaseNote(), "written to " + f.file() + ": the one there was " + c.reason) << c.what;
         EXPECT_EQ(db.size(), c.what == std::string("an image added") ? 4u : 3u) << c.what;
         if (c.check) c.check(db);
         expectSame(db, f.load(LabelDatabaseOptions{}));  // as read from the images alone

@@ -80,6 +80,28 @@ TEST(LabelRecognizer, FindsALabelFromAfar) {
     }
 }
 
+// While nothing is found the detector runs every second frame; a label that
+// shows on a skipped frame is found on the next one.
+TEST(LabelRecognizer, SearchesEverySecondFrame) {
+    const LabelDatabase& db = visiontest::database();
+    LabelRecognizer rec(db, CameraIntrinsics::fromFieldOfView(kSize));
+    std::vector<bool> ran;
+    for (int i = 0; i < 7; ++i) ran.push_back(rec.process(makeDistractorFrame(kSize, static_cast<std::uint64_t>(70 + i))).ranDetection);
+    EXPECT_EQ(ran, (std::vector<bool>{true, false, true, false, true, false, true}));
+    SequenceGenerator gen({visiontest::sequenceLabel("Lunaro_Tinto")}, calmClip(2, 6));
+    cv::Mat frame;
+    std::vector<LabelTruth> truth;
+    ASSERT_TRUE(gen.next(frame, truth));
+    const FrameResult& skipped = rec.process(frame);
+    EXPECT_FALSE(skipped.ranDetection);
+    EXPECT_TRUE(skipped.labels.empty());
+    ASSERT_TRUE(gen.next(frame, truth));
+    const FrameResult& found = rec.process(frame);
+    EXPECT_TRUE(found.ranDetection);
+    ASSERT_EQ(found.labels.size(), 1u);
+    EXPECT_EQ(found.labels[0].status, TrackingStatus::Detected);
+}
+
 // Two labels of different ranges in view at once are both found.
 TEST(LabelRecognizer, TracksSeveralLabelsAtOnce) {
     const LabelDatabase& db = visiontest::database();

@@ -359,6 +359,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
     std::string why;
     if (saving && LabelDatabaseFile::read(savedPath, key, db, imageWarnings, why)) {
         db.fromSavedDatabase_ = true;
+        db.savedDatabaseNote_ = "read from " + savedPath;
         std::vector<std::string> all = std::move(jsonWarnings);
         all.insert(all.end(), imageWarnings.begin(), imageWarnings.end());
         db.warnings_ = std::move(all);
@@ -406,6 +407,8 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
         std::string error;
         if (saving && !LabelDatabaseFile::write(savedPath, key, db, imageWarnings, error))
             db.warn("the saved label database cannot be written (" + error + "); the label images are read again at every start");
+        else if (saving)
+            db.savedDatabaseNote_ = "written to " + savedPath + (why.empty() ? "" : ": the one there was " + why);
     }
 
     std::set<std::string> seen;

@@ -77,8 +77,12 @@ public:
     int find(const std::string& name) const;  // index or -1
 
     const std::vector<std::string>& warnings() const { return warnings_; }
-    // Whether loadFolder() read the labels from the saved database.
+    // Whether loadFolder() read the labels from the saved database, and what
+    // it did with it: "" (none asked for), "read from FILE", "written to FILE"
+    // or "written to FILE: the one there was REASON" (made from other
+    // images or options, damaged, ...).
     bool fromSavedDatabase() const { return fromSavedDatabase_; }
+    const std::string& savedDatabaseNote() const { return savedDatabaseNote_; }
     const LabelDatabaseOptions& options() const { return options_; }
 
     // All descriptors of all labels, stacked, and which label/keypoint each row is.
@@ -133,6 +137,7 @@ private:
     mutable bool distinctBuilt_ = false;
     mutable bool indexBuilt_ = false;
     bool fromSavedDatabase_ = false;
+    std::string savedDatabaseNote_;
 };
 
 }  // namespace vision
