@@ -357,7 +357,13 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
 
     std::vector<std::string> imageWarnings;
     std::string why;
-    if (saving && LabelDatabaseFile::read(savedPath, key, db, imageWarnings, why)) {
+    bool fromFile = false;
+    try {
+        fromFile = saving && LabelDatabaseFile::read(savedPath, key, db, imageWarnings, why);
+    } catch (const std::exception& e) {  // out of memory on a file claiming absurd sizes, say
+        why = std::string("unreadable (") + e.what() + ")";
+    }
+    if (fromFile) {
         db.fromSavedDatabase_ = true;
         db.savedDatabaseNote_ = "read from " + savedPath;
         std::vector<std::string> all = std::move(jsonWarnings);
