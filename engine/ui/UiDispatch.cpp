@@ -105,15 +105,28 @@ void UiDispatch::step(World& world) {
         }
     }
     UiButton* pressed = pressed_.get();
-    const bool over = pressed && (tapping_ || buttonAt(at) == pressed);
     if (input.pointerUp()) {
+        // The release decides on where the finger is now, whatever the look showed.
+        const bool over = pressed && (tapping_ || buttonAt(at) == pressed);
         pressed_ = nullptr;
         tapping_ = false;
         showPressed(nullptr);
         if (over && pressed->clickable()) pressed->click();
-    } else {
-        showPressed(input.pointerHeld() && over ? pressed : nullptr);
+        return;
     }
+    if (!pressed || !input.pointerHeld()) {
+        showPressed(nullptr);
+        return;
+    }
+    // The pressed look follows the finger; a finger held still is not looked up again.
+    if (input.pointerDown()) {
+        heldOver_ = true;  // it went down on this button (or is a tap's)
+        heldAt_ = at;
+    } else if (!(at == heldAt_)) {
+        heldOver_ = tapping_ || buttonAt(at) == pressed;
+        heldAt_ = at;
+    }
+    showPressed(heldOver_ ? pressed : nullptr);
 }
 
 void UiDispatch::queueTap(UiButton& button) {

@@ -41,6 +41,8 @@ private:
     std::deque<Ref<UiButton>> taps_;  // buttons whose tap's pointer down is still to come
     Ref<UiButton> pressed_;           // the button the held pointer went down on
     bool tapping_ = false;            // that press is a tap's
+    Vec2 heldAt_{};                   // where the held pointer was last looked up
+    bool heldOver_ = false;           // it was over the pressed button there
     Ref<UiButton> shownPressed_;
 };
 
