@@ -1,6 +1,6 @@
 // The drawn frame: RGB8 colour, top row first, and a float depth per pixel
 // (distance along the camera's view axis; +infinity where nothing is drawn).
-// FrameRenderer draws into it; photo capture and video output read pixels().
+// GlRenderer draws into it; photo capture and video output read pixels().
 #pragma once
 
 #include <cstdint>
