@@ -22,14 +22,16 @@ std::string eglErrorText(EGLint code) {
     }
 }
 
+// The context lives as long as the process: tearing it down at exit would
+// unload the GL driver before the leak checker could name its allocations.
 struct Shared {
-    std::unique_ptr<GlContext> context;
+    GlContext* context = nullptr;
     std::string error;
     bool tried = false;
 };
 
 Shared& shared() {
-    static Shared s;
+    static Shared& s = *new Shared;
     return s;
 }
 
@@ -71,11 +73,11 @@ GlContext* GlContext::acquire(std::string& error) {
         s.tried = true;
         std::unique_ptr<GlContext> c(new GlContext());
         s.error = c->create();
-        if (s.error.empty()) s.context = std::move(c);
+        if (s.error.empty()) s.context = c.release();
     }
     error = s.error;
     if (s.context) s.context->makeCurrent();
-    return s.context.get();
+    return s.context;
 }
 
 std::string GlContext::check() {
@@ -85,8 +87,9 @@ std::string GlContext::check() {
 }
 
 void GlContext::makeCurrent() {
-    if (eglGetCurrentContext() != context_)
-        eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
+    // Asked every time: a window's context (GLX or EGL) may have been made
+    // current since, and EGL's own record of the current context would not know.
+    eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
                        static_cast<EGLContext>(context_));
 }
 

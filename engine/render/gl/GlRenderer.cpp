@@ -105,6 +105,7 @@ GlRenderer::~GlRenderer() {
     context_->makeCurrent();
     meshes_.clear();
     for (auto& [image, tex] : textures_) glDeleteTextures(1, &tex);
+    for (auto& [image, tex] : uiTextures_) glDeleteTextures(1, &tex);
     const unsigned textures[] = {msColor_, resolveColor_, backgroundTexture_, glyphAtlas_};
     glDeleteTextures(4, textures);
     glDeleteRenderbuffers(1, &msDepth_);
@@ -238,14 +239,16 @@ bool GlRenderer::beginFrame(const PinholeCamera& camera, Color clearColor, const
     return true;
 }
 
-unsigned GlRenderer::texture(const Image& image, bool mipmaps) {
-    if (auto it = textures_.find(&image); it != textures_.end()) return it->second;
+unsigned GlRenderer::texture(const Image& image, bool srgb) {
+    auto& cache = srgb ? textures_ : uiTextures_;
+    if (auto it = cache.find(&image); it != cache.end()) return it->second;
+    const GLenum format = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
     unsigned tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (image.format == PixelFormat::Rgba8) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, format, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.pixels.data());
     } else {
         // sRGB8 is not colour-renderable, so mipmaps need an alpha channel.
@@ -256,15 +259,14 @@ unsigned GlRenderer::texture(const Image& image, bool mipmaps) {
             rgba[j + 2] = image.pixels[i + 2];
             rgba[j + 3] = 255;
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, format, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    textures_[&image] = tex;
+    cache[&image] = tex;
     return tex;
 }
 
@@ -274,7 +276,7 @@ void GlRenderer::drawBackground(const Image& image) {
         if (backgroundTexture_) glDeleteTextures(1, &backgroundTexture_);
         glGenTextures(1, &backgroundTexture_);
         glBindTexture(GL_TEXTURE_2D, backgroundTexture_);
-        glTexStorage2D(GL_TEXTURE_2D, 1, image.format == PixelFormat::Rgba8 ? GL_SRGB8_ALPHA8 : GL_SRGB8, image.width,
+        glTexStorage2D(GL_TEXTURE_2D, 1, image.format == PixelFormat::Rgba8 ? GL_RGBA8 : GL_RGB8, image.width,
                        image.height);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -290,9 +292,16 @@ void GlRenderer::drawBackground(const Image& image) {
     ScaleToFill fit = ScaleToFill::compute(static_cast<float>(image.width), static_cast<float>(image.height),
                                            static_cast<float>(frame_.width()), static_cast<float>(frame_.height()));
     const PixelRect placed{fit.offsetX, fit.offsetY, image.width * fit.scale, image.height * fit.scale};
-    // Opaque: the background replaces the clear colour, alpha ignored.
+    // A picture of screen size maps texel to pixel: no filtering needed.
+    const bool exact = image.width == frame_.width() && image.height == frame_.height();
+    glBindTexture(GL_TEXTURE_2D, backgroundTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, exact ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, exact ? GL_NEAREST : GL_LINEAR);
+    // Opaque: the background replaces the clear colour, alpha ignored, nothing blended.
     uiQuad(placed, 0, 0, 1, 1, {1, 1, 1, 1}, UiMode::Image, backgroundTexture_);
+    blendUi_ = false;
     flushUi();
+    blendUi_ = true;
 }
 
 GlRenderer::GpuMesh& GlRenderer::gpuMesh(const std::shared_ptr<const MeshData>& mesh) {
@@ -458,7 +467,8 @@ void GlRenderer::flushUi() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                  GL_STREAM_DRAW);
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
+    if (blendUi_) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
     glBindVertexArray(0);
@@ -472,7 +482,7 @@ void GlRenderer::drawRect2D(PixelRect rect, Color color) {
 
 void GlRenderer::drawImage2D(PixelRect rect, const Image& image, Color tint) {
     if (!inFrame_ || image.empty()) return;
-    uiQuad(rect, 0, 0, 1, 1, tint, UiMode::Image, texture(image, true));
+    uiQuad(rect, 0, 0, 1, 1, tint, UiMode::Image, texture(image, false));
 }
 
 bool GlRenderer::fontUsable() {

@@ -102,7 +102,8 @@ private:
     bool ensureResources();
     void ensureTargets();
     GpuMesh& gpuMesh(const std::shared_ptr<const MeshData>& mesh);
-    unsigned texture(const Image& image, bool mipmaps);
+    // The picture as a mipmapped texture: sRGB-decoding for lit meshes, plain for the UI.
+    unsigned texture(const Image& image, bool srgb);
     void uiQuad(PixelRect rect, float u0, float v0, float u1, float v1, Color color, UiMode mode, unsigned tex);
     void flushUi();
     bool fontUsable();
@@ -137,10 +138,11 @@ private:
     std::vector<UiVertex> uiVertices_;
     UiMode uiMode_ = UiMode::Color;
     unsigned uiTexture_ = 0;
+    bool blendUi_ = true;
     unsigned glyphAtlas_ = 0;
     int atlasX_ = 0, atlasY_ = 0, atlasRow_ = 0;
     std::unordered_map<std::uint64_t, GlyphSlot> glyphs_;
-    std::unordered_map<const Image*, unsigned> textures_;
+    std::unordered_map<const Image*, unsigned> textures_, uiTextures_;
     std::vector<std::shared_ptr<const Image>> heldImages_;  // keeps keyed pictures alive
     std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
     std::vector<std::shared_ptr<const MeshData>> heldMeshes_;

@@ -108,7 +108,8 @@ void main() {
 )";
 
 // The 2D UI in screen pixels (y down): flat colour, a picture times a tint,
-// or glyph coverage from the atlas's red channel.
+// or glyph coverage from the atlas's red channel; all in sRGB values, as
+// the pictures are stored, so nothing is decoded.
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -124,21 +125,15 @@ void main() {
 )";
 
 inline constexpr const char* kUiFragment = R"(#version 300 es
-precision highp float;
+precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform int uMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-vec3 encode(vec3 c) {
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
 void main() {
     vec4 c = vColor;
-    if (uMode == 1) {
-        vec4 t = texture(uTexture, vUv);
-        c *= vec4(encode(t.rgb), t.a);
-    }
+    if (uMode == 1) c *= texture(uTexture, vUv);
     else if (uMode == 2) c.a *= texture(uTexture, vUv).r;
     fragColor = c;
 }
