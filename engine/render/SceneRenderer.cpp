@@ -120,6 +120,7 @@ void SceneRenderer::addSurfaces(const MeshRenderer& mesh, float depth) {
     gl::SurfaceStyle base;
     base.color = multiply(m.color, TextureCache::tint(m.mainTexture));
     base.texture = textures_.image(m.mainTexture);
+    if (base.color.a <= 0) return;  // fully transparent (bottle masks): nothing to draw
     const bool faded = base.color.a < 1;
     if (!mesh.mesh) {
         // Built-in shapes: texel alpha blends; quads (pictures, captions,

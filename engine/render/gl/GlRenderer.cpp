@@ -230,13 +230,36 @@ bool GlRenderer::beginFrame(const PinholeCamera& camera, Color clearColor, const
     ensureTargets();
     viewProjection_ = Matrix4::projection(camera) * Matrix4::view(camera.position(), camera.rotation());
     eye_ = camera.position();
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    // The picture is made in the single-sampled target; only the part the 3D
+    // scene covers goes through the multisampled one (see flush3D).
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glViewport(0, 0, frame_.width(), frame_.height());
+    clearColor_ = clearColor;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     uiVertices_.clear();
+    pending_.clear();
+    pendingSprites_.clear();
+    hasBackground_ = false;
+    bounds_ = {1e9f, 1e9f, -1e9f, -1e9f};
     return true;
+}
+
+void GlRenderer::addToBounds(const Matrix4& model, Vec3 lo, Vec3 hi, float grow) {
+    const float w = static_cast<float>(frame_.width()), h = static_cast<float>(frame_.height());
+    const Matrix4 m = viewProjection_ * model;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        float clip[4];
+        for (int r = 0; r < 4; ++r) clip[r] = m.at(r, 0) * p.x + m.at(r, 1) * p.y + m.at(r, 2) * p.z + m.at(r, 3);
+        if (clip[3] < 1e-4f) {  // reaches behind the camera: it may cover anything
+            bounds_ = {0, 0, w, h};
+            return;
+        }
+        const float x = (clip[0] / clip[3] * 0.5f + 0.5f) * w, y = (clip[1] / clip[3] * 0.5f + 0.5f) * h;
+        bounds_ = {std::min(bounds_[0], x - grow), std::min(bounds_[1], y - grow), std::max(bounds_[2], x + grow),
+                   std::max(bounds_[3], y + grow)};
+    }
 }
 
 unsigned GlRenderer::texture(const Image& image, bool srgb) {
@@ -298,7 +321,13 @@ void GlRenderer::drawBackground(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, exact ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, exact ? GL_NEAREST : GL_LINEAR);
     // Opaque: the background replaces the clear colour, alpha ignored, nothing blended.
-    uiQuad(placed, 0, 0, 1, 1, {1, 1, 1, 1}, UiMode::Image, backgroundTexture_);
+    backgroundPlaced_ = placed;
+    hasBackground_ = true;
+    drawBackgroundQuad();
+}
+
+void GlRenderer::drawBackgroundQuad() {
+    uiQuad(backgroundPlaced_, 0, 0, 1, 1, {1, 1, 1, 1}, UiMode::Image, backgroundTexture_);
     blendUi_ = false;
     flushUi();
     blendUi_ = true;
@@ -347,7 +376,43 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const std::shared_ptr<const MeshData>& 
 void GlRenderer::drawPrimitive(const std::shared_ptr<const MeshData>& mesh, std::size_t primitive,
                                const Matrix4& model, const SurfaceStyle& style) {
     if (!inFrame_ || !mesh || primitive >= mesh->primitives.size()) return;
+    addToBounds(model, mesh->boundsMin, mesh->boundsMax, 2);
+    pending_.push_back({mesh, primitive, model, style});
+}
+
+void GlRenderer::flush3D() {
+    if (pending_.empty() && pendingSprites_.empty()) return;
     flushUi();
+    const int w = frame_.width(), h = frame_.height();
+    const int x0 = std::clamp(static_cast<int>(std::floor(bounds_[0])), 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::floor(bounds_[1])), 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(bounds_[2])), 0, w);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(bounds_[3])), 0, h);
+    if (x1 > x0 && y1 > y0) {
+        // The covered part: the same start (clear colour and background)
+        // multisampled, the 3D scene over it, then resolved back in place.
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (hasBackground_) drawBackgroundQuad();
+        for (const PendingDraw& d : pending_) drawPrimitiveNow(d.mesh, d.primitive, d.model, d.style);
+        if (!pendingSprites_.empty()) drawSpritesNow(pendingSprites_);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    }
+    pending_.clear();
+    pendingSprites_.clear();
+    bounds_ = {1e9f, 1e9f, -1e9f, -1e9f};
+}
+
+void GlRenderer::drawPrimitiveNow(const std::shared_ptr<const MeshData>& mesh, std::size_t primitive,
+                                  const Matrix4& model, const SurfaceStyle& style) {
     GpuMesh& gpu = gpuMesh(mesh);
     const GpuMesh::Part& part = gpu.parts[primitive];
     GlProgram& prog = programs_->mesh;
@@ -411,7 +476,14 @@ void GlRenderer::drawPrimitive(const std::shared_ptr<const MeshData>& mesh, std:
 
 void GlRenderer::drawSprites(const std::vector<Sprite>& sprites) {
     if (!inFrame_ || sprites.empty()) return;
-    flushUi();
+    for (const Sprite& sp : sprites) {
+        const float r = sp.size;
+        addToBounds(Matrix4::pose(sp.position, Quat::identity()), {-r, -r, -r}, {r, r, r}, 2);
+    }
+    pendingSprites_.insert(pendingSprites_.end(), sprites.begin(), sprites.end());
+}
+
+void GlRenderer::drawSpritesNow(const std::vector<Sprite>& sprites) {
     std::vector<float> v;
     v.reserve(sprites.size() * 6 * 9);
     static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
@@ -477,11 +549,13 @@ void GlRenderer::flushUi() {
 
 void GlRenderer::drawRect2D(PixelRect rect, Color color) {
     if (!inFrame_ || color.a <= 0) return;
+    flush3D();
     uiQuad(rect, 0, 0, 0, 0, color, UiMode::Color, 0);
 }
 
 void GlRenderer::drawImage2D(PixelRect rect, const Image& image, Color tint) {
     if (!inFrame_ || image.empty()) return;
+    flush3D();
     uiQuad(rect, 0, 0, 1, 1, tint, UiMode::Image, texture(image, false));
 }
 
@@ -525,6 +599,7 @@ GlRenderer::GlyphSlot GlRenderer::glyphSlot(char32_t codepoint, int size) {
 
 void GlRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle& style) {
     if (!inFrame_ || utf8.empty() || !fontUsable()) return;
+    flush3D();
     constexpr float kLimit = 1e7f;
     if (!(std::fabs(rect.x) < kLimit && std::fabs(rect.y) < kLimit && std::fabs(rect.width) < kLimit &&
           std::fabs(rect.height) < kLimit))
@@ -573,12 +648,10 @@ float GlRenderer::measureText(std::string_view utf8, float pixelSize) {
 
 void GlRenderer::endFrame() {
     if (!inFrame_) return;
+    flush3D();
     flushUi();
     inFrame_ = false;
     const int w = frame_.width(), h = frame_.height();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     readback_.resize(static_cast<std::size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,9 +1,12 @@
-// Draws one frame of the AR view with OpenGL ES 3 into an offscreen,
-// 4x multisampled target: the camera image as background, lit meshes
-// through the AR camera with a depth test, camera-facing particle sprites,
-// then the 2D UI (rectangles, images, text) blended on top. endFrame()
-// resolves the samples and reads the picture back into frame(), which photo
-// capture, frame output and video read. SceneRenderer drives it.
+// Draws one frame of the AR view with OpenGL ES 3 offscreen: the camera
+// image as background, lit meshes through the AR camera with a depth test,
+// camera-facing particle sprites, then the 2D UI (rectangles, images, text)
+// blended on top; endFrame() reads the picture back into frame(), which
+// photo capture, frame output and video read. The 3D draws are collected
+// and drawn 4x multisampled over the part of the screen they cover, then
+// resolved into the picture before the UI: antialiased edges at the cost of
+// that part only. Call order: beginFrame, background, 3D, UI, endFrame.
+// SceneRenderer drives it.
 #pragma once
 
 #include <array>
@@ -99,6 +102,18 @@ private:
     };
     enum class UiMode { Color = 0, Image = 1, Coverage = 2 };
 
+    struct PendingDraw {
+        std::shared_ptr<const MeshData> mesh;
+        std::size_t primitive;
+        Matrix4 model;
+        SurfaceStyle style;
+    };
+    void addToBounds(const Matrix4& model, Vec3 lo, Vec3 hi, float grow);
+    void flush3D();
+    void drawPrimitiveNow(const std::shared_ptr<const MeshData>& mesh, std::size_t primitive, const Matrix4& model,
+                          const SurfaceStyle& style);
+    void drawSpritesNow(const std::vector<Sprite>& sprites);
+    void drawBackgroundQuad();
     bool ensureResources();
     void ensureTargets();
     GpuMesh& gpuMesh(const std::shared_ptr<const MeshData>& mesh);
@@ -148,6 +163,12 @@ private:
     std::vector<std::shared_ptr<const MeshData>> heldMeshes_;
     std::shared_ptr<const MeshData> quad_, box_;
     std::vector<std::uint8_t> readback_;
+    std::vector<PendingDraw> pending_;
+    std::vector<Sprite> pendingSprites_;
+    std::array<float, 4> bounds_{};  // GL pixels (y up): x0, y0, x1, y1 of the 3D draws
+    Color clearColor_{0, 0, 0, 1};
+    PixelRect backgroundPlaced_{};
+    bool hasBackground_ = false;
 };
 
 }  // namespace engine::gl
