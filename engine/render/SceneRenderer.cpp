@@ -32,6 +32,17 @@ const T* enabledComponent(const Node& node) {
     return nullptr;
 }
 
+// An integer hash to [0, 1): independent numbers per particle and purpose.
+float unitHash(int i, int salt) {
+    std::uint32_t h = static_cast<std::uint32_t>(i) * 0x9E3779B1u + static_cast<std::uint32_t>(salt) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
+}
+
 TextStyle styleOf(const UiText& text) {
     const int a = std::clamp(static_cast<int>(text.alignment), 0, 8);
     TextStyle style;
@@ -175,10 +186,11 @@ void SceneRenderer::drawParticles(World& world) {
             const float t = effect->time();
             for (int i = 0; i < kCount; ++i) {
                 // A fixed pseudo-random direction, speed and start per particle.
-                const float a = std::fmod(i * 2.39996323f, 2 * kPi), b = std::fmod(i * 0.61803398f, 1.0f);
+                const float a = unitHash(i, 1) * 2 * kPi, b = unitHash(i, 2), c = unitHash(i, 3);
                 const float age = std::fmod(t + b * kLife, kLife) / kLife;  // 0..1
-                const float speed = 0.25f + 0.25f * std::fmod(i * 0.7548776f, 1.0f);
-                const Vec3 velocity{std::cos(a) * 0.35f * speed, (0.8f + b) * speed, std::sin(a) * 0.35f * speed};
+                const float speed = 0.25f + 0.25f * c;
+                const float out = 0.3f + 0.5f * unitHash(i, 4);
+                const Vec3 velocity{std::cos(a) * out * speed, (0.7f + 0.6f * c) * speed, std::sin(a) * out * speed};
                 const float s = age * kLife;
                 const Vec3 p = origin + (velocity * s + Vec3{0, -0.35f * s * s, 0}) * scale;
                 const float fade = (1 - age) * std::min(1.0f, age * 8);

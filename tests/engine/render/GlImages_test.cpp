@@ -18,6 +18,7 @@
 #include "engine/Camera.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Texture.h"
 #include "engine/World.h"
 #include "engine/render/FrameService.h"
@@ -172,6 +173,33 @@ TEST_F(GlImagesTest, TextOnATurnedPoster) {
     poster->size = {1.2f, 0.75f, 1};
     poster->sharedMaterial.mainTexture = &words;
     expectPicture("text_3d");
+}
+
+// A playing particle effect half a second in: sparks thrown up and out from
+// its node, facing the camera, soft and blended over a dim box behind them.
+TEST_F(GlImagesTest, ParticleSparks) {
+    auto clock = std::make_shared<VirtualClock>();
+    World timed{clock};
+    timed.screen().width = 160;
+    timed.screen().height = 120;
+    FrameService& f = FrameService::install(timed);
+    timed.createNode("Camera")->addComponent<Camera>()->backgroundColor = {0.05f, 0.05f, 0.1f, 1};
+    Node* wall = timed.createNode("Wall");
+    wall->setLocalPosition({0, 0, 2});
+    auto* box = wall->addComponent<MeshRenderer>();
+    box->shape = "box";
+    box->size = {1.4f, 0.9f, 0.1f};
+    box->sharedMaterial.color = {0.3f, 0.1f, 0.35f, 1};
+    Node* emitter = timed.createNode("Sparks");
+    emitter->setLocalPosition({0, -0.25f, 1.5f});
+    emitter->setLocalScale({2, 2, 2});
+    emitter->addComponent<ParticleSystem>()->loop = true;
+    for (int i = 0; i < 30; ++i) {
+        clock->advance(1.0 / 60);
+        timed.frame();
+    }
+    frames = &f;  // compare this world's picture
+    expectPicture("particles");
 }
 
 // A thin white bar tilted across a black screen: its edges take the shades
