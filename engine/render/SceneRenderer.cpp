@@ -117,6 +117,8 @@ void SceneRenderer::drawSurfaces(World& world, const PinholeCamera& camera) {
             }
             return true;
         });
+    // Near to far, so the depth test spares the GPU the hidden fragments.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Surface& a, const Surface& b) { return a.depth < b.depth; });
     for (const Surface& s : opaque_) drawSurface(s);
     std::stable_sort(translucent_.begin(), translucent_.end(),
                      [](const Surface& a, const Surface& b) { return a.depth > b.depth; });

@@ -89,7 +89,7 @@ struct GlRenderer::GpuMesh {
 };
 
 struct GlRenderer::Programs {
-    GlProgram mesh, ui, sprite;
+    GlProgram mesh, maskedMesh, ui, sprite;
 };
 
 GlRenderer::GlRenderer(int width, int height, const std::string& fontPath) : frame_(width, height) {
@@ -140,7 +140,10 @@ bool GlRenderer::ensureResources() {
     }
     auto programs = std::make_unique<Programs>();
     std::string why;
+    const std::string fragment = shaders::kMeshFragment;
+    const std::string masked = "#version 300 es\n#define DISCARDS\n" + fragment.substr(fragment.find('\n') + 1);
     if (!programs->mesh.build(shaders::kMeshVertex, shaders::kMeshFragment, why) ||
+        !programs->maskedMesh.build(shaders::kMeshVertex, masked.c_str(), why) ||
         !programs->ui.build(shaders::kUiVertex, shaders::kUiFragment, why) ||
         !programs->sprite.build(shaders::kSpriteVertex, shaders::kSpriteFragment, why)) {
         glErrorReported_ = true;
@@ -415,7 +418,10 @@ void GlRenderer::drawPrimitiveNow(const std::shared_ptr<const MeshData>& mesh, s
                                   const Matrix4& model, const SurfaceStyle& style) {
     GpuMesh& gpu = gpuMesh(mesh);
     const GpuMesh::Part& part = gpu.parts[primitive];
-    GlProgram& prog = programs_->mesh;
+    const Image* picture = style.texture ? style.texture : style.fileTexture.get();
+    const bool discards = style.alphaMode == AlphaMode::Mask ||
+                          (!style.translucent && picture && picture->format == PixelFormat::Rgba8);
+    GlProgram& prog = discards ? programs_->maskedMesh : programs_->mesh;
     glUseProgram(prog.id());
     glUniformMatrix4fv(prog.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.data());
     glUniformMatrix4fv(prog.uniform("uModel"), 1, GL_FALSE, model.data());
@@ -431,7 +437,6 @@ void GlRenderer::drawPrimitiveNow(const std::shared_ptr<const MeshData>& mesh, s
     glUniform1i(prog.uniform("uLit"), style.lit ? 1 : 0);
     glUniform3f(prog.uniform("uEye"), eye_.x, eye_.y, eye_.z);
 
-    const Image* picture = style.texture ? style.texture : style.fileTexture.get();
     if (picture && !style.texture && style.fileTexture &&
         std::find(heldImages_.begin(), heldImages_.end(), style.fileTexture) == heldImages_.end())
         heldImages_.push_back(style.fileTexture);

@@ -11,7 +11,9 @@ namespace engine::gl::shaders {
 
 // Meshes: per-pixel Blinn-Phong from up to 8 lights plus ambient; the
 // renderer's colour times the file's base colour, vertex colour and texel;
-// glTF alpha modes (0 opaque, 1 mask, 2 blend).
+// glTF alpha modes (0 opaque, 1 mask, 2 blend). Built twice: with DISCARDS
+// defined for masked and see-through-textured solids, and without, so that
+// every other solid keeps the early depth test.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -65,7 +67,6 @@ vec3 encode(vec3 c) {
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
 
-const float kShininess = 32.0;
 const float kSpecular = 0.25;
 
 vec3 shade(vec3 albedo) {
@@ -89,7 +90,9 @@ vec3 shade(vec3 albedo) {
             if (uLightType[i] == 0) attenuation *= smoothstep(uLightSpot[i].x, uLightSpot[i].y, dot(-l, uLightDirection[i]));
         }
         float diffuse = max(dot(n, l), 0.0);
-        float specular = diffuse > 0.0 ? kSpecular * pow(max(dot(n, normalize(l + v)), 0.0), kShininess) : 0.0;
+        float h = max(dot(n, normalize(l + v)), 0.0);
+        h *= h; h *= h; h *= h; h *= h; h *= h;  // ^32
+        float specular = diffuse > 0.0 ? kSpecular * h : 0.0;
         sum += uLightColor[i] * attenuation * (albedo * diffuse + vec3(specular));
     }
     return sum;
@@ -98,9 +101,13 @@ vec3 shade(vec3 albedo) {
 void main() {
     vec4 texel = uUseTexture ? texture(uTexture, vUv) : vec4(1.0);
     vec4 file = uBase * texel * (uVertexColors ? vColor : vec4(1.0));
+#ifdef DISCARDS
     if (uAlphaMode == 1 && file.a < uCutoff) discard;
+#endif
     float alpha = uAlphaMode == 2 ? file.a * uColor.a : uColor.a;
-    if (alpha < 0.002) discard;
+#ifdef DISCARDS
+    if (alpha < 0.002) discard;  // see-through texels write no depth
+#endif
     vec3 albedo = uColor.rgb * file.rgb;
     vec3 color = (uLit ? shade(albedo) : albedo) + uEmissive;
     fragColor = vec4(encode(color), alpha);
