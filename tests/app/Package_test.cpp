@@ -93,6 +93,8 @@ TEST_F(Package, HoldsTheCommandItsDataAndTheDesktopFiles) {
     const Result depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
     EXPECT_NE(depends.output.find("libc6"), std::string::npos) << depends.output;
     EXPECT_NE(depends.output.find("libpng16-16"), std::string::npos) << depends.output;
+    // And what is loaded at run time: the GL driver frames are drawn with.
+    EXPECT_NE(depends.output.find("libegl-mesa0"), std::string::npos) << depends.output;
 
     for (const char* file : {"usr/share/quelvaro/scenes/startup.json", "usr/share/quelvaro/scenes/main.json",
                              "usr/share/quelvaro/assets/labels/labels.json",
