@@ -1,13 +1,15 @@
 // Linked into every test executable: how a test process uses the system's
-// GL driver. llvmpipe draws on the test's own thread (the pictures are
-// small, and the leak checker stops no driver threads at exit), and the
-// driver's allocations for the life of the process are not the project's
-// leaks (the sanitizer build asks for this list).
+// GL driver. llvmpipe draws on the test's own thread and keeps no shader
+// cache (the pictures are small; the leak checker then finds no driver
+// threads to stop at exit, and tests write nothing to the home folder), and
+// the driver's allocations for the life of the process are not the
+// project's leaks (the sanitizer build asks for this list).
 #include <cstdlib>
 
 namespace {
 [[maybe_unused]] const bool kSingleThreadedGl = [] {
     setenv("LP_NUM_THREADS", "0", 0);  // a value given from outside wins
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     return true;
 }();
 }  // namespace
