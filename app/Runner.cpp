@@ -17,6 +17,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundFile.h"
+#include "engine/render/FrameService.h"
 #include "engine/scene/SceneList.h"
 
 namespace app {
@@ -129,6 +130,13 @@ bool Runner::start() {
     registerAppTypes(world_->types());
     installServices(*world_, runOptions);
     if (options_.prepareWorld && !options_.prepareWorld(*world_)) return false;
+    // Frames need GL; a run that wants none never makes a context.
+    if (!options_.framesOut.empty() || options_.drawsFrames) {
+        if (std::string why = engine::FrameService::checkGpu(); !why.empty()) {
+            err_ << "cannot draw frames: " << why << "\n";
+            return false;
+        }
+    }
     if (!options_.audioOut.empty()) {
         audioOut_ = std::make_unique<engine::WavFileWriter>();
         if (std::string error = audioOut_->open(options_.audioOut); !error.empty()) {
@@ -230,7 +238,9 @@ int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, s
                   std::ostream& err) {
     Script script;
     if (!loadScriptFile(scriptPath, script, err)) return 2;
-    Runner runner(options, out, err);
+    RunnerOptions withFrames = options;
+    for (const ScriptLine& line : script.lines()) withFrames.drawsFrames |= line.command == "screenshot";
+    Runner runner(withFrames, out, err);
     if (!runner.start()) return 2;
     runner.execute(script);
     return 0;

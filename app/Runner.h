@@ -37,6 +37,7 @@ struct RunnerOptions {
     std::string framesOut;    // non-empty: drawn frames are written there as PNG files
     int framesEvery = 1;      // with framesOut: every Nth frame
     std::string audioOut;     // non-empty: the mixed sound is written there as a WAV file
+    bool drawsFrames = false; // the script takes screenshots: GL must be there
     // Further outputs of the log (the live app's readable view), attached
     // with the main output, before anything is logged.
     std::vector<std::shared_ptr<engine::LogSink>> logSinks;

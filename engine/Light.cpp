@@ -9,7 +9,8 @@ void Light::describe(TypeBuilder<Light>& t) {
         .field("intensity", &Light::intensity)
         .field("colorTemperature", &Light::colorTemperature)
         .field("color", &Light::color)
-        .field("range", &Light::range);
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle);
 }
 
 }  // namespace engine

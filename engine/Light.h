@@ -18,6 +18,7 @@ public:
     float colorTemperature = 6570;  // kelvin; used when the render settings say so
     Color color{1, 1, 1, 1};
     float range = 10;
+    float spotAngle = 30;  // a spot light's full cone, degrees
 };
 
 }  // namespace engine

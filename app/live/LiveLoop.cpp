@@ -106,6 +106,12 @@ int LiveLoop::run(PlayReport* report) {
             return 2;
         }
     }
+    if (!options_.record.empty() || options_.window) {
+        if (std::string why = engine::FrameService::checkGpu(); !why.empty()) {
+            err_ << "play: cannot draw frames: " << why << "\n";
+            return 2;
+        }
+    }
     if (std::string error = openSource(); !error.empty()) {
         err_ << "play: " << error << "\n";
         return 2;

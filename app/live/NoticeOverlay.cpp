@@ -7,9 +7,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/Texture.h"
+#include "engine/UnicodeText.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextPicture.h"
-#include "engine/render/Utf8Decoder.h"
 
 namespace app::live {
 namespace {
@@ -27,7 +27,7 @@ NoticeOverlay::NoticeOverlay() { font_.open(engine::kDefaultFontPath); }
 const cv::Mat& NoticeOverlay::picture(const std::string& text, int letterSize, int maxWidth, Picture& slot) {
     if (slot.text == text && slot.letterSize == letterSize && !slot.bgra.empty()) return slot.bgra;
     std::vector<char32_t> codepoints;
-    engine::Utf8Decoder::decode(text, codepoints);
+    engine::UnicodeText::decode(text, codepoints);
     // The words wrap to the band's widest; the band fits them with about a
     // letter of room around (the picture keeps a margin of its own inside).
     engine::TextLayout layout;

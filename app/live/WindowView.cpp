@@ -1,9 +1,10 @@
 #include "app/live/WindowView.h"
 
-#include <opencv2/highgui.hpp>
+#include <SDL2/SDL.h>
+#include <GLES3/gl3.h>
 
-#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 
 #include "app/live/FrameCanvas.h"
 #include "engine/World.h"
@@ -11,105 +12,159 @@
 namespace app::live {
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kTab = 9;
+// The canvas is BGR (as the recording takes it): the shader swaps it back.
+constexpr const char* kVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = vec2(corner.x, 1.0 - corner.y);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uFrame, vUv).bgr, 1.0); }
+)";
+
+unsigned compile(GLenum kind, const char* source) {
+    const unsigned s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    return s;
+}
+
+// SDL's video, once per process; its audio is someone else's.
+std::string initVideo() {
+    static std::string error;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        // EGL for the window too, so the window's context and the frame
+        // renderer's surfaceless one switch through the same EGL.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) error = SDL_GetError();
+    }
+    return error;
+}
 
 }  // namespace
 
 std::string WindowView::checkDisplay() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display && *display) || (wayland && *wayland)) return {};
-    return "no display to open a window on ($DISPLAY is not set); run without --window, or under xvfb-run";
+    if (!(display && *display) && !(wayland && *wayland))
+        return "no display to open a window on ($DISPLAY is not set); run without --window, or under xvfb-run";
+    if (std::string error = initVideo(); !error.empty()) return "SDL cannot open the display: " + error;
+    return {};
 }
 
 WindowView::WindowView(std::string title) : title_(std::move(title)) {}
 
 WindowView::~WindowView() {
-    if (!opened_) return;
-    try {
-        cv::destroyWindow(title_);
-    } catch (const cv::Exception&) {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_MakeCurrent(window_, context_);
+        glDeleteTextures(1, &texture_);
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteProgram(program_);
+        SDL_GL_DeleteContext(context_);
     }
+    if (window_) SDL_DestroyWindow(window_);
 }
 
-std::string WindowView::keyName(int code) {
-    if (code < 0) return {};
-    const int key = code & 0xFFFF;
-    if (key >= 'a' && key <= 'z') return std::string(1, static_cast<char>(key));
-    if (key >= 'A' && key <= 'Z') return std::string(1, static_cast<char>(key - 'A' + 'a'));
-    if (key >= '0' && key <= '9') return std::string(1, static_cast<char>(key));
-    if (key == ' ') return "space";
-    if (key == '\r' || key == '\n') return "return";
-    return {};
-}
-
-bool WindowView::show(const FrameCanvas& canvas, engine::World& world) {
-    if (!opened_) {
-        // No toolbar or status bar (Qt): the window is the phone screen alone.
-        cv::namedWindow(title_, cv::WINDOW_AUTOSIZE | cv::WINDOW_GUI_NORMAL);
-        cv::setMouseCallback(title_, &WindowView::onMouse, this);
-        opened_ = true;
-    }
-    layout_ = canvas.layout();
-    world_ = &world;
-    cv::imshow(title_, canvas.image());
-    // Mouse callbacks run inside this wait, on this thread.
-    const int code = cv::waitKeyEx(1);
-    world_ = nullptr;
-    if (code == kEscape) return false;
-    if ((code & 0xFF) == kTab) turnDevice(world);
-    else if (std::string key = keyName(code); !key.empty()) world.input().queueKeyDown(key);
-    // Closing the window quits too.
-    try {
-        if (cv::getWindowProperty(title_, cv::WND_PROP_VISIBLE) < 1) return false;
-    } catch (const cv::Exception&) {
+bool WindowView::open(const FrameCanvas& canvas) {
+    if (std::string error = initVideo(); !error.empty()) {
+        std::cerr << "window: " << error << "\n";
         return false;
     }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, canvas.size().width,
+                               canvas.size().height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::cerr << "window: " << SDL_GetError() << "\n";
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        std::cerr << "window: no GLES 3 context: " << SDL_GetError() << "\n";
+        return false;
+    }
+    SDL_GL_SetSwapInterval(0);  // the live loop paces the frames
+    program_ = glCreateProgram();
+    const unsigned vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    glGenVertexArrays(1, &vao_);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return true;
 }
 
-void WindowView::onMouse(int event, int x, int y, int, void* self) { static_cast<WindowView*>(self)->mouse(event, x, y); }
-
-void WindowView::mouse(int event, int x, int y) {
-    if (!world_) return;
-    cv::Point2d screen;
-    const bool inside = layout_.toScreen({x + 0.5, y + 0.5}, screen);
-    if (!inside) {
-        // A press that leaves the screen still moves and ends at its edge.
-        if (!pressed_) return;
-        const cv::Rect& a = layout_.area();
-        const double cx = std::clamp(x + 0.5, static_cast<double>(a.x), static_cast<double>(a.x + a.width));
-        const double cy = std::clamp(y + 0.5, static_cast<double>(a.y), static_cast<double>(a.y + a.height));
-        layout_.toScreen({cx, cy}, screen);
+void WindowView::present(const FrameCanvas& canvas) {
+    // The frame renderer made its own context current since; SDL remembers
+    // its own as current and would skip the switch, so it lets go first.
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_MakeCurrent(window_, context_);
+    const cv::Mat& image = canvas.image();
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(image.step / image.elemSize()));
+    if (textureWidth_ != image.cols || textureHeight_ != image.rows) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image.cols, image.rows, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data);
+        textureWidth_ = image.cols;
+        textureHeight_ = image.rows;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.cols, image.rows, GL_RGB, GL_UNSIGNED_BYTE, image.data);
     }
-    // Window pixels run down from the top; the engine's pointer runs up from the bottom.
-    const engine::Vec2 point{static_cast<float>(screen.x), static_cast<float>(world_->screen().height - screen.y)};
-    engine::Input& input = world_->input();
-    switch (event) {
-        case cv::EVENT_LBUTTONDOWN:
-            if (!inside) return;
-            pressed_ = true;
-            input.queuePointerDown(point);
-            break;
-        case cv::EVENT_MOUSEMOVE:
-            if (pressed_) input.queuePointerMove(point);
-            break;
-        case cv::EVENT_LBUTTONUP:
-            if (!pressed_) return;
-            pressed_ = false;
-            input.queuePointerUp(point);
-            break;
-        default: break;
-    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The canvas keeps its shape in any window: black bars on the long sides.
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    const Letterbox fit = Letterbox::fit(canvas.size(), {w, h});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const cv::Rect& a = fit.area();
+    glViewport(a.x, h - a.y - a.height, a.width, a.height);
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uFrame"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    SDL_GL_SwapWindow(window_);
 }
 
-void WindowView::turnDevice(engine::World& world) {
-    const engine::DeviceOrientation now = world.input().deviceOrientation();
-    const bool landscape =
-        now == engine::DeviceOrientation::LandscapeLeft || now == engine::DeviceOrientation::LandscapeRight;
-    world.input().setDeviceOrientation(landscape ? engine::DeviceOrientation::Portrait
-                                                 : engine::DeviceOrientation::LandscapeLeft);
+bool WindowView::show(const FrameCanvas& canvas, engine::World& world) {
+    if (failed_) return false;
+    if (!window_ && !open(canvas)) {
+        failed_ = true;
+        return false;
+    }
+    present(canvas);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    input_.setGeometry({w, h}, canvas.size(), canvas.layout());
+    SDL_Event event;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&event)) keepGoing = input_.handle(event, world) && keepGoing;
+    return keepGoing;
 }
 
 }  // namespace app::live

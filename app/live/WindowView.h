@@ -1,14 +1,16 @@
-// The app in a desktop window (OpenCV highgui): shows each composed frame
-// and turns the mouse and the keyboard into the phone's input. The left
-// mouse button is the finger (down, move, up), letters and digits reach the
-// engine as keys ("a".."z", "0".."9", "space"), Tab turns the device
-// between portrait and landscape, Esc or closing the window quits.
-// Called by the live loop after each frame.
+// The app in a desktop window (SDL2 with an OpenGL ES 3 context): shows
+// each composed frame letterboxed into the window, whatever size the user
+// gives it, and hands the window's events to WindowInput, which turns them
+// into the phone's input. Uses SDL's video and events only, so SDL's audio
+// can be opened beside it. Called by the live loop after each frame.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "app/live/Letterbox.h"
+#include "app/live/WindowInput.h"
+
+struct SDL_Window;
 
 namespace engine {
 class World;
@@ -20,7 +22,7 @@ class FrameCanvas;
 
 class WindowView {
 public:
-    // "" when a window can be opened here, else why not ($DISPLAY unset).
+    // "" when a window can be opened here, else why not.
     static std::string checkDisplay();
 
     explicit WindowView(std::string title);
@@ -29,23 +31,20 @@ public:
     WindowView& operator=(const WindowView&) = delete;
 
     // Shows the canvas and hands the input that came since to the world;
-    // false once the user asked to quit.
+    // false once the user asked to quit (or the window cannot be shown).
     bool show(const FrameCanvas& canvas, engine::World& world);
 
-    // The engine's name of a key code from the window, or "" for keys the
-    // app does not use.
-    static std::string keyName(int code);
-
 private:
-    static void onMouse(int event, int x, int y, int flags, void* self);
-    void mouse(int event, int x, int y);
-    void turnDevice(engine::World& world);
+    bool open(const FrameCanvas& canvas);
+    void present(const FrameCanvas& canvas);
 
     std::string title_;
-    bool opened_ = false;
-    bool pressed_ = false;
-    engine::World* world_ = nullptr;  // set while input is handled
-    Letterbox layout_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    unsigned program_ = 0, texture_ = 0, vao_ = 0;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    bool failed_ = false;
+    WindowInput input_;
 };
 
 }  // namespace app::live

@@ -1,6 +1,6 @@
 // One TrueType font through FreeType: glyph coverage bitmaps cached per code
 // point and pixel size, advances, kerning and line metrics for laying out
-// text. FrameRenderer draws text with it; TextLayout measures with it.
+// text. GlRenderer draws text with it; TextLayout measures with it.
 // A font that cannot be opened leaves the renderer not ready(): every glyph
 // is empty and error() says why.
 #pragma once

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace engine {
 
@@ -11,7 +10,6 @@ void FrameBuffer::resize(int width, int height) {
     height_ = std::max(height, 0);
     const std::size_t count = static_cast<std::size_t>(width_) * height_;
     color_.resize(count * 3);
-    depth_.resize(count);
 }
 
 void FrameBuffer::clear(Color color) {
@@ -27,11 +25,6 @@ void FrameBuffer::clear(Color color) {
         }
         for (int y = 1; y < height_; ++y) std::memcpy(first + y * rowBytes, first, rowBytes);
     }
-    clearDepth();
-}
-
-void FrameBuffer::clearDepth() {
-    std::fill(depth_.begin(), depth_.end(), std::numeric_limits<float>::infinity());
 }
 
 void FrameBuffer::copyTo(Image& out) const {

@@ -1,6 +1,5 @@
-// The drawn frame: RGB8 colour, top row first, and a float depth per pixel
-// (distance along the camera's view axis; +infinity where nothing is drawn).
-// FrameRenderer draws into it; photo capture and video output read pixels().
+// The drawn frame: RGB8 colour, top row first. GlRenderer reads each frame
+// back into it; photo capture, frame output and video read pixels().
 #pragma once
 
 #include <cstdint>
@@ -20,15 +19,12 @@ public:
     // Changes the size; buffers keep their capacity so going back costs nothing.
     void resize(int width, int height);
     void clear(Color color);
-    void clearDepth();
 
     int width() const { return width_; }
     int height() const { return height_; }
     // Tightly packed RGB, width * height * 3 bytes, top row first.
     std::span<const std::uint8_t> pixels() const { return color_; }
     std::span<std::uint8_t> pixels() { return color_; }
-    std::span<const float> depth() const { return depth_; }
-    std::span<float> depth() { return depth_; }
 
     const std::uint8_t* pixel(int x, int y) const { return color_.data() + (static_cast<std::size_t>(y) * width_ + x) * 3; }
     // Copies the colour into `out` as an Rgb8 image (reusing its buffer).
@@ -39,7 +35,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> color_;
-    std::vector<float> depth_;
 };
 
 // Colour channel in 0..1 to a byte, rounded, clamped.

@@ -5,12 +5,15 @@
 
 #include "engine/DebugLog.h"
 #include "engine/World.h"
+#include "engine/render/gl/GlContext.h"
 
 namespace engine {
 
 FrameService::FrameService(World& world, const std::string& fontPath) : world_(world), scene_(fontPath) {
     scene_.setErrorHandler([this](const std::string& text) { world_.log().error("frame renderer: " + text); });
 }
+
+std::string FrameService::checkGpu() { return gl::GlContext::check(); }
 
 FrameService& FrameService::install(World& world, const std::string& fontPath) {
     auto service = std::make_shared<FrameService>(world, fontPath);

@@ -34,6 +34,10 @@ public:
 
     explicit FrameService(World& world, const std::string& fontPath = kDefaultFontPath);
 
+    // "" when frames can be drawn here, else what is missing (the EGL
+    // display or the GLES 3 context). Makes the process's GL context.
+    static std::string checkGpu();
+
     // Makes a frame service the world's service and hooks it into the draw step.
     static FrameService& install(World& world, const std::string& fontPath = kDefaultFontPath);
 

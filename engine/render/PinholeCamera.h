@@ -3,7 +3,7 @@
 // screen pixels: x right, y down, origin at the top-left corner; pixel (i, j)
 // covers [i, i+1) x [j, j+1), so its centre is (i + 0.5, j + 0.5).
 // Camera space is left-handed: x right, y up, z forward (the view direction).
-// FrameRenderer draws 3D geometry through it; the scene graph sets its pose.
+// GlRenderer draws 3D geometry through it; the scene graph sets its pose.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
 // A rectangle in screen pixels: x right, y down, origin at the top-left
-// corner of the screen. Used by the 2D drawing calls of FrameRenderer.
+// corner of the screen. Used by the 2D drawing calls of GlRenderer.
 #pragma once
 
 namespace engine {

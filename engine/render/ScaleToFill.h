@@ -1,6 +1,6 @@
 // How a source picture is placed to fill a target area without distortion:
 // scaled by the larger of the two ratios, centred, the overflow cropped.
-// FrameRenderer places the camera image with it; PinholeCamera uses the same
+// GlRenderer places the camera image with it; PinholeCamera uses the same
 // mapping so 3D content stays registered with that background.
 #pragma once
 

@@ -9,10 +9,11 @@
 
 namespace engine {
 namespace {
-// Light that reaches a surface from its surroundings whatever the lights do.
-constexpr float kAmbientShare = 0.35f;
-// The brightest a surface gets, however strong the lights.
-constexpr float kMaxLevel = 1.6f;
+// Light that reaches a surface from its surroundings, per unit of directional light.
+constexpr float kAmbientShare = 0.45f;
+constexpr float kMaxAmbient = 1.0f;
+// Without any light in the world.
+constexpr float kDefaultAmbient = 0.45f;
 }  // namespace
 
 Color colorOfTemperature(float kelvin) {
@@ -34,26 +35,46 @@ Color colorOfTemperature(float kelvin) {
     return top > 0 ? Color{c.r / top, c.g / top, c.b / top, 1} : Color{1, 1, 1, 1};
 }
 
-Color sceneLightTint(World& world) {
+void gatherSceneLights(World& world, Quat viewRotation, SceneLights& out) {
     const bool byTemperature = world.renderSettings().lightsUseColorTemperature;
+    out.lights.clear();
     float r = 0, g = 0, b = 0;
-    bool any = false;
+    bool directional = false;
     for (Node* root : world.roots())
         root->visit(false, [&](const Node& n) {
             for (const Light* light : n.getComponents<Light>()) {
-                if (!light->enabled() || light->type != LightType::Directional) continue;
-                const Color c = byTemperature ? colorOfTemperature(light->colorTemperature) : light->color;
-                const float i = std::max(0.0f, light->intensity);
-                r += c.r * i;
-                g += c.g * i;
-                b += c.b * i;
-                any = true;
+                if (!light->enabled()) continue;
+                SceneLights::Light l;
+                l.type = static_cast<int>(light->type);
+                l.position = n.position();
+                l.direction = n.forward();
+                l.color = byTemperature ? colorOfTemperature(light->colorTemperature) : light->color;
+                l.intensity = std::max(0.0f, light->intensity);
+                l.range = light->range;
+                l.spotAngle = light->spotAngle;
+                if (light->type == LightType::Directional) {
+                    r += l.color.r * l.intensity;
+                    g += l.color.g * l.intensity;
+                    b += l.color.b * l.intensity;
+                    directional = true;
+                }
+                if (static_cast<int>(out.lights.size()) < SceneLights::kMax) out.lights.push_back(l);
             }
             return true;
         });
-    if (!any) return {1, 1, 1, 1};
-    auto level = [](float v) { return std::min(kMaxLevel, kAmbientShare + v); };
-    return {level(r), level(g), level(b), 1};
+    if (out.lights.empty()) {
+        // Above, left and behind the viewer, as a photographer's key light.
+        SceneLights::Light key;
+        key.direction = viewRotation * Vec3{0.4f, -0.7f, 0.6f}.normalized();
+        key.intensity = 0.6f;
+        out.lights.push_back(key);
+        out.ambient = {kDefaultAmbient, kDefaultAmbient, kDefaultAmbient, 1};
+        return;
+    }
+    // The surroundings are lit as the directional lights say: a dim room
+    // dims the ambient light too.
+    auto level = [&](float v) { return directional ? std::min(kMaxAmbient, kAmbientShare * v) : kAmbientShare; };
+    out.ambient = {level(r), level(g), level(b), 1};
 }
 
 }  // namespace engine

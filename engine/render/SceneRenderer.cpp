@@ -8,9 +8,9 @@
 #include "engine/Layers.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Texture.h"
 #include "engine/World.h"
-#include "engine/render/SceneLighting.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
@@ -21,8 +21,6 @@ namespace engine {
 namespace {
 
 Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-Color shaded(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
-constexpr float kAmbient = 0.62f;
 
 // A button without a picture of its own still shows where it can be pressed.
 constexpr Color kButtonPlate{0.93f, 0.93f, 0.93f, 0.92f};
@@ -32,6 +30,17 @@ const T* enabledComponent(const Node& node) {
     for (const auto& c : node.components())
         if (auto* t = dynamic_cast<const T*>(c.get()); t && !t->isDestroyed() && t->enabled()) return t;
     return nullptr;
+}
+
+// An integer hash to [0, 1): independent numbers per particle and purpose.
+float unitHash(int i, int salt) {
+    std::uint32_t h = static_cast<std::uint32_t>(i) * 0x9E3779B1u + static_cast<std::uint32_t>(salt) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
 }
 
 TextStyle styleOf(const UiText& text) {
@@ -76,11 +85,12 @@ void SceneRenderer::draw(World& world, const Image* background) {
                                                                  camera->nearClipPlane, camera->farClipPlane)
                                 : PinholeCamera::fromFieldOfView(60, width, height);
     if (camera) view.setPose(camera->node().position(), camera->node().rotation());
-    renderer_.beginFrame(view, camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+    gatherSceneLights(world, view.rotation(), lights_);
+    if (!renderer_.beginFrame(view, camera ? camera->backgroundColor : Color{0, 0, 0, 1}, lights_)) return;
     if (background && !background->empty() && (!camera || camera->arCamera)) renderer_.drawBackground(*background);
 
-    lightTint_ = sceneLightTint(world);
     drawSurfaces(world, view);
+    drawParticles(world);
 
     canvases_.clear();
     for (Node* root : world.roots())
@@ -91,6 +101,7 @@ void SceneRenderer::draw(World& world, const Image* background) {
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (const Canvas* c : canvases_) drawCanvas(*c, height);
+    renderer_.endFrame();
 }
 
 void SceneRenderer::drawSurfaces(World& world, const PinholeCamera& camera) {
@@ -102,94 +113,94 @@ void SceneRenderer::drawSurfaces(World& world, const PinholeCamera& camera) {
             for (const auto& c : n.components()) {
                 auto* mesh = dynamic_cast<const MeshRenderer*>(c.get());
                 if (!mesh || mesh->isDestroyed() || !mesh->enabled()) continue;
-                const Material& m = mesh->drawnMaterial();
-                const float alpha = m.color.a * TextureCache::tint(m.mainTexture).a;
-                Surface s{mesh, camera.toCameraSpace(n.position()).z};
-                (alpha < 1 ? translucent_ : opaque_).push_back(s);
+                addSurfaces(*mesh, camera.toCameraSpace(n.position()).z);
             }
             return true;
         });
-    for (const Surface& s : opaque_) drawSurface(*s.renderer);
+    // Near to far, so the depth test spares the GPU the hidden fragments.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Surface& a, const Surface& b) { return a.depth < b.depth; });
+    for (const Surface& s : opaque_) drawSurface(s);
     std::stable_sort(translucent_.begin(), translucent_.end(),
                      [](const Surface& a, const Surface& b) { return a.depth > b.depth; });
-    for (const Surface& s : translucent_) drawSurface(*s.renderer);
+    for (const Surface& s : translucent_) drawSurface(s);
 }
 
-// A fixed key light from above, left and behind the viewer, in camera space:
-// box faces turned towards it are lit fully, the others keep an ambient
-// share, so boxes read as solids rather than flat outlines.
-float SceneRenderer::shade(Vec3 worldNormal) const {
-    const Vec3 toLight = Vec3{-0.4f, 0.7f, -0.6f}.normalized();
-    const Vec3 n = renderer_.camera().rotation().inverse() * worldNormal;
-    const float lit = std::abs(dot(n, toLight));
-    return kAmbient + (1 - kAmbient) * lit;
-}
-
-void SceneRenderer::drawSurface(const MeshRenderer& mesh) {
-    const Node& node = mesh.node();
+// How the renderer's material and the file's combine (docs/rendering.md):
+// colours multiply, the renderer's picture replaces the file's, and a
+// renderer colour below full alpha makes any surface translucent so fades work.
+void SceneRenderer::addSurfaces(const MeshRenderer& mesh, float depth) {
     const Material& m = mesh.drawnMaterial();
-    const Color color = multiply(m.color, TextureCache::tint(m.mainTexture));
-    const Image* texture = textures_.image(m.mainTexture);
-    const Quat rotation = node.rotation();
-    const Vec3 h = mesh.size * 0.5f;
-    if (mesh.mesh) return drawMeshTriangles(mesh, color, texture);
-    if (!mesh.isBox()) {
-        const std::array<Vec3, 4> corners{node.transformPoint({-h.x, -h.y, 0}), node.transformPoint({h.x, -h.y, 0}),
-                                          node.transformPoint({h.x, h.y, 0}), node.transformPoint({-h.x, h.y, 0})};
-        renderer_.drawQuad(corners, color, texture);  // pictures and panels: unshaded
+    gl::SurfaceStyle base;
+    base.color = multiply(m.color, TextureCache::tint(m.mainTexture));
+    base.texture = textures_.image(m.mainTexture);
+    if (base.color.a <= 0) return;  // fully transparent (bottle masks): nothing to draw
+    const bool faded = base.color.a < 1;
+    if (!mesh.mesh) {
+        // Built-in shapes: texel alpha blends; quads (pictures, captions,
+        // masks) are unlit and two-sided, boxes lit and one-sided.
+        base.alphaMode = AlphaMode::Blend;
+        base.lit = mesh.isBox();
+        base.doubleSided = !mesh.isBox();
+        base.translucent = faded;
+        (faded ? translucent_ : opaque_).push_back({&mesh, 0, depth, base});
         return;
     }
-    // Each face: its outward normal and its corners as seen from outside
-    // (bottom-left, bottom-right, top-right, top-left), so the texture stands upright.
-    struct Face {
-        Vec3 normal;
-        std::array<Vec3, 4> corners;
-    };
-    const Face faces[6] = {
-        {{0, 0, -1}, {{{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}}}},
-        {{0, 0, 1}, {{{h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}}}},
-        {{1, 0, 0}, {{{h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}}}},
-        {{-1, 0, 0}, {{{-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}}}},
-        {{0, 1, 0}, {{{-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}}}},
-        {{0, -1, 0}, {{{-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}}}},
-    };
-    const Vec3 eye = renderer_.camera().position();
-    for (const Face& f : faces) {
-        const Vec3 normal = rotation * f.normal;
-        const Vec3 centre = node.transformPoint(Vec3::scaled(f.normal, h));
-        if (dot(normal, centre - eye) >= 0) continue;  // turned away from the camera
-        std::array<Vec3, 4> corners;
-        for (int i = 0; i < 4; ++i) corners[i] = node.transformPoint(f.corners[i]);
-        renderer_.drawQuad(corners, multiply(shaded(color, shade(normal)), lightTint_), texture);
+    const auto& primitives = mesh.mesh->data->primitives;
+    for (std::size_t i = 0; i < primitives.size(); ++i) {
+        const MeshMaterial& file = primitives[i].material;
+        gl::SurfaceStyle style = base;
+        style.fileTexture = file.baseColorTexture;
+        style.baseColor = file.baseColor;
+        style.emissive = file.emissive;
+        style.alphaMode = file.alphaMode;
+        style.alphaCutoff = file.alphaCutoff;
+        style.doubleSided = file.doubleSided;
+        style.lit = !file.unlit;
+        style.translucent = faded || file.alphaMode == AlphaMode::Blend;
+        (style.translucent ? translucent_ : opaque_).push_back({&mesh, i, depth, std::move(style)});
     }
 }
 
-// glTF triangles, each flat in the material's colour (times the glTF base
-// colour and the mean of its vertex colours) and shaded like a box face.
-void SceneRenderer::drawMeshTriangles(const MeshRenderer& renderer, Color color, const Image* texture) {
-    const Node& node = renderer.node();
-    const Quat rotation = node.rotation();
-    for (const MeshPrimitive& p : renderer.mesh->data->primitives) {
-        const Image* picture = texture ? texture : p.material.baseColorTexture.get();
-        const Color base = multiply(color, p.material.baseColor);
-        for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
-            std::array<Vec3, 3> corners;
-            Vec3 normal{};
-            Color mean{0, 0, 0, 0};
-            SurfaceVertex v[3];
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t i = p.indices[t + k];
-                corners[k] = node.transformPoint(p.positions[i]);
-                normal += p.normals[i];
-                const Color c = p.colors.empty() ? Color{} : p.colors[i];
-                mean = {mean.r + c.r / 3, mean.g + c.g / 3, mean.b + c.b / 3, mean.a + c.a / 3};
-                v[k] = {renderer_.camera().toCameraSpace(corners[k]), p.uvs.empty() ? 0 : p.uvs[i].x,
-                        p.uvs.empty() ? 0 : 1 - p.uvs[i].y};
+void SceneRenderer::drawSurface(const Surface& s) {
+    const Node& node = s.renderer->node();
+    Vec3 scale = node.lossyScale();
+    if (!s.renderer->mesh) scale = Vec3::scaled(scale, s.renderer->size);
+    const gl::Matrix4 model = gl::Matrix4::pose(node.position(), node.rotation(), scale);
+    const std::shared_ptr<const MeshData>& data =
+        s.renderer->mesh ? s.renderer->mesh->data : (s.renderer->isBox() ? renderer_.boxMesh() : renderer_.quadMesh());
+    renderer_.drawPrimitive(data, s.primitive, model, s.style);
+}
+
+// Each playing effect throws sparks from its node: a fixed set of particles
+// on looping paths (up and out, falling back, fading), placed by the
+// effect's own time so a paused or replayed show shows the same sparks.
+void SceneRenderer::drawParticles(World& world) {
+    sprites_.clear();
+    for (Node* root : world.roots())
+        root->visit(false, [&](const Node& n) {
+            if (n.layer() == Layers::kInvisible) return true;
+            const ParticleSystem* effect = enabledComponent<ParticleSystem>(n);
+            if (!effect || !effect->isPlaying()) return true;
+            constexpr int kCount = 48;
+            constexpr float kLife = 1.4f;
+            const float scale = std::max(1e-4f, n.lossyScale().x);
+            const Vec3 origin = n.position();
+            const float t = effect->time();
+            for (int i = 0; i < kCount; ++i) {
+                // A fixed pseudo-random direction, speed and start per particle.
+                const float a = unitHash(i, 1) * 2 * kPi, b = unitHash(i, 2), c = unitHash(i, 3);
+                const float age = std::fmod(t + b * kLife, kLife) / kLife;  // 0..1
+                const float speed = 0.25f + 0.25f * c;
+                const float out = 0.3f + 0.5f * unitHash(i, 4);
+                const Vec3 velocity{std::cos(a) * out * speed, (0.7f + 0.6f * c) * speed, std::sin(a) * out * speed};
+                const float s = age * kLife;
+                const Vec3 p = origin + (velocity * s + Vec3{0, -0.35f * s * s, 0}) * scale;
+                const float fade = (1 - age) * std::min(1.0f, age * 8);
+                sprites_.push_back({p, 0.05f * scale * (1 - 0.5f * age), {1.0f, 0.82f - 0.3f * age, 0.45f, fade}});
             }
-            const Color c = multiply(shaded(multiply(base, mean), shade(rotation * normal.normalized())), lightTint_);
-            renderer_.drawTriangle(v, c, picture);
-        }
-    }
+            return true;
+        });
+    renderer_.drawSprites(sprites_);
 }
 
 void SceneRenderer::drawCanvas(const Canvas& canvas, int screenHeight) {

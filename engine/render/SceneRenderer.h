@@ -1,19 +1,20 @@
-// Draws one world as the phone shows it: the camera image as background
-// (scaled to fill), then every enabled renderer on a drawn layer (quads and
-// boxes with their material's colour or texture, box faces shaded by a fixed
-// key light so they read apart) through the drawing camera,
-// translucent ones far to near after the opaque ones, then every shown canvas
-// (images, buttons, texts) by sortOrder. FrameService calls draw() in the
-// frame's draw step; tests call it directly.
+// Draws one world as the phone shows it, on the GPU: the camera image as
+// background (scaled to fill), then every enabled mesh renderer on a drawn
+// layer (glTF meshes, boxes and quads with their material, lit by the
+// scene's lights) through the drawing camera, translucent ones far to near
+// after the opaque ones, then the playing particle effects as camera-facing
+// sprites, then every shown canvas (images, buttons, texts) by sortOrder.
+// FrameService calls draw() in the frame's draw step; tests call it directly.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/PixelRect.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/gl/GlRenderer.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ public:
     void draw(World& world, const Image* background);
 
     const FrameBuffer& frame() const { return renderer_.frame(); }
-    FrameRenderer& renderer() { return renderer_; }
+    gl::GlRenderer& renderer() { return renderer_; }
 
     // The screen-pixel rect (y down) of a UI node: its UiRect as drawn, the
     // nearest ancestor's when it has none, else the whole screen.
@@ -45,20 +46,23 @@ public:
 private:
     struct Surface {
         const MeshRenderer* renderer;
-        float depth;  // camera-space z of the centre, for the translucent order
+        std::size_t primitive;
+        float depth;  // camera-space z of the node, for the translucent order
+        gl::SurfaceStyle style;
     };
     void drawSurfaces(World& world, const PinholeCamera& camera);
-    void drawSurface(const MeshRenderer& mesh);
-    void drawMeshTriangles(const MeshRenderer& renderer, Color color, const Image* texture);
-    float shade(Vec3 worldNormal) const;
+    void addSurfaces(const MeshRenderer& mesh, float depth);
+    void drawSurface(const Surface& surface);
+    void drawParticles(World& world);
     void drawCanvas(const Canvas& canvas, int screenHeight);
     void drawUiNode(const Node& node, int screenHeight);
 
-    FrameRenderer renderer_;
+    gl::GlRenderer renderer_;
     TextureCache textures_;
+    SceneLights lights_;
     std::vector<Surface> opaque_, translucent_;  // reused every frame
+    std::vector<gl::GlRenderer::Sprite> sprites_;
     std::vector<const Canvas*> canvases_;
-    Color lightTint_{1, 1, 1, 1};  // the scene lights' colour on solids this frame
 };
 
 }  // namespace engine

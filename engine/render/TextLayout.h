@@ -1,7 +1,7 @@
 // Breaks a run of code points into lines for one pixel size: explicit line
 // breaks, and with word wrap greedy breaking at spaces (a word wider than the
 // line is broken between letters). Lines carry their measured width without
-// trailing spaces, which is what alignment uses. FrameRenderer::drawText
+// trailing spaces, which is what alignment uses. GlRenderer::drawText
 // calls it; the buffers are kept between calls.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include "engine/Texture.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/TextLayout.h"
-#include "engine/render/Utf8Decoder.h"
+#include "engine/UnicodeText.h"
 
 namespace engine {
 namespace {
@@ -20,7 +20,7 @@ struct Laid {
 };
 
 void layOut(const Texture& t, FontRenderer& font, int size, bool wrap, Laid& out) {
-    Utf8Decoder::decode(t.text, out.codepoints);
+    UnicodeText::decode(t.text, out.codepoints);
     out.layout.layout(out.codepoints, font, size, t.width * kUsable, wrap);
 }
 

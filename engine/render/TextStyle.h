@@ -1,4 +1,4 @@
-// How FrameRenderer::drawText sets a text inside its rectangle: size,
+// How GlRenderer::drawText sets a text inside its rectangle: size,
 // colour, alignment on both axes and word wrap.
 #pragma once
 

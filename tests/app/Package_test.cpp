@@ -93,6 +93,8 @@ TEST_F(Package, HoldsTheCommandItsDataAndTheDesktopFiles) {
     const Result depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
     EXPECT_NE(depends.output.find("libc6"), std::string::npos) << depends.output;
     EXPECT_NE(depends.output.find("libpng16-16"), std::string::npos) << depends.output;
+    // And what is loaded at run time: the GL driver frames are drawn with.
+    EXPECT_NE(depends.output.find("libegl-mesa0"), std::string::npos) << depends.output;
 
     for (const char* file : {"usr/share/quelvaro/scenes/startup.json", "usr/share/quelvaro/scenes/main.json",
                              "usr/share/quelvaro/assets/labels/labels.json",
@@ -115,10 +117,14 @@ TEST_F(Package, HoldsTheCommandItsDataAndTheDesktopFiles) {
         EXPECT_NE(man.output.find(std::string(".SS \"quelvaro ") + command + "\""), std::string::npos) << command;
     EXPECT_NE(man.output.find("\\-\\-camera"), std::string::npos);
 
-    // No path of this machine's build is compiled into the command.
+    // No path of this machine's build is compiled into the command. (A
+    // sanitizer build names each source file in its stack descriptions, so
+    // only a normal build, the one that is shipped, can say so.)
+#ifndef __SANITIZE_ADDRESS__
     const std::string binary = read(root / "usr/bin/quelvaro");
     EXPECT_EQ(binary.find(kSourceDir.string()), std::string::npos);
     EXPECT_EQ(binary.find(kBuildDir.string()), std::string::npos);
+#endif
 
     const Result version = run(quoted(root / "usr/bin/quelvaro") + " --version");
     EXPECT_EQ(version.exitCode, 0);

@@ -6,14 +6,14 @@
 #include <fstream>
 
 #include "engine/render/TextLayout.h"
-#include "engine/render/Utf8Decoder.h"
+#include "engine/UnicodeText.h"
 
 namespace engine {
 namespace {
 
 std::vector<char32_t> decoded(std::string_view text) {
     std::vector<char32_t> out;
-    Utf8Decoder::decode(text, out);
+    UnicodeText::decode(text, out);
     return out;
 }
 

@@ -115,7 +115,10 @@ TEST_F(SceneRendererTest, ColourTexturesTintTheMaterial) {
     MeshRenderer* mesh = quad({1, 0.5f, 1, 1});
     mesh->sharedMaterial.mainTexture = &yellow;
     frames->drawNow();
-    EXPECT_EQ(at(40, 30), (Rgb{255, 128, 0}));
+    const Rgb c = at(40, 30);
+    EXPECT_EQ(c.r, 255);
+    EXPECT_NEAR(c.g, 128, 1);
+    EXPECT_EQ(c.b, 0);
 }
 
 TEST_F(SceneRendererTest, AnUnreadableTextureFileIsReportedOnceAndDrawnInColour) {
@@ -220,5 +223,5 @@ TEST_F(SceneRendererTest, BoxesShowTheFacesTurnedTowardsTheCamera) {
     const Rgb front = at(160, 90);
     EXPECT_GT(front.r, 150);  // lit, though not fully: the key light comes from above
     EXPECT_LT(front.r, 255);
-    EXPECT_EQ(front.g, 0);
+    EXPECT_LT(front.g, 40);  // at most a faint white highlight
 }

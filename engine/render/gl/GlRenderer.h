@@ -1,0 +1,174 @@
+// Draws one frame of the AR view with OpenGL ES 3 offscreen: the camera
+// image as background, lit meshes through the AR camera with a depth test,
+// camera-facing particle sprites, then the 2D UI (rectangles, images, text)
+// blended on top; endFrame() reads the picture back into frame(), which
+// photo capture, frame output and video read. The 3D draws are collected
+// and drawn 4x multisampled over the part of the screen they cover, then
+// resolved into the picture before the UI: antialiased edges at the cost of
+// that part only. Call order: beginFrame, background, 3D, UI, endFrame.
+// SceneRenderer drives it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Mesh.h"
+#include "engine/render/FontRenderer.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/Image.h"
+#include "engine/render/PinholeCamera.h"
+#include "engine/render/PixelRect.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/TextStyle.h"
+#include "engine/render/gl/Matrix4.h"
+
+namespace engine::gl {
+
+class GlContext;
+
+// How one primitive is drawn.
+struct SurfaceStyle {
+    Color color{1, 1, 1, 1};         // the renderer's colour (sRGB) times a colour texture's
+    const Image* texture = nullptr;  // the renderer's main texture; overrides the file's
+    std::shared_ptr<const Image> fileTexture;  // the glTF base colour texture
+    Color baseColor{1, 1, 1, 1};     // glTF base colour factor (linear)
+    Color emissive{0, 0, 0, 1};      // glTF emissive factor (linear)
+    AlphaMode alphaMode = AlphaMode::Blend;
+    float alphaCutoff = 0.5f;
+    bool doubleSided = true;
+    bool lit = true;
+    bool translucent = false;  // blended, no depth writes
+};
+
+class GlRenderer {
+public:
+    using ErrorHandler = std::function<void(const std::string&)>;
+
+    GlRenderer(int width, int height, const std::string& fontPath = kDefaultFontPath);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void resize(int width, int height);
+    void setErrorHandler(ErrorHandler handler) { onError_ = std::move(handler); }
+
+    // Starts a frame: false (and an error reported once) when there is no GL.
+    bool beginFrame(const PinholeCamera& camera, Color clearColor, const SceneLights& lights);
+    const PinholeCamera& camera() const { return camera_; }
+
+    // Scaled to fill the screen, centred, overflow cropped; alpha ignored.
+    void drawBackground(const Image& cameraImage);
+    // One primitive of `mesh` (null: the built-in quad or box) with `model`.
+    void drawPrimitive(const std::shared_ptr<const MeshData>& mesh, std::size_t primitive, const Matrix4& model,
+                       const SurfaceStyle& style);
+    // The built-in quad (x-y plane, facing -z, 1 x 1) and box (1 x 1 x 1).
+    const std::shared_ptr<const MeshData>& quadMesh() const { return quad_; }
+    const std::shared_ptr<const MeshData>& boxMesh() const { return box_; }
+    // Camera-facing sprites: soft round dots of `size` world units.
+    struct Sprite {
+        Vec3 position;
+        float size;
+        Color color;  // sRGB, alpha blends
+    };
+    void drawSprites(const std::vector<Sprite>& sprites);
+
+    // Screen pixels, x right, y down, origin top-left; alpha blends.
+    void drawRect2D(PixelRect rect, Color color);
+    void drawImage2D(PixelRect rect, const Image& image, Color tint = {1, 1, 1, 1});
+    void drawText(PixelRect rect, std::string_view utf8, const TextStyle& style);
+    float measureText(std::string_view utf8, float pixelSize);
+
+    // Resolves the samples and reads the picture into frame().
+    void endFrame();
+    const FrameBuffer& frame() const { return frame_; }
+    FontRenderer& font() { return font_; }
+    // The GL renderer and version strings ("" before the first frame).
+    const std::string& deviceName() const { return deviceName_; }
+
+private:
+    struct GpuMesh;
+    struct Programs;
+    struct UiVertex {
+        float x, y, u, v;
+        float r, g, b, a;
+    };
+    enum class UiMode { Color = 0, Image = 1, Coverage = 2 };
+
+    struct PendingDraw {
+        std::shared_ptr<const MeshData> mesh;
+        std::size_t primitive;
+        Matrix4 model;
+        SurfaceStyle style;
+    };
+    void addToBounds(const Matrix4& model, Vec3 lo, Vec3 hi, float grow);
+    void flush3D();
+    void drawPrimitiveNow(const std::shared_ptr<const MeshData>& mesh, std::size_t primitive, const Matrix4& model,
+                          const SurfaceStyle& style);
+    void drawSpritesNow(const std::vector<Sprite>& sprites);
+    void drawBackgroundQuad();
+    bool ensureResources();
+    void ensureTargets();
+    GpuMesh& gpuMesh(const std::shared_ptr<const MeshData>& mesh);
+    // The picture as a mipmapped texture: sRGB-decoding for lit meshes, plain for the UI.
+    unsigned texture(const Image& image, bool srgb);
+    void uiQuad(PixelRect rect, float u0, float v0, float u1, float v1, Color color, UiMode mode, unsigned tex);
+    void flushUi();
+    bool fontUsable();
+    void reportError(const std::string& text);
+    struct GlyphSlot {
+        float u0, v0, u1, v1;
+        bool ok = false;
+    };
+    GlyphSlot glyphSlot(char32_t codepoint, int size);
+
+    FrameBuffer frame_;
+    PinholeCamera camera_;
+    Matrix4 viewProjection_;
+    Vec3 eye_{};
+    SceneLights lights_;
+    FontRenderer font_;
+    TextLayout layout_;
+    std::vector<char32_t> codepoints_;
+    ErrorHandler onError_;
+    bool fontErrorReported_ = false;
+    bool glErrorReported_ = false;
+    bool inFrame_ = false;
+    std::string deviceName_;
+
+    GlContext* context_ = nullptr;
+    std::unique_ptr<Programs> programs_;
+    unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    unsigned backgroundTexture_ = 0;
+    int backgroundWidth_ = 0, backgroundHeight_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    std::vector<UiVertex> uiVertices_;
+    UiMode uiMode_ = UiMode::Color;
+    unsigned uiTexture_ = 0;
+    bool blendUi_ = true;
+    unsigned glyphAtlas_ = 0;
+    int atlasX_ = 0, atlasY_ = 0, atlasRow_ = 0;
+    std::unordered_map<std::uint64_t, GlyphSlot> glyphs_;
+    std::unordered_map<const Image*, unsigned> textures_, uiTextures_;
+    std::vector<std::shared_ptr<const Image>> heldImages_;  // keeps keyed pictures alive
+    std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
+    std::vector<std::shared_ptr<const MeshData>> heldMeshes_;
+    std::shared_ptr<const MeshData> quad_, box_;
+    std::vector<std::uint8_t> readback_;
+    std::vector<PendingDraw> pending_;
+    std::vector<Sprite> pendingSprites_;
+    std::array<float, 4> bounds_{};  // GL pixels (y up): x0, y0, x1, y1 of the 3D draws
+    Color clearColor_{0, 0, 0, 1};
+    PixelRect backgroundPlaced_{};
+    bool hasBackground_ = false;
+};
+
+}  // namespace engine::gl

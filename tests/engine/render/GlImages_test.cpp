@@ -1,0 +1,221 @@
+// Pictures of small fixed scenes drawn on the GPU, compared with reviewed
+// reference images in tests/engine/render/reference/: a lit box, a textured
+// glTF mesh with masked and blended alpha and vertex colours, words of a
+// text texture on a turned poster, and the antialiased edge of a thin bar.
+// At most 0.5 % of the pixels may differ by more than 8 levels, so a driver
+// update passes and a wrong matrix, winding or colour space does not.
+// QUELVARO_UPDATE_GOLDEN=1 rewrites the references (look at them before
+// committing).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "engine/Camera.h"
+#include "engine/Light.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+#include "engine/render/FrameService.h"
+#include "engine/render/PngFile.h"
+#include "engine/scene/GltfReader.h"
+#include "support/GlbFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kReferences = fs::path(QUELVARO_SOURCE_DIR) / "tests/engine/render/reference";
+
+struct GlImagesTest : ::testing::Test {
+    World world;
+    FrameService* frames = &FrameService::install(world);
+    Camera* camera = nullptr;
+    fs::path dir = fs::temp_directory_path() / ("gl_images_" + std::to_string(::getpid()));
+
+    GlImagesTest() {
+        world.screen().width = 160;
+        world.screen().height = 120;
+        camera = world.createNode("Camera")->addComponent<Camera>();
+        camera->backgroundColor = {0.12f, 0.13f, 0.16f, 1};
+        fs::create_directories(dir);
+    }
+    ~GlImagesTest() override { fs::remove_all(dir); }
+
+    MeshRenderer* renderer(const char* name, Vec3 position, Vec3 euler) {
+        Node* n = world.createNode(name);
+        n->setLocalPosition(position);
+        n->setLocalEulerAngles(euler);
+        return n->addComponent<MeshRenderer>();
+    }
+    Light* light(LightType type, Vec3 position, Vec3 euler, Color color, float intensity) {
+        Node* n = world.createNode("Light");
+        n->setLocalPosition(position);
+        n->setLocalEulerAngles(euler);
+        Light* l = n->addComponent<Light>();
+        l->type = type;
+        l->color = color;
+        l->intensity = intensity;
+        return l;
+    }
+
+    // Draws the world and compares it with reference NAME.png.
+    void expectPicture(const std::string& name) {
+        frames->drawNow();
+        const Image drawn = frames->frame().toImage();
+        const fs::path reference = kReferences / (name + ".png");
+        if (std::getenv("QUELVARO_UPDATE_GOLDEN")) {
+            fs::create_directories(kReferences);
+            ASSERT_EQ(PngFile::save(reference.string(), drawn), "");
+            return;
+        }
+        Image expected;
+        ASSERT_EQ(PngFile::load(reference.string(), expected), "") << "no reference picture; make it with "
+                                                                        "QUELVARO_UPDATE_GOLDEN=1 and look at it";
+        ASSERT_EQ(expected.width, drawn.width);
+        ASSERT_EQ(expected.height, drawn.height);
+        ASSERT_EQ(expected.format, PixelFormat::Rgb8);
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < drawn.pixels.size(); i += 3) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(drawn.pixels[i + c] - expected.pixels[i + c]));
+            off += worst > 8;
+        }
+        const std::size_t allowed = drawn.pixels.size() / 3 / 200;
+        if (off > allowed) PngFile::save((fs::temp_directory_path() / (name + ".actual.png")).string(), drawn);
+        EXPECT_LE(off, allowed) << name << ": " << off << " pixels differ; the picture drawn is in "
+                                << (fs::temp_directory_path() / (name + ".actual.png")).string();
+    }
+};
+
+// A red box turned to show three faces, lit by a warm directional light from
+// the upper left and a blue point light below right: each face its own
+// shade, a highlight, the blue only on the faces turned to it.
+TEST_F(GlImagesTest, LitBox) {
+    MeshRenderer* box = renderer("Box", {0, 0, 2}, {25, 35, 0});
+    box->shape = "box";
+    box->size = {0.7f, 0.7f, 0.7f};
+    box->sharedMaterial.color = {0.85f, 0.15f, 0.12f, 1};
+    light(LightType::Directional, {}, {40, 30, 0}, {1, 0.95f, 0.85f, 1}, 1);
+    light(LightType::Point, {0.6f, -0.5f, 1.4f}, {}, {0.3f, 0.5f, 1, 1}, 2)->range = 2;
+    expectPicture("lit_box");
+}
+
+// A glTF card with a checker texture whose white squares are see-through,
+// drawn once with alpha MASK (holes) and once with BLEND (half see-through),
+// in front of a green box; the BLEND card also fades the colours at its
+// corners through vertex colours.
+TEST_F(GlImagesTest, TexturedGltfWithAlpha) {
+    Image checker = Image::create(64, 64, PixelFormat::Rgba8);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = checker.pixels.data() + (y * 64 + x) * 4;
+            const bool dark = (x / 8 + y / 8) % 2 == 0;
+            p[0] = dark ? 40 : 250, p[1] = dark ? 60 : 250, p[2] = dark ? 200 : 250, p[3] = dark ? 255 : 70;
+        }
+    const fs::path png = dir / "checker.png";
+    ASSERT_EQ(PngFile::save(png.string(), checker), "");
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<char> pngBytes((std::istreambuf_iterator<char>(in)), {});
+
+    testing_glb::GlbBuilder b;
+    const int pos = b.accessor<float>({-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0},
+                                      testing_glb::kFloat, "VEC3");
+    const int uv = b.accessor<float>({0, 1, 1, 1, 1, 0, 0, 0}, testing_glb::kFloat, "VEC2");
+    const int col = b.accessor<float>({1, 1, 1, 1, 1, 0.3f, 0.3f, 1, 1, 1, 1, 1, 0.3f, 1, 0.3f, 1},
+                                      testing_glb::kFloat, "VEC4");
+    const int idx = b.accessor<std::uint16_t>({0, 1, 2, 0, 2, 3}, testing_glb::kUnsignedShort, "SCALAR");
+    const int image = b.bufferView(pngBytes.data(), pngBytes.size());
+    nlohmann::json prim = {{"attributes", {{"POSITION", pos}, {"TEXCOORD_0", uv}}}, {"indices", idx}, {"material", 0}};
+    nlohmann::json blended = prim;
+    blended["attributes"]["COLOR_0"] = col;
+    blended["material"] = 1;
+    nlohmann::json doc = {
+        {"meshes", {{{"name", "Masked"}, {"primitives", {prim}}}, {{"name", "Blended"}, {"primitives", {blended}}}}},
+        {"materials",
+         {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}, {"alphaMode", "MASK"}, {"doubleSided", true}},
+          {{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}, {"alphaMode", "BLEND"}, {"doubleSided", true}}}},
+        {"textures", {{{"source", 0}}}},
+        {"images", {{{"bufferView", image}, {"mimeType", "image/png"}}}}};
+    const std::string glb = (dir / "cards.glb").string();
+    b.write(glb, doc);
+
+    Mesh masked{"Masked", glb, "Masked", GltfReader::read(glb, "Masked").data};
+    Mesh blendedMesh{"Blended", glb, "Blended", GltfReader::read(glb, "Blended").data};
+    ASSERT_TRUE(masked.data && blendedMesh.data);
+    MeshRenderer* back = renderer("Box", {0, 0, 2.4f}, {0, 20, 0});
+    back->shape = "box";
+    back->size = {1.6f, 0.5f, 0.2f};
+    back->sharedMaterial.color = {0.2f, 0.75f, 0.3f, 1};
+    renderer("Masked", {-0.42f, 0, 1.8f}, {0, -20, 0})->mesh = &masked;
+    renderer("Blended", {0.42f, 0, 1.8f}, {0, 20, 0})->mesh = &blendedMesh;
+    light(LightType::Directional, {}, {30, -20, 0}, {1, 1, 1, 1}, 0.9f);
+    expectPicture("gltf_alpha");
+}
+
+// A poster turned away from the camera, its words from a text texture:
+// readable, in perspective, antialiased.
+TEST_F(GlImagesTest, TextOnATurnedPoster) {
+    Texture words;
+    words.name = "caption";
+    words.text = "Vospel\nAR";
+    words.width = 256;
+    words.height = 160;
+    words.color = {1, 0.84f, 0.2f, 1};
+    words.background = {0.15f, 0.05f, 0.25f, 1};
+    MeshRenderer* poster = renderer("Poster", {0, 0, 1.5f}, {0, 35, 0});
+    poster->size = {1.2f, 0.75f, 1};
+    poster->sharedMaterial.mainTexture = &words;
+    expectPicture("text_3d");
+}
+
+// A playing particle effect half a second in: sparks thrown up and out from
+// its node, facing the camera, soft and blended over a dim box behind them.
+TEST_F(GlImagesTest, ParticleSparks) {
+    auto clock = std::make_shared<VirtualClock>();
+    World timed{clock};
+    timed.screen().width = 160;
+    timed.screen().height = 120;
+    FrameService& f = FrameService::install(timed);
+    timed.createNode("Camera")->addComponent<Camera>()->backgroundColor = {0.05f, 0.05f, 0.1f, 1};
+    Node* wall = timed.createNode("Wall");
+    wall->setLocalPosition({0, 0, 2});
+    auto* box = wall->addComponent<MeshRenderer>();
+    box->shape = "box";
+    box->size = {1.4f, 0.9f, 0.1f};
+    box->sharedMaterial.color = {0.3f, 0.1f, 0.35f, 1};
+    Node* emitter = timed.createNode("Sparks");
+    emitter->setLocalPosition({0, -0.25f, 1.5f});
+    emitter->setLocalScale({2, 2, 2});
+    emitter->addComponent<ParticleSystem>()->loop = true;
+    for (int i = 0; i < 30; ++i) {
+        clock->advance(1.0 / 60);
+        timed.frame();
+    }
+    frames = &f;  // compare this world's picture
+    expectPicture("particles");
+}
+
+// A thin white bar tilted across a black screen: its edges take the shades
+// in between that 4x multisampling gives.
+TEST_F(GlImagesTest, MultisampledEdge) {
+    camera->backgroundColor = {0, 0, 0, 1};
+    MeshRenderer* bar = renderer("Bar", {0, 0, 2}, {0, 0, 17});
+    bar->size = {2.5f, 0.05f, 1};
+    bar->sharedMaterial.color = {1, 1, 1, 1};
+    expectPicture("msaa_edge");
+    // Besides the reference: partial coverage exists along the edge.
+    int between = 0;
+    const FrameBuffer& f = frames->frame();
+    for (int x = 0; x < f.width(); ++x)
+        for (int y = 0; y < f.height(); ++y) between += f.pixel(x, y)[0] > 20 && f.pixel(x, y)[0] < 235;
+    EXPECT_GT(between, f.width());
+}
+
+}  // namespace
