@@ -3,7 +3,7 @@
 # posters, captions, contact sheets). Building, running and testing the app
 # never need them; see docs/art.md.
 set -euo pipefail
-packages=(blender imagemagick fonts-dejavu-core fonts-dejavu-extra)
+packages=(blender imagemagick python3-numpy fonts-dejavu-core fonts-dejavu-extra)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
