@@ -139,6 +139,10 @@ class Part:
         rows = []
         for z in ring_z:
             rr = math.sqrt(max(0.0, 1 - z * z))
+            if rr < 1e-9:  # a pole: one vertex, so the faces round it are triangles
+                rows.append([len(v)] * seg)
+                v.append((0.0, 0.0, r * z))
+                continue
             row = []
             for i in range(seg):
                 a = 2 * math.pi * i / seg
@@ -148,7 +152,10 @@ class Part:
         for k in range(rings):
             for i in range(seg):
                 j = (i + 1) % seg
-                f.append((rows[k][i], rows[k][j], rows[k + 1][j], rows[k + 1][i]))
+                quad = (rows[k][i], rows[k][j], rows[k + 1][j], rows[k + 1][i])
+                face = tuple(q for n, q in enumerate(quad) if q != quad[n - 1])
+                if len(face) >= 3:
+                    f.append(face)
         if zmin > -1.0:
             f.append(tuple(reversed(rows[0])))
         self.mesh(v, f, mat, True, None, at, rot, scale)

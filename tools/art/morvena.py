@@ -24,16 +24,27 @@ from figures import build_figure, dims, hand_offset, look  # noqa: E402
 artkit.reset()
 
 # ------------------------------------------------------------------ layout (engine axes, show units)
+# The label spans x -0.114..0.114 and y -0.143..0.143 at z 0. The printed label
+# is the stage's backdrop: the opening leaves it free when seen from the front
+# (what stands in front of it looks larger, so the frame may reach a little
+# inside its edges), and the curtain halves hang at the sides.
 FLOOR = -0.128        # stage and ring floor
 BASE = -0.143         # the label's lower edge
 PERF_Z = -0.062       # where the performers stand, between curtain and label
 APRON_Z = -0.175      # where Rascoll stands, on the ring in front of the curtain
 CURTAIN_Z = -0.111
 FRONT_Z = -0.122      # proscenium front face
-OPEN_W = 0.122        # half width of the stage opening
-OPEN_TOP = 0.10
-SIGN_Y = 0.165        # centre of the poster sign
-
+OPEN_W = 0.14         # half width of the stage opening
+FRAME_W = 0.168       # half width of the proscenium (1.47 label widths)
+OPEN_TOP = 0.135      # top of the opening: the valance hangs from here
+BEAM_TOP = 0.2        # the beam over the opening, the poster set in it
+SIGN_Y = 0.168        # centre of the poster sign
+CURTAIN_PIVOT = 0.10  # the curtain nodes' height: a raised curtain gathers there
+DRAPE_IN = 0.104      # the drapes' inner edge at its narrowest
+STAGE_BACK = 0.035    # the boards reach a little behind the label's plane
+FIGURE_SCALE = 1.3    # the performers, larger than the audience's toy figures
+BANNER_Y = 0.118      # the caption rods
+BANNER_X = 0.05
 
 def B(x, y, z):
     """Engine (x, y, z) as Blender (x, y', z')."""
@@ -61,14 +72,16 @@ def stage():
     p = Part("Escenario")
     wood = material("#8d5a34", 0.7)
     wood2 = material("#7a4a2a", 0.7)
-    dark = material("#3b1f14", 0.8)
+    front, back = -0.125, STAGE_BACK
+    depth, mid = back - front, (back + front) / 2
     # plinth standing on the label's lower edge
-    p.box((0.31, 0.13, FLOOR - BASE), material("#5a2a1d", 0.7), at=B(0, (FLOOR + BASE) / 2, -0.063))
+    p.box((2 * FRAME_W, depth + 0.006, FLOOR - BASE), material("#5a2a1d", 0.7), at=B(0, (FLOOR + BASE) / 2, mid))
     # floor boards
-    for i in range(12):
-        x0 = -0.155 + i * 0.31 / 12
-        p.box((0.31 / 12 - 0.0006, 0.124, 0.0012), wood if i % 2 else wood2,
-              at=B(x0 + 0.31 / 24, FLOOR + 0.0004, -0.063))
+    boards = 14
+    for i in range(boards):
+        x0 = -FRAME_W + i * 2 * FRAME_W / boards
+        p.box((2 * FRAME_W / boards - 0.0006, depth, 0.0012), wood if i % 2 else wood2,
+              at=B(x0 + FRAME_W / boards, FLOOR + 0.0004, mid))
     # ring in front: a half disc of sawdust with a red and gold curb
     ring_c = -0.122
     seg = 24
@@ -77,17 +90,13 @@ def stage():
                        for i in range(seg + 1)]
     f = [(0, i + 1, i + 2) for i in range(seg)]
     p.mesh(v, f, material("#d9b27c", 0.9), at=B(0, FLOOR + 0.0002, ring_c))
-    p.cylinder(R, R, -(FLOOR - BASE), material("#5a2a1d", 0.7), at=B(0, FLOOR, ring_c), rot=(0, 0, 0), seg=24,
-               caps=False)
-    # curb: half torus in red with a gold rim, and the plinth's face under it
-    curb = Part("tmp")
+    # curb: half torus in red with a gold rim
     p.torus(R - 0.004, 0.0045, RED(), at=B(0, FLOOR + 0.002, ring_c), seg=24, tube=6, arc=math.pi,
             rot=(0, 0, 180))
     p.torus(R - 0.004, 0.0015, GOLD(), at=B(0, FLOOR + 0.0062, ring_c), seg=24, tube=4, arc=math.pi,
             rot=(0, 0, 180))
-    curb.bm.free()
     # outer wall of the ring apron: a half cylinder
-    verts, faces = [], []
+    verts = []
     for i in range(seg + 1):
         a = math.pi + math.pi * i / seg
         for y in (BASE, FLOOR):
@@ -95,61 +104,97 @@ def stage():
     faces = [(2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1) for i in range(seg)]
     p.mesh(verts, faces, RED(), at=(0, ring_c, 0))
     # gold scallops along the stage front
-    for i in range(9):
-        x = -0.14 + i * 0.035
-        p.sphere(0.004, GOLD(), at=B(x, FLOOR - 0.006, -0.1265), seg=8, rings=4, scale=(1, 0.4, 1))
-    p.box((0.31, 0.002, 0.002), GOLD(), at=B(0, FLOOR - 0.001, -0.126))
+    for i in range(11):
+        x = -0.15 + i * 0.03
+        p.sphere(0.004, GOLD(), at=B(x, FLOOR - 0.006, front - 0.0015), seg=8, rings=4, scale=(1, 0.4, 1))
+    p.box((2 * FRAME_W, 0.002, 0.002), GOLD(), at=B(0, FLOOR - 0.001, front - 0.001))
     return keep(p.finish())
 
 
 def proscenium():
+    """The frame round the opening: two pillars, the beam that carries the
+    poster, a crest, and a valance of swags with a tail hanging at each side
+    (the raised curtain halves gather behind the tails)."""
     p = Part("Proscenio")
     red = material("#8e1c24", 0.5)
-    deep = material("#5c0f16", 0.6)
+    deep = material("#6a0f18", 0.75)
     gold = GOLD()
     t = 0.01
     z = FRONT_Z
-    pil_w = 0.155 - OPEN_W
+    pil_w = FRAME_W - OPEN_W
     for sx in (-1, 1):
         cx = sx * (OPEN_W + pil_w / 2)
-        p.box((pil_w, t, OPEN_TOP - FLOOR + 0.035), red, at=B(cx, (OPEN_TOP + 0.035 + FLOOR) / 2, z))
-        # fluted gold column on the pillar's face
-        p.cylinder(0.0045, 0.0045, OPEN_TOP - FLOOR, gold, at=B(cx, FLOOR, z - t / 2 - 0.002), seg=8, caps=True)
-        p.sphere(0.0075, gold, at=B(cx, OPEN_TOP + 0.006, z - t / 2 - 0.002), seg=10, rings=6)
+        p.box((pil_w, t, BEAM_TOP - FLOOR), red, at=B(cx, (BEAM_TOP + FLOOR) / 2, z))
+        # a gold column on the pillar's face, a ball on top, a plinth below
+        p.cylinder(0.0045, 0.0045, OPEN_TOP - FLOOR - 0.01, gold, at=B(cx, FLOOR, z - t / 2 - 0.002), seg=8)
+        p.sphere(0.0075, gold, at=B(cx, OPEN_TOP - 0.004, z - t / 2 - 0.002), seg=10, rings=6)
         p.box((pil_w + 0.006, t + 0.006, 0.008), gold, at=B(cx, FLOOR + 0.004, z))
         # caption rods: the banners hang from these
-        p.cylinder(0.0013, 0.0013, 0.082, gold, at=B(sx * 0.044, 0.087, CURTAIN_Z - 0.004), rot=(0, 90, 0), seg=6)
-        p.sphere(0.0022, gold, at=B(sx * 0.003, 0.087, CURTAIN_Z - 0.004), seg=6, rings=4)
-        p.sphere(0.0022, gold, at=B(sx * 0.085, 0.087, CURTAIN_Z - 0.004), seg=6, rings=4)
-    # top beam with an arch cut-out look: beam plus gold mouldings
-    p.box((0.31, t, 0.035), red, at=B(0, OPEN_TOP + 0.0175, z))
-    p.box((0.31, t + 0.004, 0.004), gold, at=B(0, OPEN_TOP + 0.035, z))
+        rod_z = CURTAIN_Z - 0.004
+        p.cylinder(0.0013, 0.0013, 0.082, gold, at=B(sx * (BANNER_X + 0.041), BANNER_Y, rod_z), rot=(0, 90, 0),
+                   seg=6)
+        for end in (BANNER_X - 0.041, BANNER_X + 0.041):
+            p.sphere(0.0022, gold, at=B(sx * end, BANNER_Y, rod_z), seg=6, rings=4)
+    # the beam with gold mouldings
+    p.box((2 * FRAME_W, t, BEAM_TOP - OPEN_TOP), red, at=B(0, (BEAM_TOP + OPEN_TOP) / 2, z))
+    p.box((2 * FRAME_W + 0.004, t + 0.004, 0.004), gold, at=B(0, BEAM_TOP, z))
     p.box((2 * OPEN_W, 0.003, 0.003), gold, at=B(0, OPEN_TOP + 0.0015, z - t / 2))
-    # valance (pelmet) in swags across the top of the opening, hides the raised curtain
-    seg = 40
+    valance(p, z + t / 2 + 0.002, deep, gold)
+    # a low crest over the beam with a star, stars on the beam's shoulders
+    crest = [B(-0.075, BEAM_TOP, z), B(0.075, BEAM_TOP, z), B(0, BEAM_TOP + 0.024, z)]
+    p.mesh(crest, [(0, 1, 2)], red)
+    p.mesh(crest, [(0, 2, 1)], red, at=(0, 0.0001, 0))
+    star(p, (0, BEAM_TOP + 0.011, z - 0.0015), 0.0065, gold)
+    for sx in (-1, 1):
+        star(p, (sx * 0.127, SIGN_Y, z - t / 2 - 0.001), 0.0105, gold)
+    return keep(p.finish())
+
+
+def valance(p, z, cloth, gold):
+    """Swags across the top of the opening and a tail at each side that hangs
+    lower, down past the curtains' gathering height."""
+    # swags: four shallow festoons of cloth between the tails
+    tail_in = DRAPE_IN - 0.008
+    swags = 4
+    seg = 48
     verts, faces = [], []
     for i in range(seg + 1):
-        x = -OPEN_W + 2 * OPEN_W * i / seg
-        swag = 0.012 + 0.006 * abs(math.sin(math.pi * 4 * (x + OPEN_W) / (2 * OPEN_W)))
-        verts.append((x, z + t / 2 + 0.002, OPEN_TOP))
-        verts.append((x, z + t / 2 + 0.002 + 0.002 * math.sin(math.pi * 8 * i / seg), OPEN_TOP - swag))
+        u = i / seg
+        x = -tail_in + 2 * tail_in * u
+        phase = (u * swags) % 1.0
+        sag = 0.016 * math.sin(math.pi * phase)
+        verts.append(B(x, OPEN_TOP, z))
+        verts.append(B(x, OPEN_TOP - 0.004 - sag, z - 0.002 - 0.004 * math.sin(math.pi * phase)))
     faces = [(2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1) for i in range(seg)]
-    p.mesh([B(*q) for q in verts], faces, deep, smooth=True)
-    # the fringe: gold tassels under the valance
-    for i in range(9):
-        x = -OPEN_W + OPEN_W * 2 * (i + 0.5) / 9
-        p.cylinder(0.0012, 0.0, -0.007, gold, at=B(x, OPEN_TOP - 0.016, z + t / 2 + 0.002), seg=5)
-    # the sign board above, for the poster
-    p.box((0.19, t, 0.066), red, at=B(0, SIGN_Y, z + 0.002))
-    # a low gable over the sign
-    p.mesh([B(-0.095, SIGN_Y + 0.033, z), B(0.095, SIGN_Y + 0.033, z), B(0, SIGN_Y + 0.055, z)], [(0, 1, 2)], red)
-    p.mesh([B(-0.095, SIGN_Y + 0.033, z), B(0, SIGN_Y + 0.055, z), B(0.095, SIGN_Y + 0.033, z)], [(0, 1, 2)], red,
-           at=(0, 0.0001, 0))
-    star(p, (0, SIGN_Y + 0.043, z - 0.0015), 0.007, gold)
+    p.mesh(verts, faces, cloth, smooth=True)
+    # a gold cord along the swags' lower edge and a tassel where they meet
+    for i in range(seg):
+        a, b = Vector(verts[2 * i + 1]), Vector(verts[2 * i + 3])
+        mid = (a + b) / 2
+        p.box(((b - a).length + 0.0004, 0.0016, 0.0016), gold, at=mid,
+              rot=(0, -math.degrees(math.atan2(b.z - a.z, b.x - a.x)), 0))
+    for k in range(swags + 1):
+        x = -tail_in + 2 * tail_in * k / swags
+        p.cylinder(0.0016, 0.0, -0.008, gold, at=B(x, OPEN_TOP - 0.003, z - 0.002), seg=6)
+    # tails: folded cloth from the top corner down to below the gathering height
+    rows, cols = 6, 8
     for sx in (-1, 1):
-        # stars on the sign's shoulders
-        star(p, (sx * 0.1, SIGN_Y - 0.022, z - t / 2 - 0.001), 0.011, gold)
-    return keep(p.finish())
+        verts, faces = [], []
+        for j in range(rows + 1):
+            v = j / rows
+            for i in range(cols + 1):
+                u = i / cols
+                x = tail_in + (OPEN_W + 0.002 - tail_in) * u
+                bottom = CURTAIN_PIVOT - 0.019 - 0.008 * u
+                y = OPEN_TOP + (bottom - OPEN_TOP) * v
+                fold = 0.0025 * math.sin(u * math.pi * 4) * (0.4 + 0.6 * v)
+                verts.append(B(sx * x, y, z - 0.002 - fold))
+        faces = [(j * (cols + 1) + i, j * (cols + 1) + i + 1, (j + 1) * (cols + 1) + i + 1, (j + 1) * (cols + 1) + i)
+                 for j in range(rows) for i in range(cols)]
+        p.mesh(verts, faces, cloth, smooth=True)
+        for i in range(cols + 1):
+            x, _, y = verts[rows * (cols + 1) + i]
+            p.box(((OPEN_W - tail_in) / cols * 1.3, 0.003, 0.004), gold, at=(x, z - 0.003, y - 0.0015))
 
 
 def star(p, at, r, mat, points=5, depth=0.002):
@@ -167,32 +212,50 @@ def star(p, at, r, mat, points=5, depth=0.002):
 
 
 def curtain(name, sign):
-    """Half of the curtain, hung from its top edge (the pivot): folds in x, a
-    gathered hem and a gold fringe."""
+    """Half of the curtain: a drape at its side of the opening, tied back with
+    a gold cord, hanging from above its node (the pivot) to the floor; the
+    clips shrink its height to raise it, and it gathers behind the valance's
+    tail. `sign` is -1 for the left half."""
     p = Part(name)
     velvet = material("#b0121b", 0.75)
     gold = GOLD()
-    width, height = OPEN_W + 0.005, OPEN_TOP - FLOOR + 0.002
-    cols, rows = 28, 10
-    verts, faces = [], []
+    node_x = 0.0635
+    top, bottom = OPEN_TOP - 0.004 - CURTAIN_PIVOT, FLOOR + 0.001 - CURTAIN_PIVOT  # in the node's space
+    tie = 0.42  # height of the tie-back, from the bottom
+    outer = OPEN_W + 0.002
+    cols, rows = 14, 14
+    verts = []
+    inner_at = []
     for j in range(rows + 1):
         v = j / rows
+        if v >= tie:
+            inner = DRAPE_IN + (0.124 - DRAPE_IN) * (1 - ((v - tie) / (1 - tie)) ** 0.7)
+        else:
+            inner = 0.124 - (0.124 - (DRAPE_IN + 0.004)) * ((tie - v) / tie) ** 1.6
+        inner_at.append(inner)
         for i in range(cols + 1):
             u = i / cols
-            x = (u - 0.5) * width
-            fold = 0.0042 * math.sin(u * math.pi * 14) * (0.75 + 0.25 * v)
-            hem = 0.006 * (1 - math.cos(u * math.pi)) * (1 - v) ** 6 if sign < 0 else 0.006 * (
-                1 - math.cos((1 - u) * math.pi)) * (1 - v) ** 6
-            verts.append((x * sign, fold, -height * (1 - v) + hem))
-    for j in range(rows):
-        for i in range(cols):
-            a = j * (cols + 1) + i
-            faces.append((a, a + 1, a + cols + 2, a + cols + 1))
+            x = inner + (outer - inner) * u
+            fold = 0.0045 * math.sin(u * math.pi * 5) * (0.6 + 0.4 * abs(v - tie) / (1 - tie))
+            y = bottom + (top - bottom) * v
+            verts.append((sign * (x - node_x), fold, y))
+    faces = [(j * (cols + 1) + i, j * (cols + 1) + i + 1, (j + 1) * (cols + 1) + i + 1, (j + 1) * (cols + 1) + i)
+             for j in range(rows) for i in range(cols)]
+    if sign < 0:
+        faces = [tuple(reversed(f)) for f in faces]
     p.mesh(verts, faces, velvet, smooth=True)  # glTF double-sided: both faces of the cloth show
     # fringe along the hem
     for i in range(0, cols + 1, 2):
         x, y, z = verts[i]
-        p.box((width / cols * 1.6, 0.0035, 0.004), gold, at=(x, y - 0.0005, z + 0.001))
+        p.box(((outer - inner_at[0]) / cols * 2.2, 0.005, 0.004), gold, at=(x, y - 0.0005, z + 0.002))
+    # the tie-back: a gold cord round the gathered cloth and a tassel
+    tie_y = bottom + (top - bottom) * tie
+    cx = sign * ((inner_at[int(tie * rows)] + outer) / 2 - node_x)
+    half = (outer - inner_at[int(tie * rows)]) / 2 + 0.002
+    p.torus(half, 0.0016, gold, at=(cx, 0, tie_y), seg=14, tube=4)
+    p.sphere(0.0028, gold, at=(sign * (inner_at[int(tie * rows)] - node_x), -0.004, tie_y), seg=8, rings=5)
+    p.cylinder(0.0022, 0.0008, -0.009, gold, at=(sign * (inner_at[int(tie * rows)] - node_x), -0.004, tie_y - 0.002),
+               seg=6)
     return keep(p.finish())
 
 
@@ -229,7 +292,8 @@ def spot(name, offset):
     """A pool of warm light on the floor under a performer (translucent)."""
     p = Part(name)
     seg = 20
-    v = [(0, 0, 0)] + [(0.022 * math.cos(2 * math.pi * i / seg), 0.013 * math.sin(2 * math.pi * i / seg), 0)
+    rx, ry = 0.022 * FIGURE_SCALE, 0.013 * FIGURE_SCALE
+    v = [(0, 0, 0)] + [(rx * math.cos(2 * math.pi * i / seg), ry * math.sin(2 * math.pi * i / seg), 0)
                        for i in range(seg)]
     f = [(0, i + 1, (i + 1) % seg + 1) for i in range(seg)]
     p.mesh(v, f, material("#fff1b8", 0.9, 0.0, 0.0, 0.45), at=B(*offset))
@@ -330,7 +394,10 @@ POOLS = {
     "FocoRascollIn": ((0, 0.045, 0.03), (0, FLOOR, APRON_Z)),
     "FocoRascollOut": ((0.12, 0.045, 0.03), (0.03, FLOOR, APRON_Z)),
 }
-INTRO_FEET = 0.205    # the intro figure rises above the sign
+# The intro figure grows and turns about its node (0, 0.08, 0.02): it stands
+# on the boards straight below it, larger than the performers.
+INTRO_NODE = (0, 0.08, 0.02)
+INTRO_SCALE = 1.5
 
 # Figures standing on their prop: Tirrosa on her ball, Listrago on his unicycle.
 LIFT = {"Tirrosa": 0.031, "Listrago": 0.021}
@@ -542,6 +609,7 @@ def main():
     # Wertul: one mesh for the body (his direct children are the props that
     # WertulOff takes away), the hat and the cane as their own meshes.
     wroot = empty("Wertul_Figura")
+    wroot.scale = (FIGURE_SCALE,) * 3
     wparts, wd = build_figure("Wertul", CAST["Wertul"], wroot)
     wparts["ArmR"].rotation_euler = (math.radians(-25), 0, math.radians(8))
     wparts["ArmL"].rotation_euler = (0, math.radians(-12), 0)
@@ -550,12 +618,17 @@ def main():
     hat, cane = wertul_props(wd, None)
     hat_obj = hat.finish()
     cane_obj = cane.finish(None, hand_world)
+    for o in (hat_obj, cane_obj):
+        for v in o.data.vertices:
+            v.co *= FIGURE_SCALE
+    hat_obj.data.update()
     # Wertul's node stands at (0, 0.04, 0) and his hat's at (0, 0.08, 0): the
     # meshes carry the way down to the stage.
     body = joined("Wertul_Cuerpo", list(wparts.values()), (0, FLOOR - 0.04, PERF_Z))
     for v in hat_obj.data.vertices:
         v.co += Vector(B(0, FLOOR - 0.08, PERF_Z))
-    rig["Wertul"] = {"height": round(wd["shoulder_z"] + wd["neck"] + 2 * wd["head_r"], 4),
+    height = wd["shoulder_z"] + wd["neck"] + 2 * wd["head_r"]
+    rig["Wertul"] = {"height": round(height * FIGURE_SCALE, 4),
                      "body": "Wertul_Cuerpo", "hat": "Wertul_Sombrero", "cane": "Wertul_Baston",
                      "cane_grip": E(hand_world)}
     keep(body, hat_obj, cane_obj)
@@ -573,8 +646,10 @@ def main():
         spot(name, (stand[0] - node_pos[0], FLOOR + 0.0008 - node_pos[1], stand[2] - node_pos[2]))
     intro = roots.pop("Aparicion")
     bpy.context.view_layer.update()
+    intro[0].scale = (INTRO_SCALE,) * 3
+    bpy.context.view_layer.update()
     intro_obj = joined("MorvenaAparicion", [o for o in intro[0].children_recursive if o.type == "MESH"],
-                       (0, INTRO_FEET - 0.08, 0))
+                       (0, FLOOR + 0.0005 - INTRO_NODE[1], 0))
     exported[:] = [o for o in exported if alive(o)]
     rig.pop("Aparicion")
     if intro_obj not in exported:
@@ -587,7 +662,8 @@ def main():
     path = os.path.join(artkit.ROOT, "assets/models/morvena.glb")
     artkit.export_glb(path, exported)
     layout = {"floor": FLOOR, "base": BASE, "performerZ": PERF_Z, "apronZ": APRON_Z, "curtainZ": CURTAIN_Z,
-              "frontZ": FRONT_Z, "openingTop": OPEN_TOP, "signY": SIGN_Y}
+              "frontZ": FRONT_Z, "openingTop": OPEN_TOP, "signY": SIGN_Y, "curtainPivot": CURTAIN_PIVOT,
+              "figureScale": FIGURE_SCALE, "bannerX": BANNER_X, "bannerY": BANNER_Y}
     with open(os.path.join(artkit.ROOT, "assets/models/morvena_rig.json"), "w") as f:
         json.dump({"layout": layout, "figures": rig}, f, indent=1, sort_keys=True)
         f.write("\n")

@@ -99,7 +99,7 @@ def mesh_assets(nodes, glb):
     return [{"name": m, "file": f"{MODELS}/{glb}", "mesh": m} for m in used_meshes(nodes)]
 
 
-def figure_node(entry, position, act=None, name="Figura"):
+def figure_node(entry, position, act=None, name="Figura", scale=None):
     """A figure's parts as nodes under one node placed where the figure stands."""
     made = {}
     top = []
@@ -113,7 +113,8 @@ def figure_node(entry, position, act=None, name="Figura"):
     comps = [{"type": "Animation", "fields": {"clip": act}}] if act else None
     # Acts move "Pose" (hops, turns) and the parts below it, so the figure's
     # own place on the stage stays as it is.
-    return node(name, [round(v, 5) for v in position], comps, [node("Pose", [0, 0, 0], None, top)])
+    return node(name, [round(v, 5) for v in position], comps, [node("Pose", [0, 0, 0], None, top)],
+                scale=[scale] * 3 if scale else None)
 
 
 def posed(curves, prefix=""):
@@ -237,7 +238,12 @@ LETRAS_CUES = [f"Vino_{f}{s}" for f in LETRAS_FIGURES for s in ("On", "Off")]
 # (the Animation on its Figura node starts when the performer enters). The
 # curves move only the figure's parts, never the cast nodes themselves.
 
-BALL_START = [0.013, -0.074, -0.086]
+# Kolmit's ball starts in his right hand, raised in front of him (KolmitThrow's
+# own space: the node stands at x 0.04, 0.128 above the floor).
+_L0 = RIG["layout"]
+BALL_START = [round(0.013 * _L0["figureScale"], 4), round(_L0["floor"] + 0.054 * _L0["figureScale"], 4),
+              round(_L0["performerZ"] - 0.024 * _L0["figureScale"], 4)]
+BALL_LANDS = [-0.02, _L0["floor"] + 0.0045, -0.19]  # on the ring, in front of the stage
 
 
 def loop_curve(path, prop, values, length, offset=0.0):
@@ -372,11 +378,12 @@ def morvena_assets():
                     curve("localEulerAngles.z", [[0, -15], [2, -15]], "Figura/Pose/Body/ArmL")]},
         # Kolmit winds up and throws his ball over the ring.
         {"name": "KolmitThrowArc", "length": 1.5,
-         "curves": [curve("localPosition.y", [[0, BALL_START[1]], [0.45, BALL_START[1] + 0.01], [0.8, -0.01],
-                                              [1.1, -0.04], [1.5, -0.1235]], "Ball"),
-                    curve("localPosition.z", [[0, BALL_START[2]], [0.45, BALL_START[2] + 0.005], [1.5, -0.19]],
+         "curves": [curve("localPosition.y", [[0, BALL_START[1]], [0.45, BALL_START[1] + 0.012], [0.8, 0.01],
+                                              [1.1, -0.03], [1.5, BALL_LANDS[1]]], "Ball"),
+                    curve("localPosition.z", [[0, BALL_START[2]], [0.45, BALL_START[2] + 0.005], [1.5, BALL_LANDS[2]]],
                           "Ball"),
-                    curve("localPosition.x", [[0, BALL_START[0]], [0.45, BALL_START[0]], [1.5, -0.02]], "Ball"),
+                    curve("localPosition.x", [[0, BALL_START[0]], [0.45, BALL_START[0]], [1.5, BALL_LANDS[0]]],
+                          "Ball"),
                     curve("localEulerAngles.x", [[0, 60], [0.3, -40], [0.5, 150], [0.9, 100], [1.5, 30]],
                           "Figura/Pose/Body/ArmR"),
                     curve("localEulerAngles.x", [[0, 0], [0.3, 8], [0.5, -12], [1.5, 0]], "Figura/Pose/Body")]},
@@ -386,6 +393,7 @@ def morvena_assets():
 
 
 PERFORMER_Y = 0.04
+FIGURE_SCALE = RIG["layout"]["figureScale"]
 
 
 def stand_offset(node_position, x=None, z=None):
@@ -409,7 +417,7 @@ def performer(name, x, colour):
                 node("Baston", grip, [mesh(w["cane"]), {"type": "Animation", "fields": {"clip": "Act_Wertul"}}])]
         return node(name, position, [mesh(w["body"])], kids, active=False)
     act = None if name == "Kolmit" else f"Act_{name}"
-    kids = [figure_node(RIG["figures"][name], stand_offset(position), act)]
+    kids = [figure_node(RIG["figures"][name], stand_offset(position), act, scale=FIGURE_SCALE)]
     if name == "Kolmit":
         comps = [comps[0],
                  {"type": "Animation", "fields": {"clip": "KolmitKnock"}},
@@ -423,10 +431,12 @@ def morvena_nodes():
     L = RIG["layout"]
     rascoll = RIG["figures"]["Rascoll"]
     cast = [node("Rascoll_In", [0, 0.045, 0.03], [mesh("FocoRascollIn")],
-                 [figure_node(rascoll, stand_offset([0, 0.045, 0.03], z=L["apronZ"]), "Act_Rascoll_In")],
+                 [figure_node(rascoll, stand_offset([0, 0.045, 0.03], z=L["apronZ"]), "Act_Rascoll_In",
+                              scale=FIGURE_SCALE)],
                  active=False),
             node("Rascoll_Out", [0.12, 0.045, 0.03], [mesh("FocoRascollOut")],
-                 [figure_node(rascoll, stand_offset([0.12, 0.045, 0.03], x=0.03, z=L["apronZ"]), "Act_Rascoll_Out")],
+                 [figure_node(rascoll, stand_offset([0.12, 0.045, 0.03], x=0.03, z=L["apronZ"]), "Act_Rascoll_Out",
+                              scale=FIGURE_SCALE)],
                  active=False)]
     for name, _, x, colour in CAST:
         cast.append(performer(name, x, colour))
@@ -434,7 +444,7 @@ def morvena_nodes():
     cast.append(node("KolmitThrow", throw_at, [
         mesh("FocoKolmitThrow"),
         {"type": "Animation", "fields": {"clip": "KolmitThrowArc"}}],
-        [figure_node(RIG["figures"]["Kolmit"], stand_offset(throw_at)),
+        [figure_node(RIG["figures"]["Kolmit"], stand_offset(throw_at), scale=FIGURE_SCALE),
          node("Ball", BALL_START, [mesh("Kolmit_Pelota")])], active=False))
     figuras = {"personajesParent": f"{show}/Cast", "publico": f"{show}/Publico"}
     for name, _, _, _ in CAST:
@@ -457,9 +467,9 @@ def morvena_nodes():
         letras[f"{figure.lower()}_Vino"] = f"caption_{figure.lower()}"
     curtain_clips = {"clips": ["Telon_L_up", "Telon_L_down"], "playAutomatically": False}
     fades = {"clips": ["Fade_in", "Fade_out"], "playAutomatically": False}
-    half = L["openingTop"]
+    half = L["curtainPivot"]
     curtain_x = 0.0635
-    banner_at = (0.044, 0.087, L["curtainZ"] - 0.006)
+    banner_at = (L["bannerX"], L["bannerY"], L["curtainZ"] - 0.006)
     children = [
         node("Escenario", [0, 0, 0], [mesh("Escenario")], [node("Proscenio", [0, 0, 0], [mesh("Proscenio")])]),
         node("Publico", [0, 0, 0], [mesh("Publico")]),
