@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "camera/CapturePhoto.h"
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
@@ -45,7 +47,9 @@ struct CapturePhotoTest : ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = fs::temp_directory_path() / (std::string("quelvaro-photo-") + info->name());
+        // One folder per process too: the normal and sanitizer suites may run at once.
+        dataDir = fs::temp_directory_path() /
+                  (std::string("quelvaro-photo-") + info->name() + "-" + std::to_string(::getpid()));
         fs::remove_all(dataDir);
         fs::create_directories(dataDir);
         world = std::make_unique<World>(clock);
