@@ -115,8 +115,11 @@ void ClipPlayback::resolve(Node& root) {
     }
     // The rotation curves of one node sit side by side, so that its angles
     // are gathered and written once (never read back through a quaternion).
-    std::stable_sort(channels_.begin(), channels_.end(), [](const Channel& a, const Channel& b) {
-        return a.target.raw() != b.target.raw() ? a.target.raw() < b.target.raw() : a.property < b.property;
+    // Nodes go in creation order (their ids): the order in which curves
+    // switch nodes on, and so their enable hooks run, is the same every run.
+    auto order = [](const Channel& c) { return c.target.raw() ? c.target.raw()->id() : ObjectId{0}; };
+    std::stable_sort(channels_.begin(), channels_.end(), [&](const Channel& a, const Channel& b) {
+        return order(a) != order(b) ? order(a) < order(b) : a.property < b.property;
     });
 }
 

@@ -2,13 +2,19 @@
 // checked reference that scene fields and handlers hold to one.
 // A destroyed object reads as empty through every Ref at once; its memory is
 // freed at the end of the frame, so raw pointers held during a call stay valid.
+// Each object has an id, unique in the process and rising in creation order:
+// the world's destroy queue names objects by it, and orders that must not
+// depend on heap addresses follow it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace engine {
+
+using ObjectId = std::uint64_t;
 
 struct ObjectLife {
     bool destroyed = false;
@@ -16,11 +22,12 @@ struct ObjectLife {
 
 class Object {
 public:
-    Object() : life_(std::make_shared<ObjectLife>()) {}
+    Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
+    ObjectId id() const { return id_; }
     bool isDestroyed() const { return life_->destroyed; }
     const std::shared_ptr<ObjectLife>& life() const { return life_; }
 
@@ -29,6 +36,7 @@ protected:
 
 private:
     std::shared_ptr<ObjectLife> life_;
+    ObjectId id_;
 };
 
 // Thrown when code uses a reference that is empty or whose object is gone.
@@ -48,11 +56,12 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
+    // The object while it lives; liveness is read through the life record
+    // the lock holds, never through the object itself.
     T* get() const {
-        if (!ptr_ || life_.expired()) return nullptr;
-        // Safe without locking: everything runs on the main thread, and a
-        // non-expired weak pointer means the object is still allocated.
-        return ptr_->isDestroyed() ? nullptr : ptr_;
+        if (!ptr_) return nullptr;
+        const std::shared_ptr<ObjectLife> life = life_.lock();
+        return life && !life->destroyed ? ptr_ : nullptr;
     }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return &operator*(); }

@@ -7,10 +7,12 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
 
+class Component;
 class RoutineScheduler;
 
 enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, ScaledSeconds, RealSeconds };
@@ -21,6 +23,17 @@ public:
         WaitKind wait = WaitKind::None;
         double seconds = 0;  // asked duration of a timed wait
         std::exception_ptr error;
+        // The component whose member function the routine is; it owns the
+        // routine whoever starts it. Null for a routine that is no member.
+        Component* owner = nullptr;
+
+        promise_type() = default;
+        // A coroutine's promise is made from its parameters, the object
+        // first for a member function (GCC deduces Self with its reference).
+        template <class Self, class... Args>
+        promise_type(Self& self, Args&...) {
+            if constexpr (std::is_base_of_v<Component, std::remove_cvref_t<Self>>) owner = &self;
+        }
 
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -45,6 +58,8 @@ public:
     }
     // Gives up ownership of the coroutine frame (to the scheduler).
     Handle release() { return std::exchange(handle_, {}); }
+    // The component whose member the routine is, or null.
+    Component* owner() const { return handle_ ? handle_.promise().owner : nullptr; }
 
 private:
     Handle handle_;

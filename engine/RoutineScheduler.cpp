@@ -19,7 +19,10 @@ RoutineScheduler::~RoutineScheduler() {
         if (e.handle) e.handle.destroy();
 }
 
-RoutineHandle RoutineScheduler::start(Component& owner, Routine routine, std::string name) {
+RoutineHandle RoutineScheduler::start(Component& starter, Routine routine, std::string name) {
+    // A member routine belongs to its own component, whoever starts it: it
+    // ends with that component's activity, and its frame never outlives it.
+    Component& owner = routine.owner() ? *routine.owner() : starter;
     Routine::Handle h = routine.release();
     if (!h) return {};
     if (owner.isDestroyed() || !owner.node().activeInHierarchy()) {

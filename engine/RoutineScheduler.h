@@ -21,8 +21,9 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Runs the routine at once up to its first wait.
-    RoutineHandle start(Component& owner, Routine routine, std::string name);
+    // Runs the routine at once up to its first wait. Its owner is the
+    // component whose member function it is, else `starter`.
+    RoutineHandle start(Component& starter, Routine routine, std::string name);
     void stop(std::uint32_t slot, std::uint32_t generation);
     bool running(std::uint32_t slot, std::uint32_t generation) const;
     void stopAll(const Component& owner);

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/DebugLog.h"
 #include "engine/EngineTypes.h"
@@ -41,6 +42,7 @@ World* World::current() { return gCurrent; }
 Node* World::createNode(std::string name, Node* parent) {
     auto node = std::make_unique<Node>(*this, std::move(name));
     Node* raw = node.get();
+    nodesById_[raw->id()] = raw;
     nodes_.push_back(std::move(node));
     raw->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(raw);
@@ -64,6 +66,7 @@ Node* World::find(std::string_view path) const {
 void World::attach(Component& c, std::uint8_t hooks, bool runHooks) {
     c.hooks_ = hooks;
     c.order_ = nextOrder_++;
+    componentsById_[c.id()] = &c;
     if (hooks) hooked_.push_back(&c);
     if (runHooks) runCreationHooks({&c});
 }
@@ -96,7 +99,7 @@ void World::destroy(Component* c) {
     if (!c || c->isDestroyed()) return;
     routines_.stopAll(*c);
     c->markDestroyed();
-    destroyedComponents_.push_back(c);
+    destroyedComponents_.push_back(c->id());
 }
 
 void World::destroy(Node* node) {
@@ -114,7 +117,7 @@ void World::destroy(Node* node) {
         for (auto& c : n->components_) c->markDestroyed();
         for (Node* k : n->children_) stack.push_back(k);
     }
-    destroyedNodes_.push_back(node);
+    destroyedNodes_.push_back(node->id());
 }
 
 void World::finishComponent(Component& c) {
@@ -134,26 +137,45 @@ void World::destroyNow(Node* node) {
     node->detachFromParent();
 }
 
+void World::forgetSubtree(const Node& node, std::unordered_set<const Node*>& freed) {
+    freed.insert(&node);
+    nodesById_.erase(node.id());
+    for (const auto& c : node.components_) componentsById_.erase(c->id());
+    for (const Node* k : node.children_) forgetSubtree(*k, freed);
+}
+
 void World::flushDestroyed() {
+    // Exit hooks may destroy more: each pass takes what was queued before it.
     while (!destroyedComponents_.empty() || !destroyedNodes_.empty()) {
-        std::vector<Component*> comps;
+        std::vector<ObjectId> comps;
         comps.swap(destroyedComponents_);
-        std::vector<Node*> nodes;
+        std::vector<ObjectId> nodes;
         nodes.swap(destroyedNodes_);
-        for (Component* c : comps) {
+        for (ObjectId id : comps) {
+            auto found = componentsById_.find(id);
+            if (found == componentsById_.end()) continue;  // freed with its node already
+            Component* c = found->second;
             finishComponent(*c);
             auto& list = c->node_->components_;
             hooked_.erase(std::remove(hooked_.begin(), hooked_.end(), c), hooked_.end());
             startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
+            componentsById_.erase(found);
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }
-        if (nodes.empty()) continue;
-        for (Node* n : nodes) destroyNow(n);
+        std::vector<Node*> gone;
+        for (ObjectId id : nodes)
+            if (auto found = nodesById_.find(id); found != nodesById_.end()) gone.push_back(found->second);
+        if (gone.empty()) continue;
+        // The subtrees freed in this pass, taken before the exit hooks detach
+        // them; a node destroyed by those hooks waits for the next pass.
+        std::unordered_set<const Node*> freed;
+        for (Node* n : gone) forgetSubtree(*n, freed);
+        for (Node* n : gone) destroyNow(n);
         // Drop every dead component from the hook lists, then free the nodes.
         auto dead = [](Component* c) { return c->isDestroyed(); };
         hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(), dead), hooked_.end());
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
-        nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(), [](auto& n) { return n->isDestroyed(); }),
+        nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(), [&](auto& n) { return freed.count(n.get()) > 0; }),
                      nodes_.end());
     }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -155,6 +156,7 @@ private:
     void forEachHooked(std::uint8_t hook, const char* name, F&& call);
     void runStage(FrameStage stage);
     void destroyNow(Node* node);
+    void forgetSubtree(const Node& node, std::unordered_set<const Node*>& freed);
     void finishComponent(Component& c);
     void replaceScene(int buildIndex);
 
@@ -191,8 +193,12 @@ private:
     std::vector<Component*> hookPass_;    // reused snapshot
     std::vector<Component*> startQueue_;
     std::vector<Component*> startPass_;
-    std::vector<Node*> destroyedNodes_;
-    std::vector<Component*> destroyedComponents_;
+    // Objects waiting to be freed, by id: one freed meanwhile (a component
+    // whose node went first) is simply no longer found.
+    std::vector<ObjectId> destroyedNodes_;
+    std::vector<ObjectId> destroyedComponents_;
+    std::unordered_map<ObjectId, Node*> nodesById_;
+    std::unordered_map<ObjectId, Component*> componentsById_;
     std::uint64_t nextOrder_ = 0;
     std::vector<std::function<void()>> stages_[static_cast<int>(FrameStage::Count)];
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

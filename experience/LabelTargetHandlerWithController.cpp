@@ -1,5 +1,7 @@
 #include "experience/LabelTargetHandlerWithController.h"
 
+#include <memory>
+
 #include "engine/DebugLog.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
@@ -54,14 +56,25 @@ void LabelTargetHandlerWithController::OnTrackingLost() {
     Controller::Instance->MarcadorLost(&node());
 }
 
-void LabelTargetHandlerWithController::stopSharedRecheck() {
-    auto owner = rutineVerticalOwner.lock();
-    if (owner && !owner->destroyed) rutineVertical.stop();
+namespace {
+struct SharedRecheck {
+    engine::RoutineHandle handle;
+};
+}  // namespace
+
+engine::RoutineHandle& LabelTargetHandlerWithController::rutineVertical() {
+    auto* shared = world().service<SharedRecheck>();
+    if (!shared) {
+        auto made = std::make_shared<SharedRecheck>();
+        shared = made.get();
+        world().setService(std::move(made));
+    }
+    return shared->handle;
 }
 
 void LabelTargetHandlerWithController::checkVertical(engine::Ref<tracking::LabelTarget> labelTarget,
                                                      engine::Node* labelNode) {
-    stopSharedRecheck();
+    rutineVertical().stop();
     const float timeScale = static_cast<float>(world().timeScale());
     if (!isLandscape(world().input().deviceOrientation()) && timeScale > 0.1f) {
         log().log("Iniciamos rutina porque es vertical y no parado: " + engine::formatNumber(timeScale));
@@ -74,8 +87,7 @@ void LabelTargetHandlerWithController::checkVertical(engine::Ref<tracking::Label
 }
 
 void LabelTargetHandlerWithController::Init(engine::Ref<tracking::LabelTarget> labelTarget, engine::Node* labelNode) {
-    rutineVerticalOwner = life();
-    rutineVertical = startRoutine(rutineReInitMarcadorFound(labelTarget, labelNode), "rutineReInitMarcadorFound");
+    rutineVertical() = startRoutine(rutineReInitMarcadorFound(labelTarget, labelNode), "rutineReInitMarcadorFound");
 }
 
 engine::Routine LabelTargetHandlerWithController::rutineReInitMarcadorFound(

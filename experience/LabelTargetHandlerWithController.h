@@ -21,8 +21,6 @@ public:
     engine::Ref<tracking::LabelTarget> mLabelTarget;
     tracking::TrackingStatus m_PreviousStatus = tracking::TrackingStatus::NoPose;
     tracking::TrackingStatus m_NewStatus = tracking::TrackingStatus::NoPose;
-    // The orientation re-check most recently started by any handler.
-    static inline engine::RoutineHandle rutineVertical;
     static inline bool isVertical = false;
 
     void onTrackingStatusChanged(tracking::TrackingStatus previous, tracking::TrackingStatus current) override;
@@ -46,10 +44,8 @@ public:
 
     static bool isLandscape(engine::DeviceOrientation orientation);
 
-private:
-    // Stops the shared re-check whichever handler started it. The handle is
-    // only trusted while its owner lives: a routine dies with its owner, and
-    // the owner's world (whose scheduler the handle names) outlives it.
-    static void stopSharedRecheck();
-    static inline std::weak_ptr<engine::ObjectLife> rutineVerticalOwner;
+    // The orientation re-check most recently started by any handler of this
+    // world: one pending for all labels. It lives with the world, not in a
+    // static, so its handle never names a scheduler that is gone.
+    engine::RoutineHandle& rutineVertical();
 };

@@ -84,6 +84,32 @@ TEST_F(RoutinesTest, HandlesStopWhoeverHoldsThemAndStayValid) {
     EXPECT_EQ(w->trace, (std::vector<std::string>{"after stop"}));
 }
 
+// A handle names one routine: once its routine ended, the slot it named may
+// hold another, which the old handle neither stops nor reports.
+TEST_F(RoutinesTest, AStaleHandleDoesNotReachTheRoutineThatReusedItsSlot) {
+    RoutineHandle old = w->startRoutine(w->scaled(0.5));
+    old.stop();
+    RoutineHandle reuse = w->startRoutine(w->scaled(0.5));
+    EXPECT_EQ(world.routines().activeCount(), 1u);  // the freed slot was taken again
+    EXPECT_FALSE(old.running());
+    EXPECT_TRUE(reuse.running());
+    old.stop();
+    EXPECT_TRUE(reuse.running());
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(w->trace, (std::vector<std::string>{"scaled"}));
+}
+
+// A member routine belongs to its own component, whoever starts it.
+TEST_F(RoutinesTest, TheOwnerIsTheComponentWhoseMemberTheRoutineIs) {
+    Node* other = world.createNode("Other");
+    Waiter* starter = other->addComponent<Waiter>();
+    RoutineHandle h = starter->startRoutine(w->scaled(0.5));
+    other->setActive(false);  // the starter's node going inactive leaves it alone
+    EXPECT_TRUE(h.running());
+    node->setActive(false);  // the owner's does not
+    EXPECT_FALSE(h.running());
+}
+
 TEST_F(RoutinesTest, EndWhenTheNodeGoesInactiveButNotWhenTheComponentIsDisabled) {
     RoutineHandle a = w->startRoutine(w->scaled(0.3));
     w->setEnabled(false);

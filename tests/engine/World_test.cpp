@@ -114,6 +114,39 @@ TEST_F(WorldTest, DestroyedObjectsReadEmptyAtOnceAndAreFreedAtFrameEnd) {
     EXPECT_TRUE(world.roots().empty());
 }
 
+// Exit hooks that destroy more: what they destroy is freed in a later pass of
+// the same flush, with its own exit hooks, and nothing it left is reached
+// after it is freed (the sanitizer build watches this one).
+TEST_F(WorldTest, WhatAnExitHookDestroysIsFreedInTheNextPassWithItsHooks) {
+    struct Chain : Recorder {
+        Ref<Node> next;
+        Ref<Component> also;
+        void onDestroy() override {
+            Recorder::onDestroy();
+            world().destroy(next.get());
+            world().destroy(also.get());
+        }
+    };
+    Node* a = world.createNode("A");
+    Node* b = world.createNode("B");
+    Node* c = world.createNode("C");
+    auto* first = a->addComponent<Chain>();
+    first->tag = "a";
+    auto* second = b->addComponent<Chain>();
+    second->tag = "b";
+    recorder(c, "c");
+    Recorder* loose = recorder(c, "loose");
+    first->next = b;
+    second->next = c;
+    second->also = loose;  // on a node that goes in the same pass
+    world.destroy(a);
+    gTrace.clear();
+    world.flushDestroyed();
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"a.disable", "a.destroy", "b.disable", "b.destroy", "c.disable",
+                                                "c.destroy", "loose.disable", "loose.destroy"}));
+    EXPECT_TRUE(world.roots().empty());
+}
+
 TEST_F(WorldTest, AFailingHookIsOneErrorLineAndTheFrameGoesOn) {
     Node* n = world.createNode("Stage");
     n->addComponent<Thrower>();
