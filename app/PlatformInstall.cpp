@@ -22,6 +22,10 @@
 namespace app {
 namespace {
 
+// The app's player class, whose static field holds the current activity the
+// light-sensor plug-in is started with.
+constexpr const char* kPlayerClass = "com.quelvaro.engine.Player";
+
 void logGalleryErrors(engine::World& world, gallery::GalleryService& gallery) {
     for (std::string& e : gallery.takeErrors()) world.log().error(std::move(e));
 }
@@ -33,7 +37,7 @@ void installDeviceServices(engine::World& world, const RunOptions& options) {
     if (!options.picturesDir.empty()) storage.mount("/sdcard/DCIM", options.picturesDir);
     world.setService(std::make_shared<engine::DeviceStorage>(storage));
 
-    auto bridge = std::make_shared<engine::JavaBridge>();
+    auto bridge = std::make_shared<engine::JavaBridge>(kPlayerClass);
     if (options.mode == RunMode::Scripted) {
         auto lux = std::make_shared<lightsensor::ScriptedLux>();
         world.setService(lux);

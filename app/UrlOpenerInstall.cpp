@@ -1,13 +1,19 @@
-// Web links in scripted runs: the world gets an opener that records each
-// accepted address instead of starting a browser. Live runs keep the
-// desktop's browser (components fall back to it when no opener is installed).
+// Web links: scripted runs get an opener that records each accepted address
+// instead of starting a browser; live runs get the desktop's browser.
+#include <memory>
+
 #include "app/ServiceInstallers.h"
-#include "ui/UrlLaunchRecord.h"
+#include "engine/World.h"
+#include "platform/weblink/UrlLaunchRecord.h"
+#include "platform/weblink/UrlOpener.h"
 
 namespace app {
 
 void installUrlOpener(engine::World& world, const RunOptions& options) {
-    if (options.mode == RunMode::Scripted) UrlLaunchRecord::install(world);
+    if (options.mode == RunMode::Scripted)
+        weblink::UrlLaunchRecord::install(world);
+    else
+        world.setService(std::make_shared<weblink::UrlOpener>());
 }
 
 }  // namespace app

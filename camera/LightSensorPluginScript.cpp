@@ -9,7 +9,7 @@ namespace quelvaro {
 void LightSensorPluginScript::start() {
     engine::JavaBridge* bridge = world().service<engine::JavaBridge>();
     if (!bridge) throw engine::JavaException("no Java bridge in this world");
-    activityClass = engine::JavaBridge::kPlayerClass;
+    activityClass = bridge->playerClass();
     activityContext = bridge->getStatic(activityClass, engine::JavaBridge::kActivityField);
     jo = bridge->construct(lightsensor::kClassName);  // throws when the plug-in is missing
     jo->call("init", {{0, activityContext}});

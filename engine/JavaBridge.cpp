@@ -11,9 +11,9 @@ public:
 };
 }  // namespace
 
-JavaBridge::JavaBridge() {
-    registerClass(kPlayerClass, [] { return JavaRef(); });
-    setStaticField(kPlayerClass, kActivityField, std::make_shared<Activity>());
+JavaBridge::JavaBridge(std::string playerClass) : playerClass_(std::move(playerClass)) {
+    registerClass(playerClass_, [] { return JavaRef(); });
+    setStaticField(playerClass_, kActivityField, std::make_shared<Activity>());
 }
 
 void JavaBridge::registerClass(const std::string& className, std::function<JavaRef()> constructor) {

@@ -36,11 +36,13 @@ public:
 
 class JavaBridge {
 public:
-    // The player class of the engine, whose static field holds the current activity.
-    static constexpr const char* kPlayerClass = "com.quelvaro.engine.Player";
+    // The static field of the player class that holds the current activity.
     static constexpr const char* kActivityField = "currentActivity";
 
-    JavaBridge();
+    // `playerClass` names the app's player class, whose static field holds
+    // the current activity; the app's configuration gives it.
+    explicit JavaBridge(std::string playerClass);
+    const std::string& playerClass() const { return playerClass_; }
 
     void registerClass(const std::string& className, std::function<JavaRef()> constructor);
     void setStaticField(const std::string& className, const std::string& field, JavaRef value);
@@ -51,6 +53,7 @@ public:
     JavaRef getStatic(const std::string& className, const std::string& field) const;
 
 private:
+    std::string playerClass_;
     std::map<std::string, std::function<JavaRef()>> classes_;
     std::map<std::pair<std::string, std::string>, JavaRef> statics_;
 };

@@ -9,7 +9,7 @@
 #include "engine/NumberFormat.h"
 #include "engine/StoredSettings.h"
 #include "engine/TypeRegistry.h"
-#include "engine/UrlOpener.h"
+#include "platform/weblink/UrlOpener.h"
 #include "engine/World.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
@@ -81,12 +81,9 @@ void ControllerInstruccions::DownloadTracker() { openAddress(url); }
 
 void ControllerInstruccions::openAddress(const std::string& address) {
     std::string error;
-    if (const engine::UrlOpener* opener = world().service<engine::UrlOpener>()) {
-        if (!opener->open(address, error)) log().error(error);
-        return;
-    }
-    static const engine::UrlOpener browser;
-    if (!browser.open(address, error)) log().error(error);
+    const weblink::UrlOpener* opener = world().service<weblink::UrlOpener>();
+    if (!opener) throw engine::MissingReference("no web-link service in this world to open " + address);
+    if (!opener->open(address, error)) log().error(error);
 }
 
 void ControllerInstruccions::onEnable() {

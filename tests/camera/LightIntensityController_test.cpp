@@ -38,7 +38,7 @@ struct LightFollowerTest : ::testing::Test {
 
     void build(bool withPlugin = true) {
         world.log().addSink(sink);
-        auto bridge = std::make_shared<JavaBridge>();
+        auto bridge = std::make_shared<JavaBridge>("test.Player");
         if (withPlugin) lightsensor::registerPlugin(*bridge, lux);
         world.setService(bridge);
         Node* n = world.createNode("SensorLight");

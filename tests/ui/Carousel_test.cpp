@@ -20,7 +20,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "ui/ControllerInstruccions.h"
-#include "ui/UrlLaunchRecord.h"
+#include "platform/weblink/UrlLaunchRecord.h"
 
 namespace {
 
@@ -305,7 +305,7 @@ TEST_F(StartOnceTest, TheFirstRunStoresTheSettingOnDiskAndRestartsTheCarousel) {
 }
 
 TEST_F(CarouselTest, WebLinkButtonsOpenTheAddressOncePerClickHoweverOftenThePanelWasShown) {
-    UrlLaunchRecord& record = UrlLaunchRecord::install(world);
+    weblink::UrlLaunchRecord& record = weblink::UrlLaunchRecord::install(world);
     engine::Node* links = world.createNode("Links", canvas);
     auto* one = world.createNode("Web1", links)->addComponent<engine::UiButton>();
     auto* two = world.createNode("Web2", links)->addComponent<engine::UiButton>();
@@ -325,7 +325,7 @@ TEST_F(CarouselTest, WebLinkButtonsOpenTheAddressOncePerClickHoweverOftenThePane
 }
 
 TEST_F(CarouselTest, ARefusedAddressIsOneErrorLineAndLaunchesNothing) {
-    UrlLaunchRecord& record = UrlLaunchRecord::install(world);
+    weblink::UrlLaunchRecord& record = weblink::UrlLaunchRecord::install(world);
     const char* refused[] = {"", "file:///etc/passwd", "javascript:alert(1)", "https://a b", "--help"};
     for (const char* address : refused) {
         sink->entries.clear();

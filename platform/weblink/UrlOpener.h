@@ -1,7 +1,8 @@
-// Opens a web address in the desktop's browser. Only absolute http:// and
-// https:// addresses of printable ASCII with a host are accepted; the address
-// is handed to `xdg-open` as one argument (never through a shell) and the
-// caller does not wait for the browser. Called by components with web links.
+// The world's web-link service: opens a web address. Only absolute http://
+// and https:// addresses of printable ASCII with a host are accepted. Two
+// backends: the desktop's browser (the default launcher hands the address to
+// `xdg-open` as one argument, never through a shell, and does not wait), and
+// UrlLaunchRecord, which records instead. Called by components with web links.
 #pragma once
 
 #include <functional>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace weblink {
 
 class UrlOpener {
 public:
@@ -33,4 +34,4 @@ private:
     Launcher launcher_;
 };
 
-}  // namespace engine
+}  // namespace weblink

@@ -1,14 +1,16 @@
-#include "ui/UrlLaunchRecord.h"
+#include "platform/weblink/UrlLaunchRecord.h"
 
 #include <memory>
 
-#include "engine/UrlOpener.h"
 #include "engine/World.h"
+#include "platform/weblink/UrlOpener.h"
+
+namespace weblink {
 
 UrlLaunchRecord& UrlLaunchRecord::install(engine::World& world) {
     auto record = std::make_shared<UrlLaunchRecord>();
     // The launcher gets {"xdg-open", address}; only the address is kept.
-    auto opener = std::make_shared<engine::UrlOpener>(
+    auto opener = std::make_shared<UrlOpener>(
         [r = record.get()](const std::vector<std::string>& argv, std::string&) {
             r->opened.push_back(argv.size() > 1 ? argv[1] : std::string());
             return true;
@@ -17,3 +19,5 @@ UrlLaunchRecord& UrlLaunchRecord::install(engine::World& world) {
     world.setService(opener);
     return *record;
 }
+
+}  // namespace weblink

@@ -1,7 +1,7 @@
-// A world service that stands in for the browser: installed, it gives the
+// The recording backend of the web-link service: installed, it gives the
 // world a UrlOpener whose launcher records each address instead of starting a
-// program. Tests and scripted runs install it; the live app does not, and
-// web links then reach the desktop's browser.
+// program. Tests and scripted runs install it; the live app installs the
+// desktop's browser.
 #pragma once
 
 #include <string>
@@ -11,6 +11,8 @@ namespace engine {
 class World;
 }
 
+namespace weblink {
+
 class UrlLaunchRecord {
 public:
     // Addresses that passed the opener's checks and were handed to the launcher, in order.
@@ -19,3 +21,5 @@ public:
     // Installs the record and the recording opener into `world`; returns the record.
     static UrlLaunchRecord& install(engine::World& world);
 };
+
+}  // namespace weblink

@@ -1,4 +1,4 @@
-#include "engine/UrlOpener.h"
+#include "platform/weblink/UrlOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::UrlOpener;
+using weblink::UrlOpener;
 
 class UrlOpenerTest : public ::testing::Test {
 protected:

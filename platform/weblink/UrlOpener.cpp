@@ -1,4 +1,4 @@
-#include "engine/UrlOpener.h"
+#include "platform/weblink/UrlOpener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace engine {
+namespace weblink {
 
 namespace {
 
@@ -146,4 +146,4 @@ bool UrlOpener::spawnDetached(const std::vector<std::string>& argv, std::string&
     return true;
 }
 
-}  // namespace engine
+}  // namespace weblink
