@@ -184,13 +184,13 @@ bool Runner::start() {
 
 bool Runner::frame() {
     double seconds = 1.0 / options_.frameRate;
-    if (options_.beforeFrame && !options_.beforeFrame(seconds)) return false;
+    if (options_.beforeFrame && !options_.beforeFrame(*world_, seconds)) return false;
     clock_->advance(seconds);
     // The phone's system turns the screen between frames, as the device and
     // the requested orientation say.
     ScreenRotation::apply(*world_);
     world_->frame();
-    if (options_.afterFrame) options_.afterFrame();
+    if (options_.afterFrame) options_.afterFrame(*world_);
     return true;
 }
 

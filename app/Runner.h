@@ -47,12 +47,12 @@ struct RunnerOptions {
     // Called once the services are in, before the scene loads (the live
     // tracking backend goes in here); false stops the start.
     std::function<bool(engine::World&)> prepareWorld;
-    // Called before each world frame: hands over the next camera frame and
-    // sets how many seconds the clock moves on; false when the source has
-    // no further frame, which ends the script and runs no frame.
-    std::function<bool(double& seconds)> beforeFrame;
-    // Called after each world frame (record or show the drawn frame).
-    std::function<void()> afterFrame;
+    // Called before each world frame with the world: hands over the next
+    // camera frame and sets how many seconds the clock moves on; false when
+    // the source has no further frame, which ends the script and runs no frame.
+    std::function<bool(engine::World& world, double& seconds)> beforeFrame;
+    // Called after each world frame with the world (record or show the drawn frame).
+    std::function<void(engine::World& world)> afterFrame;
 };
 
 // "YYYY-MM-DDTHH:MM:SS" into `out`; false if malformed or not a real date.

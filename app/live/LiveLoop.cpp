@@ -128,6 +128,7 @@ int LiveLoop::run(PlayReport* report) {
         log = &logFile;
     }
     auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_));
+    database_ = database;
     // With the readable view they show from the log, where they go too.
     if (!options_.readableView)
         for (const std::string& w : database->warnings()) err_ << "play: warning: label database: " << w << "\n";
@@ -173,14 +174,14 @@ int LiveLoop::run(PlayReport* report) {
     runner.clock = options_.clock ? *options_.clock : engine::SystemClock().localNow();
     runner.dataDir = dataDir;
     runner.picturesDir = picturesDir;
-    runner.prepareWorld = [this, database, drawing](engine::World& world) {
+    runner.prepareWorld = [this, drawing](engine::World& world) {
         // Sound is mixed for the recording (before the scene loads, so its
         // clips are decoded with it).
         if (recorder_.isOpen() || audioOut_ || speakers_) {
             mixer_ = &engine::AudioMixer::install(world);
             mixer_->addOutput([this](const float* samples, std::size_t frames) { hearMix(samples, frames); });
         }
-        auto backend = std::make_unique<tracking::VisionTracking>(std::move(*database), &source_);
+        auto backend = std::make_unique<tracking::VisionTracking>(database_, &source_);
         tracking_ = backend.get();
         tracking::TrackingEngine::install(world, std::move(backend));
         for (const std::string& w : tracking_->database().warnings()) world.log().warning("label database: " + w);
@@ -193,8 +194,8 @@ int LiveLoop::run(PlayReport* report) {
         view_->watch([this] { return panelChange(); });
         runner.logSinks.push_back(view_);
     }
-    runner.beforeFrame = [this](double& seconds) { return beforeFrame(seconds); };
-    runner.afterFrame = [this] { afterFrame(); };
+    runner.beforeFrame = [this](engine::World& world, double& seconds) { return beforeFrame(world, seconds); };
+    runner.afterFrame = [this](engine::World& world) { afterFrame(world); };
 
     if (options_.window) window_ = std::make_unique<WindowView>("Quelvaro AR (Tab: turn the phone, Esc: quit)");
     const bool progress = options_.progress && source_.isFile() && ProgressBar::stderrIsTerminal();
@@ -204,24 +205,19 @@ int LiveLoop::run(PlayReport* report) {
     {
         InterruptGuard interrupts;
         Runner app(runner, *log, err_);
-        runner_ = &app;
-        if (!app.start()) {
-            runner_ = nullptr;
-            return 2;
-        }
+        if (!app.start()) return 2;
         if (!options_.script.empty()) app.execute(script);
         while (app.frame()) {
         }
-        finishSound();
+        finishSound(app.world());
         progress_->finish();
         // Photos still being written when the run ended are named too.
         if (auto* gallery = app.world().service<gallery::GalleryService>()) {
             gallery->waitIdle();
             for (std::string& e : gallery->takeErrors()) app.world().log().error(std::move(e));
         }
-        logNewPhotos();
+        logNewPhotos(app.world());
         app.world().log().flush();
-        runner_ = nullptr;
         tracking_ = nullptr;
         mixer_ = nullptr;
     }  // the world goes: pending photos are written
@@ -244,19 +240,19 @@ int LiveLoop::run(PlayReport* report) {
 
 // At the end of a file with --loop: its first frame again. The world runs
 // on; the video's time goes on counting, so the clock never steps back.
-bool LiveLoop::startAgain() {
+bool LiveLoop::startAgain(engine::World& world) {
     if (!options_.loop || !source_.isFile() || !source_.rewind() || !source_.read(frame_)) return false;
-    if (view_) view_->notice(runner_->world().time().realtimeSinceStartup, "the video starts again");
+    if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
     return true;
 }
 
 bool LiveLoop::stopRequested() const { return quit_ || gInterrupted != 0; }
 
-bool LiveLoop::beforeFrame(double& seconds) {
+bool LiveLoop::beforeFrame(engine::World& world, double& seconds) {
     if (stopRequested() || !tracking_) return false;
     if (options_.maxFrames > 0 && played_ >= options_.maxFrames) return false;
     if (firstFrameRead_) firstFrameRead_ = false;
-    else if (!source_.read(frame_) && !startAgain()) return false;
+    else if (!source_.read(frame_) && !startAgain(world)) return false;
     const double period = 1.0 / source_.fps();
     if (source_.isFile()) {
         // The video's own time: deterministic, whatever the machine's speed.
@@ -273,20 +269,20 @@ bool LiveLoop::beforeFrame(double& seconds) {
     return true;
 }
 
-void LiveLoop::afterFrame() {
-    if (tracking_ && tracking_->referenceChecks() != referenceChecksSeen_) warnMissingReferences();
-    logNewPhotos();
+void LiveLoop::afterFrame(engine::World& world) {
+    if (tracking_ && tracking_->referenceChecks() != referenceChecksSeen_) warnMissingReferences(world);
+    logNewPhotos(world);
     // The panel navigation comes with the main scene and stays for the run.
-    if (!panels_) panels_ = runner_->world().findObjectOfType<ControllerUI>();
-    if (view_) view_->poll(runner_->world().time().realtimeSinceStartup);
+    if (!panels_) panels_ = world.findObjectOfType<ControllerUI>();
+    if (view_) view_->poll(world.time().realtimeSinceStartup);
     if (!recorder_.isOpen() && !window_) return;
-    const auto* frames = runner_->world().service<engine::FrameService>();
+    const auto* frames = world.service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return;
     canvas_.compose(frames->frame());
     // After a photo is saved, as a phone says it: a short toast, in the recording too.
     if (videoSeconds_ < savedNoticeUntil_) canvas_.drawNotice(savedNotice(), NoticePlace::Bottom);
     if (recorder_.isOpen()) {
-        const double now = runner_->world().time().unscaledTime;
+        const double now = world.time().unscaledTime;
         if (!recordingStarted_) {
             // The recording's time 0 is its first picture; sound from before it is left out.
             recordingStarted_ = true;
@@ -295,7 +291,7 @@ void LiveLoop::afterFrame() {
         }
         recorder_.write(canvas_.image(), now - recordingOrigin_);
     }
-    if (window_ && !window_->show(canvas_, runner_->world())) quit_ = true;
+    if (window_ && !window_->show(canvas_, world)) quit_ = true;
 }
 
 // A block of the mix: [end - frames, end) in samples of the world's time.
@@ -311,34 +307,34 @@ void LiveLoop::hearMix(const float* samples, std::size_t frames) {
 
 // The last picture shows for one frame period: its sound is mixed too, so
 // both streams end together.
-void LiveLoop::finishSound() {
-    if (!mixer_ || !runner_) return;
-    mixer_->mixTo(runner_->world().time().unscaledTime + 1.0 / source_.fps());
+void LiveLoop::finishSound(engine::World& world) {
+    if (!mixer_) return;
+    mixer_->mixTo(world.time().unscaledTime + 1.0 / source_.fps());
 }
 
 // The tracking backend looks each scene's label targets up at its first
 // update; each target is named once, whichever scene it came with.
-void LiveLoop::warnMissingReferences() {
+void LiveLoop::warnMissingReferences(engine::World& world) {
     referenceChecksSeen_ = tracking_->referenceChecks();
     for (const std::string& name : tracking_->missingReferences()) {
         if (std::find(warnedMissing_.begin(), warnedMissing_.end(), name) != warnedMissing_.end()) continue;
         warnedMissing_.push_back(name);
         const std::string text =
             "label target " + name + " has no reference image in " + labelsDir_ + ": it can never be found";
-        runner_->world().log().warning(text);
+        world.log().warning(text);
         if (!view_) err_ << "play: warning: " << text << "\n";
     }
 }
 
 // Each photo the gallery has written since the last look, with its place;
 // a new one brings up the "Saved" notice.
-void LiveLoop::logNewPhotos() {
-    const auto* gallery = runner_->world().service<gallery::GalleryService>();
+void LiveLoop::logNewPhotos(engine::World& world) {
+    const auto* gallery = world.service<gallery::GalleryService>();
     if (!gallery || gallery->writtenCount() == photos_.size()) return;
     const std::vector<std::string> written = gallery->written();
     for (std::size_t i = photos_.size(); i < written.size(); ++i) {
         photos_.push_back(written[i]);
-        runner_->world().log().log(kPhotoSavedPrefix + written[i]);
+        world.log().log(kPhotoSavedPrefix + written[i]);
     }
     savedNoticeUntil_ = videoSeconds_ + kSavedNoticeSeconds;
 }

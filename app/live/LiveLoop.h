@@ -26,14 +26,15 @@
 namespace engine {
 class AudioMixer;
 class WavFileWriter;
+class World;
 }
 
 namespace tracking {
 class VisionTracking;
 }
 
-namespace app {
-class Runner;
+namespace vision {
+class LabelDatabase;
 }
 
 class ControllerUI;
@@ -58,13 +59,13 @@ public:
 
 private:
     std::string openSource();
-    bool beforeFrame(double& seconds);
-    bool startAgain();
-    void afterFrame();
+    bool beforeFrame(engine::World& world, double& seconds);
+    bool startAgain(engine::World& world);
+    void afterFrame(engine::World& world);
     void hearMix(const float* samples, std::size_t frames);
-    void finishSound();
-    void warnMissingReferences();
-    void logNewPhotos();
+    void finishSound(engine::World& world);
+    void warnMissingReferences(engine::World& world);
+    void logNewPhotos(engine::World& world);
     std::optional<std::string> panelChange();
     std::string savedNotice();
     bool stopRequested() const;
@@ -82,7 +83,8 @@ private:
     int referenceChecksSeen_ = 0;
     std::vector<std::string> warnedMissing_;
     std::vector<std::string> photos_;  // saved so far, as logged
-    Runner* runner_ = nullptr;
+    // The reference images, shared with the tracking backend of the run's world.
+    std::shared_ptr<const vision::LabelDatabase> database_;
     tracking::VisionTracking* tracking_ = nullptr;
     FramePacer pacer_;
     FrameCanvas canvas_;

@@ -82,7 +82,7 @@ void VideoCameraDevice::setFrame(const cv::Mat& bgr) {
     }
 }
 
-VisionTracking::VisionTracking(vision::LabelDatabase database, VideoSource* source,
+VisionTracking::VisionTracking(std::shared_ptr<const vision::LabelDatabase> database, VideoSource* source,
                                vision::RecognizerOptions options)
     : database_(std::move(database)), options_(options), camera_(source) {}
 
@@ -122,7 +122,7 @@ void VisionTracking::update(TrackingEngine& engine) {
         missing_.clear();
         targets_.clear();
         for (LabelTarget* t : engine.world().findObjectsOfType<LabelTarget>(true)) {
-            const int label = database_.find(t->name());
+            const int label = database_->find(t->name());
             if (label < 0) missing_.push_back(t->name());
             targets_.push_back({t, label});
         }
@@ -131,10 +131,10 @@ void VisionTracking::update(TrackingEngine& engine) {
     pending_ = false;
     if (!recognizer_) {
         intrinsics_ = vision::CameraIntrinsics::fromFieldOfView(frame_.size());
-        recognizer_ = std::make_unique<vision::LabelRecognizer>(database_, intrinsics_, options_);
+        recognizer_ = std::make_unique<vision::LabelRecognizer>(*database_, intrinsics_, options_);
     }
     const vision::FrameResult& result = recognizer_->process(frame_, frameTime_);
-    seen_.assign(database_.size(), -1);
+    seen_.assign(database_->size(), -1);
     for (std::size_t i = 0; i < result.labels.size(); ++i) {
         const int label = result.labels[i].labelIndex;
         if (label >= 0 && static_cast<std::size_t>(label) < seen_.size()) seen_[static_cast<std::size_t>(label)] = static_cast<int>(i);

@@ -57,9 +57,10 @@ private:
 
 class VisionTracking : public TrackingBackend {
 public:
-    // `database` holds one reference image per label target of the scene;
-    // `source` (may be null) is asked for focus modes.
-    VisionTracking(vision::LabelDatabase database, VideoSource* source,
+    // `database` holds one reference image per label target of the scene
+    // (shared, not taken: whoever made it keeps it whole); `source` (may be
+    // null) is asked for focus modes.
+    VisionTracking(std::shared_ptr<const vision::LabelDatabase> database, VideoSource* source,
                    vision::RecognizerOptions options = {});
 
     // The frame the next update works on (BGR), with its time in seconds.
@@ -68,7 +69,7 @@ public:
     CameraDevice& camera() override { return camera_; }
     VideoCameraDevice& videoCamera() { return camera_; }
 
-    const vision::LabelDatabase& database() const { return database_; }
+    const vision::LabelDatabase& database() const { return *database_; }
     // Label targets of the scene that have no reference image, looked up at
     // the first update after each scene load; referenceChecks() counts the
     // look-ups, so a caller sees when the list is new.
@@ -78,7 +79,7 @@ public:
 private:
     void fitArCamera(engine::World& world, engine::Camera* camera) const;
 
-    vision::LabelDatabase database_;
+    std::shared_ptr<const vision::LabelDatabase> database_;
     vision::RecognizerOptions options_;
     vision::CameraIntrinsics intrinsics_;
     VideoCameraDevice camera_;

@@ -60,9 +60,9 @@ struct VisionTrackingTest : ::testing::Test {
 
     void SetUp() override {
         ASSERT_FALSE(image.empty());
-        vision::LabelDatabase database;
-        ASSERT_TRUE(database.addLabel("Lunaro_Tinto", image, kWidth));
-        auto owned = std::make_unique<tracking::VisionTracking>(std::move(database), nullptr);
+        auto database = std::make_shared<vision::LabelDatabase>();
+        ASSERT_TRUE(database->addLabel("Lunaro_Tinto", image, kWidth));
+        auto owned = std::make_unique<tracking::VisionTracking>(database, nullptr);
         backend = owned.get();
         tracking::TrackingEngine::install(world, std::move(owned));
         vision::SequenceOptions options;
