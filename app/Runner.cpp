@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,13 +42,6 @@ private:
     Runner& runner_;
 };
 
-bool daysOk(int y, int m, int d) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1) return false;
-    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
-}
-
 }  // namespace
 
 bool parseClock(const std::string& text, engine::LocalDateTime& out) {
@@ -64,7 +58,9 @@ bool parseClock(const std::string& text, engine::LocalDateTime& out) {
     t.hour = num(11, 2);
     t.minute = num(14, 2);
     t.second = num(17, 2);
-    if (t.year < 1 || !daysOk(t.year, t.month, t.day) || t.hour > 23 || t.minute > 59 || t.second > 59) return false;
+    const std::chrono::year_month_day date{std::chrono::year{t.year}, std::chrono::month{static_cast<unsigned>(t.month)},
+                                           std::chrono::day{static_cast<unsigned>(t.day)}};
+    if (t.year < 1 || !date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59) return false;
     out = t;
     return true;
 }

@@ -6,27 +6,21 @@
 namespace engine {
 namespace {
 
-// Days from 0001-01-01 to the given civil date (proleptic Gregorian).
+using namespace std::chrono;
+
+// Day 0 of the managed runtime's ticks: 0001-01-01 (proleptic Gregorian).
+constexpr sys_days kTicksEpoch = year{1} / January / 1;
+
 std::int64_t daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const std::int64_t days1970 = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-    return days1970 + 719162;  // 0001-01-01 is 719162 days before 1970-01-01
+    const sys_days date = year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)};
+    return (date - kTicksEpoch).count();
 }
 
 void civilFromDays(std::int64_t days, int& y, int& m, int& d) {
-    std::int64_t z = days - 719162 + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+    const year_month_day date{kTicksEpoch + std::chrono::days{days}};
+    y = static_cast<int>(date.year());
+    m = static_cast<int>(static_cast<unsigned>(date.month()));
+    d = static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
 constexpr std::int64_t kTicksPerSecond = 10'000'000;

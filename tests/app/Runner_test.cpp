@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/Runner.h"
 #include "app/Script.h"
@@ -150,6 +151,29 @@ TEST_F(RunnerTest, SetThenGetGoesThroughTheFieldCodecs) {
     const std::string text = out.str();
     EXPECT_NE(text.find(R"({"frame":0,"get":"/A#Camera.fieldOfView","value":42.5})"), std::string::npos) << text;
     EXPECT_NE(text.find("expected a number, got \\\"wide\\\""), std::string::npos) << text;
+}
+
+// The clock option is a real date and time; its ticks count from 0001-01-01
+// as the managed runtime counts them (what seeds and photo names use).
+TEST(RunnerClock, ParsesRealDatesOnlyAndCountsTicksFromYearOne) {
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {{"2026-06-01T12:00:00", true},  {"2024-02-29T23:59:59", true},  {"2023-02-29T00:00:00", false},
+                 {"2026-04-31T00:00:00", false}, {"2026-13-01T00:00:00", false}, {"0000-01-01T00:00:00", false},
+                 {"2026-06-01T24:00:00", false}, {"2026-06-01 12:00:00", false}, {"2026-6-01T12:00:00", false}};
+    for (const auto& c : cases) {
+        engine::LocalDateTime t;
+        EXPECT_EQ(app::parseClock(c.text, t), c.ok) << c.text;
+    }
+    engine::LocalDateTime t;
+    ASSERT_TRUE(app::parseClock("2026-06-01T12:00:00", t));
+    EXPECT_EQ(t.ticks(), 639159120000000000);
+    ASSERT_TRUE(app::parseClock("2024-02-29T23:59:59", t));
+    EXPECT_EQ(t.ticks(), 638448479990000000);
+    const engine::LocalDateTime back = engine::LocalDateTime::fromTicks(t.ticks());
+    EXPECT_EQ(std::tie(back.year, back.month, back.day, back.hour, back.minute, back.second),
+              std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second));
 }
 
 // What scenes depend on and get now reaches: any component's enabled flag
