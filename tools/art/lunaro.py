@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bpy  # noqa: E402
-from mathutils import Vector  # noqa: E402
+from mathutils import Matrix, Vector  # noqa: E402
 
 import artkit  # noqa: E402
 from artkit import Part, empty, material  # noqa: E402
@@ -139,7 +139,8 @@ def stand():
         p.box((0.3, 0.02, top - BASE), concrete, at=B(0, (top + BASE) / 2, z0 + 0.01))
         for i in range(15):
             p.box((0.016, 0.006, 0.003), seats[(i + k) % 2], at=B(-0.14 + i * 0.02, top + 0.0015, z0 + 0.014))
-    p.box((0.3, 0.004, 0.03), material("#1a237e", 0.6), at=B(0, PITCH + 0.05, 0.205))
+    # a low board behind the top tier, so the stand hides little of the label
+    p.box((0.3, 0.004, 0.016), material("#1a237e", 0.6), at=B(0, PITCH + 0.036, 0.205))
     return keep(p.finish())
 
 
@@ -167,23 +168,32 @@ def fans(i):
 
 
 def lamp():
+    """A wandering floodlight: the lamp on its cable, a short translucent beam
+    and the glow of its lens. The lamp's node is turned to face down (its
+    spot light shines along the node's forward axis and lays a moving pool
+    of light on the pitch), so the meshes are turned back to hang upright."""
+    upright = Matrix.Rotation(math.radians(90), 4, "X")
     p = Part("Lunaro_Lampara")
     body = material("#263238", 0.4, 0.6)
-    p.cylinder(0.007, 0.005, 0.009, body, at=(0, 0, -0.006), seg=10)
-    p.cylinder(0.0068, 0.0068, 0.0008, material("#fffde7", 0.2, 0.0, 4.0), at=(0, 0, -0.0066), seg=10)
-    p.cylinder(0.0006, 0.0006, 0.05, material("#424242", 0.5), at=(0, 0, 0.003), seg=4)
-    keep(p.finish())
+    p.cylinder(0.009, 0.006, 0.011, body, at=(0, 0, -0.007), seg=12)
+    p.cylinder(0.0088, 0.0088, 0.0008, material("#fffde7", 0.2, 0.0, 4.0), at=(0, 0, -0.0076), seg=12)
+    p.torus(0.0092, 0.0012, material("#b0bec5", 0.3, 0.8), at=(0, 0, -0.0072), seg=12, tube=4)
+    p.cylinder(0.0007, 0.0007, 0.06, material("#424242", 0.5), at=(0, 0, 0.004), seg=4)
+    lamp_obj = keep(p.finish())
     beam = Part("Lunaro_Haz")
-    beam.cylinder(0.0065, 0.03, -LAMP_DROP + 0.008, material("#ffffff", 0.9, 0.0, 0.0, 0.5), at=(0, 0, -0.007),
-                  seg=14, caps=False)
-    keep(beam.finish())
-    pool = Part("Lunaro_Mancha")
+    beam.cylinder(0.0085, 0.02, -0.045, material("#ffffff", 0.9, 0.0, 0.0, 0.35), at=(0, 0, -0.008),
+                  seg=16, caps=False)
+    beam_obj = keep(beam.finish())
+    glow = Part("Lunaro_Mancha")
     seg = 20
-    v = [(0, 0, 0)] + [(0.031 * math.cos(2 * math.pi * i / seg), 0.031 * math.sin(2 * math.pi * i / seg), 0)
+    v = [(0, 0, 0)] + [(0.014 * math.cos(2 * math.pi * i / seg), 0.014 * math.sin(2 * math.pi * i / seg), 0)
                        for i in range(seg)]
-    pool.mesh(v, [(0, i + 1, (i + 1) % seg + 1) for i in range(seg)], material("#ffffff", 0.9, 0.0, 0.0, 0.5),
-              at=(0, 0, -LAMP_DROP + 0.0009))
-    keep(pool.finish())
+    glow.mesh(v, [(0, i + 1, (i + 1) % seg + 1) for i in range(seg)], material("#ffffff", 0.9, 0.0, 1.5, 0.6),
+              at=(0, 0, -0.0082))
+    glow_obj = keep(glow.finish())
+    for o in (lamp_obj, beam_obj, glow_obj):
+        o.data.transform(upright)
+        o.data.update()
 
 
 def car():
@@ -208,8 +218,8 @@ def car():
 
 def ball():
     p = Part("Lunaro_PelotaSuelo")
-    r = 0.0055
-    o = Vector(B(0, PITCH + r - BALL_Y, -0.012))
+    r = 0.0075
+    o = Vector(B(0, PITCH + r - BALL_Y, -0.014))
     white, black = material("#fafafa", 0.4), material("#1b1b1b", 0.4)
     p.sphere(r, white, at=tuple(o), seg=12, rings=8)
     for i in range(6):

@@ -546,7 +546,7 @@ ROUTE = [[-0.14, 0, -0.1], [0, 0, -0.13], [0.14, 0, -0.1], [0.14, 0, 0.1], [0, 0
 
 
 LRIG = load_rig("lunaro")
-PLAYER_SCALE = 0.75  # the footballer beside the goals
+PLAYER_SCALE = 1.0  # the footballer, tall enough to tell on a phone
 
 
 def lunaro_figure(name, node_y, act):
@@ -586,9 +586,11 @@ def lunaro_nodes():
         {"type": "Animation", "fields": {"clip": "FanCheer"}}]) for i in range(4)]
     lamp_kids = lambda c: [node("Haz", [0, 0, 0], [mesh("Lunaro_Haz", c + "30")]),  # noqa: E731
                            node("Mancha", [0, 0, 0], [mesh("Lunaro_Mancha", c + "80")])]
+    # Each lamp faces down: its spot light lays a pool of its colour on the
+    # pitch wherever the lamp wanders.
     lights = [node(f"Foco{i + 1}", p, [
-        {"type": "Light", "fields": {"type": 2, "intensity": 1.2, "color": c, "range": 0.5}},
-        mesh("Lunaro_Lampara")], lamp_kids(c)) for i, (p, c) in enumerate([([-0.1, 0.15, -0.05], "#fff59d"),
+        {"type": "Light", "fields": {"type": 0, "intensity": 2.6, "color": c, "range": 0.3, "spotAngle": 40}},
+        mesh("Lunaro_Lampara")], lamp_kids(c), rotation=[90, 0, 0]) for i, (p, c) in enumerate([([-0.1, 0.15, -0.05], "#fff59d"),
                                                                           ([0.1, 0.15, 0.05], "#80deea"),
                                                                           ([0.05, 0.15, -0.08], "#f48fb1")])]
     return [
