@@ -485,9 +485,11 @@ def morvena_nodes():
         node("MorvenaAparicion", [0, 0.08, 0.02], [
             mesh("MorvenaAparicion"),
             {"type": "Animation", "fields": {"clip": "MorvenaIntro", "playAutomatically": False}}], active=True),
+        # Ombrada's sparkles: scaled so the sparks spread over the stage, not the room.
         node("Aparicion", [0, L["floor"] + 0.035, L["performerZ"]],
              [{"type": "ParticleSystem", "fields": {"duration": 1.5, "playOnAwake": False}}],
-             [node("Chispas", [0, 0.02, 0], [{"type": "ParticleSystem", "fields": {"duration": 1.0, "playOnAwake": False}}])]),
+             [node("Chispas", [0, 0.06, 0], [{"type": "ParticleSystem", "fields": {"duration": 1.0, "playOnAwake": False}}],
+                   scale=[0.7] * 3)], scale=[0.45] * 3),
         node("Music", [0, 0, 0], [{"type": "AudioSource", "fields": {"clip": "morvena_music", "playOnAwake": False}}]),
         node("Aplausos", [0, 0, L["apronZ"]], [{"type": "AudioSource", "fields": {"clip": "morvena_applause", "playOnAwake": False}}]),
         # The caption banners hang from their rods and unroll downwards.
