@@ -45,6 +45,7 @@ STAGE_BACK = 0.035    # the boards reach a little behind the label's plane
 FIGURE_SCALE = 1.3    # the performers, larger than the audience's toy figures
 BANNER_Y = 0.118      # the caption rods
 BANNER_X = 0.05
+ASIDE = 0.05          # how far the performers who share the stage with Wertul step aside
 
 def B(x, y, z):
     """Engine (x, y, z) as Blender (x, y', z')."""
@@ -390,6 +391,9 @@ for k in ("Rascoll", "Aparicion"):
 # Performer nodes (place in the show) and where their figures stand.
 POOLS = {
     "FocoFigura": ((0, 0.04, 0), (0, FLOOR, PERF_Z)),
+    # for the performers who step aside of the centre, where Wertul stays
+    "FocoFiguraIzq": ((0, 0.04, 0), (-ASIDE, FLOOR, PERF_Z)),
+    "FocoFiguraDer": ((0, 0.04, 0), (ASIDE, FLOOR, PERF_Z)),
     "FocoKolmitThrow": ((0.04, 0.0, 0), (0.04, FLOOR, PERF_Z)),
     "FocoRascollIn": ((0, 0.045, 0.03), (0, FLOOR, APRON_Z)),
     "FocoRascollOut": ((0.12, 0.045, 0.03), (0.03, FLOOR, APRON_Z)),
@@ -663,7 +667,7 @@ def main():
     artkit.export_glb(path, exported)
     layout = {"floor": FLOOR, "base": BASE, "performerZ": PERF_Z, "apronZ": APRON_Z, "curtainZ": CURTAIN_Z,
               "frontZ": FRONT_Z, "openingTop": OPEN_TOP, "signY": SIGN_Y, "curtainPivot": CURTAIN_PIVOT,
-              "figureScale": FIGURE_SCALE, "bannerX": BANNER_X, "bannerY": BANNER_Y}
+              "figureScale": FIGURE_SCALE, "bannerX": BANNER_X, "bannerY": BANNER_Y, "aside": ASIDE}
     with open(os.path.join(artkit.ROOT, "assets/models/morvena_rig.json"), "w") as f:
         json.dump({"layout": layout, "figures": rig}, f, indent=1, sort_keys=True)
         f.write("\n")

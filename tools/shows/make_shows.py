@@ -393,6 +393,7 @@ def morvena_assets():
 
 
 PERFORMER_Y = 0.04
+STEP_ASIDE = {"Pendrel": -1, "Listrago": -1, "Nombrix": 1, "Ombrada": -1}
 FIGURE_SCALE = RIG["layout"]["figureScale"]
 
 
@@ -417,7 +418,14 @@ def performer(name, x, colour):
                 node("Baston", grip, [mesh(w["cane"]), {"type": "Animation", "fields": {"clip": "Act_Wertul"}}])]
         return node(name, position, [mesh(w["body"])], kids, active=False)
     act = None if name == "Kolmit" else f"Act_{name}"
-    kids = [figure_node(RIG["figures"][name], stand_offset(position), act, scale=FIGURE_SCALE)]
+    stand_x = x
+    if name in STEP_ASIDE:
+        # Wertul stays in the middle of the stage once he has come on, so
+        # those who would stand inside him take their place beside him.
+        side = STEP_ASIDE[name]
+        stand_x = x + side * RIG["layout"]["aside"]
+        comps = [mesh("FocoFiguraIzq" if side < 0 else "FocoFiguraDer")]
+    kids = [figure_node(RIG["figures"][name], stand_offset(position, x=stand_x), act, scale=FIGURE_SCALE)]
     if name == "Kolmit":
         comps = [comps[0],
                  {"type": "Animation", "fields": {"clip": "KolmitKnock"}},
@@ -486,7 +494,7 @@ def morvena_nodes():
             mesh("MorvenaAparicion"),
             {"type": "Animation", "fields": {"clip": "MorvenaIntro", "playAutomatically": False}}], active=True),
         # Ombrada's sparkles: scaled so the sparks spread over the stage, not the room.
-        node("Aparicion", [0, L["floor"] + 0.035, L["performerZ"]],
+        node("Aparicion", [STEP_ASIDE["Ombrada"] * L["aside"], L["floor"] + 0.035, L["performerZ"]],
              [{"type": "ParticleSystem", "fields": {"duration": 1.5, "playOnAwake": False}}],
              [node("Chispas", [0, 0.06, 0], [{"type": "ParticleSystem", "fields": {"duration": 1.0, "playOnAwake": False}}],
                    scale=[0.7] * 3)], scale=[0.45] * 3),
