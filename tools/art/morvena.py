@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bpy  # noqa: E402
-from mathutils import Vector  # noqa: E402
+from mathutils import Matrix, Vector  # noqa: E402
 
 import artkit  # noqa: E402
 from artkit import Part, empty, material  # noqa: E402
@@ -495,10 +495,13 @@ def props(name, parts, d, root):
         p.torus(0.0115, 0.0008, material("#e53935", 0.4), seg=18, tube=4, rot=(0, 90, 0))
         p.cylinder(0.0016, 0.0016, 0.006, material("#9e9e9e", 0.3, 0.8), at=(-0.003, 0, 0), rot=(0, 90, 0), seg=6)
         for i in range(4):
-            p.cylinder(0.0004, 0.0004, 0.023, material("#bdbdbd", 0.3, 0.8), at=(0, 0, 0), seg=4,
+            p.cylinder(0.0004, 0.0004, 0.0115, material("#bdbdbd", 0.3, 0.8), at=(0, 0, 0), seg=4,
                        rot=(i * 45, 0, 0)).cylinder(0.0004, 0.0004, -0.0115, material("#bdbdbd", 0.3, 0.8),
                                                    seg=4, rot=(i * 45, 0, 0))
-        made.append((p.finish(root, (0, 0, 0.0157)), None))
+        wheel = p.finish(root, (0, 0, 0.0157))
+        # turned part way to the viewer: edge-on, the wheel would read as a stick
+        wheel.data.transform(Matrix.Rotation(math.radians(50), 4, "Z"))
+        made.append((wheel, None))
         q = Part("Listrago_Sillin")
         q.cylinder(0.0009, 0.0009, d["hip_z"] - 0.0157 - 0.004, material("#9e9e9e", 0.3, 0.8), seg=6)
         q.box((0.006, 0.011, 0.002), material("#212121", 0.6), at=(0, 0, d["hip_z"] - 0.0157 - 0.004))
