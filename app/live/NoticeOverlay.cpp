@@ -24,14 +24,21 @@ constexpr float kUsable = 0.9f;
 
 NoticeOverlay::NoticeOverlay() { font_.open(engine::kDefaultFontPath); }
 
-const cv::Mat& NoticeOverlay::picture(const std::string& text, int letterSize, int maxWidth, Picture& slot) {
-    if (slot.text == text && slot.letterSize == letterSize && !slot.bgra.empty()) return slot.bgra;
+const cv::Mat& NoticeOverlay::picture(const std::string& text, int nominalSize, int maxWidth, Picture& slot) {
+    if (slot.text == text && slot.letterSize == nominalSize && !slot.bgra.empty()) return slot.bgra;
     std::vector<char32_t> codepoints;
     engine::UnicodeText::decode(text, codepoints);
-    // The words wrap to the band's widest; the band fits them with about a
-    // letter of room around (the picture keeps a margin of its own inside).
+    // One line if smaller letters (down to two thirds) make it fit; else the
+    // words wrap. The band fits them with about a letter of room around (the
+    // picture keeps a margin of its own inside).
+    const float usable = static_cast<float>(maxWidth) * kUsable;
+    const float oneLine = engine::TextLayout::measure(codepoints, 0, static_cast<int>(codepoints.size()), font_,
+                                                      nominalSize);
+    int letterSize = nominalSize;
+    if (oneLine > usable)
+        letterSize = std::max(nominalSize * 2 / 3, static_cast<int>(std::floor(nominalSize * usable / oneLine)));
     engine::TextLayout layout;
-    layout.layout(codepoints, font_, letterSize, static_cast<float>(maxWidth) * kUsable, true);
+    layout.layout(codepoints, font_, letterSize, usable, true);
     float widest = 0;
     for (const engine::TextLine& line : layout.lines()) widest = std::max(widest, line.width);
     const int lines = std::max<int>(1, static_cast<int>(layout.lines().size()));
@@ -46,17 +53,18 @@ const cv::Mat& NoticeOverlay::picture(const std::string& text, int letterSize, i
     cv::Mat view(rgba.height, rgba.width, CV_8UC4, const_cast<std::uint8_t*>(rgba.pixels.data()));
     cv::cvtColor(view, slot.bgra, cv::COLOR_RGBA2BGRA);
     slot.text = text;
-    slot.letterSize = letterSize;
+    slot.letterSize = nominalSize;
     return slot.bgra;
 }
 
 void NoticeOverlay::draw(cv::Mat& canvas, const cv::Rect& area, const std::string& text, NoticePlace place) {
     if (text.empty() || area.area() <= 0 || !font_.ready()) return;
     const int letterSize = std::max(10, static_cast<int>(std::lround(std::max(area.width, area.height) * kLetterShare)));
-    const cv::Mat& pic = picture(text, letterSize, area.width * 9 / 10, pictures_[static_cast<int>(place)]);
+    const cv::Mat& pic = picture(text, letterSize, area.width * 96 / 100, pictures_[static_cast<int>(place)]);
     const int x = area.x + (area.width - pic.cols) / 2;
-    const int y = place == NoticePlace::Bottom ? area.y + area.height * 8 / 10 - pic.rows / 2
-                                               : area.y + (area.height - pic.rows) / 2;
+    const int y = place == NoticePlace::Top      ? area.y + area.height * 5 / 100
+                  : place == NoticePlace::Bottom ? area.y + area.height * 8 / 10 - pic.rows / 2
+                                                 : area.y + (area.height - pic.rows) / 2;
     const cv::Rect where = cv::Rect(x, y, pic.cols, pic.rows) & area;
     for (int row = where.y; row < where.y + where.height; ++row) {
         const cv::Vec4b* src = pic.ptr<cv::Vec4b>(row - y) + (where.x - x);

@@ -1,6 +1,6 @@
 // Short texts the live app lays over the phone's screen in the canvas, as a
 // phone shows a toast: light letters on a dark band, centred across the
-// screen area, near its bottom or in its middle. The pictures are made once
+// screen area, near its top or bottom or in its middle. The pictures are made once
 // per text and size with the app's font; drawing one is a blend of a small
 // picture. Used by the frame canvas for "Saved", the key hint and the end of
 // the video; never part of the world's frame, so never in a photo.
@@ -14,7 +14,7 @@
 
 namespace app::live {
 
-enum class NoticePlace { Bottom, Middle };
+enum class NoticePlace { Top, Middle, Bottom };
 
 class NoticeOverlay {
 public:
@@ -26,13 +26,13 @@ public:
 private:
     struct Picture {
         std::string text;
-        int letterSize = 0;
+        int letterSize = 0;  // the size asked for (the text may be drawn smaller to fit one line)
         cv::Mat bgra;  // straight alpha
     };
-    const cv::Mat& picture(const std::string& text, int letterSize, int maxWidth, Picture& slot);
+    const cv::Mat& picture(const std::string& text, int nominalSize, int maxWidth, Picture& slot);
 
     engine::FontRenderer font_;
-    Picture pictures_[2];  // one per place: a notice stays for many frames
+    Picture pictures_[3];  // one per place: a notice stays for many frames
 };
 
 }  // namespace app::live
