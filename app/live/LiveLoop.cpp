@@ -15,6 +15,7 @@
 #include "app/live/ProgressBar.h"
 #include "app/live/Speakers.h"
 #include "app/live/UserView.h"
+#include "app/live/LiveWindow.h"
 #include "app/live/WindowView.h"
 #include "engine/DebugLog.h"
 #include "engine/World.h"
@@ -34,6 +35,10 @@ namespace {
 
 // How long "Saved" stays up after a photo is written.
 constexpr double kSavedNoticeSeconds = 1.5;
+// The window's keys, shown over the first seconds of a run.
+constexpr const char* kKeyHint = "Mouse: the finger · Tab: turn the phone · Esc: quit";  // one line
+constexpr double kKeyHintSeconds = 6;
+constexpr const char* kEndOfVideo = "end of the video — R to replay, Esc to quit";
 
 const char* panelName(panelsoptions panel) {
     switch (panel) {
@@ -100,7 +105,7 @@ int LiveLoop::run(PlayReport* report) {
     }
     Script script;
     if (!options_.script.empty() && !loadScriptFile(options_.script, script, err_)) return 2;
-    if (options_.window) {
+    if (options_.window && !options_.makeWindow) {
         if (std::string why = WindowView::checkDisplay(); !why.empty()) {
             err_ << "play: --window: " << why << "\n";
             return 2;
@@ -197,7 +202,9 @@ int LiveLoop::run(PlayReport* report) {
     runner.beforeFrame = [this](engine::World& world, double& seconds) { return beforeFrame(world, seconds); };
     runner.afterFrame = [this](engine::World& world) { afterFrame(world); };
 
-    if (options_.window) window_ = std::make_unique<WindowView>("Quelvaro AR (Tab: turn the phone, Esc: quit)");
+    if (options_.window)
+        window_ = options_.makeWindow ? options_.makeWindow()
+                                      : std::make_unique<WindowView>("Quelvaro AR (Tab: turn the phone, Esc: quit)");
     const bool progress = options_.progress && source_.isFile() && ProgressBar::stderrIsTerminal();
     // A looping file has no end to count towards: the bar counts frames only.
     progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_.frameCount(), progress);
@@ -252,7 +259,7 @@ bool LiveLoop::beforeFrame(engine::World& world, double& seconds) {
     if (stopRequested() || !tracking_) return false;
     if (options_.maxFrames > 0 && played_ >= options_.maxFrames) return false;
     if (firstFrameRead_) firstFrameRead_ = false;
-    else if (!source_.read(frame_) && !startAgain(world)) return false;
+    else if (!source_.read(frame_) && !startAgain(world) && !holdAtEnd(world)) return false;
     const double period = 1.0 / source_.fps();
     if (source_.isFile()) {
         // The video's own time: deterministic, whatever the machine's speed.
@@ -291,7 +298,36 @@ void LiveLoop::afterFrame(engine::World& world) {
         }
         recorder_.write(canvas_.image(), now - recordingOrigin_);
     }
-    if (window_ && !window_->show(canvas_, world)) quit_ = true;
+    if (!window_) return;
+    // The keys, at the start, in the window only.
+    if (videoSeconds_ < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
+    if (!window_->show(canvas_, world)) quit_ = true;
+}
+
+// The end of a file in a window: the last picture stays, with the way on,
+// until R plays the video again (the world running on, as with --loop) or
+// Esc or closing the window ends the run.
+bool LiveLoop::holdAtEnd(engine::World& world) {
+    if (!window_ || !source_.isFile() || stopRequested()) return false;
+    if (const auto* frames = world.service<engine::FrameService>(); frames && frames->hasFrame())
+        canvas_.compose(frames->frame());
+    canvas_.drawNotice(kEndOfVideo, NoticePlace::Middle);
+    const double now = world.time().realtimeSinceStartup;
+    if (view_) view_->notice(now, kEndOfVideo);
+    for (;;) {
+        switch (window_->hold(canvas_, 0.1)) {
+            case LiveWindow::HeldKey::Quit: return false;
+            case LiveWindow::HeldKey::Replay:
+                if (!source_.rewind() || !source_.read(frame_)) return false;
+                // The held time does not count: the video goes on from where it stood.
+                pacer_.resumeAt(played_ / source_.fps());
+                if (view_) view_->notice(now, "the video starts again");
+                return true;
+            case LiveWindow::HeldKey::None:
+                if (stopRequested()) return false;
+                break;
+        }
+    }
 }
 
 // A block of the mix: [end - frames, end) in samples of the world's time.

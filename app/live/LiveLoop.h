@@ -44,7 +44,7 @@ namespace app::live {
 class ProgressBar;
 class UserView;
 class Speakers;
-class WindowView;
+class LiveWindow;
 
 class LiveLoop {
 public:
@@ -61,6 +61,7 @@ private:
     std::string openSource();
     bool beforeFrame(engine::World& world, double& seconds);
     bool startAgain(engine::World& world);
+    bool holdAtEnd(engine::World& world);
     void afterFrame(engine::World& world);
     void hearMix(const float* samples, std::size_t frames);
     void finishSound(engine::World& world);
@@ -95,7 +96,7 @@ private:
     bool recordingStarted_ = false;
     double recordingOrigin_ = 0;           // the world's unscaled time of the first recorded frame
     std::int64_t audioOrigin_ = 0;         // its sample
-    std::unique_ptr<WindowView> window_;
+    std::unique_ptr<LiveWindow> window_;
     std::unique_ptr<ProgressBar> progress_;
     std::shared_ptr<UserView> view_;              // with readableView
     engine::Ref<ControllerUI> panels_;            // the panel navigation, once the main scene has it

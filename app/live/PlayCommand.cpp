@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kWindowKeys =
     "In the window (--window) the left mouse button is the finger (press, drag, release:\n"
     "clicks, drags and swipes), letters and digits are the developer keys, Tab turns the\n"
-    "phone between portrait and landscape, Esc or closing the window quits.";
+    "phone between portrait and landscape, Esc or closing the window quits. When a video\n"
+    "file ends the window holds its last picture: R plays it again, Esc quits.";
 
 constexpr const char* kVerboseHelp =
     "On a terminal, show every log line, not only warnings, errors, labels, panels and photos";

@@ -5,6 +5,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 
 namespace app::live {
 
+class LiveWindow;
+
 struct PlayOptions {
     std::string video;          // a video file, or
     std::optional<int> camera;  // a camera number (0, 1, ...)
@@ -20,6 +24,8 @@ struct PlayOptions {
     std::string record;         // an MP4 file of the app's frames and sound (optional)
     std::string audioOut;       // a WAV file of the app's sound (optional)
     bool window = false;        // show the app in a window
+    // With `window`: makes the window (tests stand one in); empty: the desktop's.
+    std::function<std::unique_ptr<LiveWindow>()> makeWindow;
     bool loop = false;          // a file starts again from its first frame when it ends
     long maxFrames = 0;         // the run stops after this many frames; 0: no limit (tests of --loop)
     bool mute = false;          // no sound from the speakers (window and camera runs have it)

@@ -161,10 +161,32 @@ bool WindowView::show(const FrameCanvas& canvas, engine::World& world) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     input_.setGeometry({w, h}, canvas.size(), canvas.layout());
-    SDL_Event event;
     bool keepGoing = true;
+    for (const SDL_Event& lifted : liftedWhileHeld_) input_.handle(lifted, world);
+    liftedWhileHeld_.clear();
+    SDL_Event event;
     while (SDL_PollEvent(&event)) keepGoing = input_.handle(event, world) && keepGoing;
     return keepGoing;
+}
+
+LiveWindow::HeldKey WindowView::hold(const FrameCanvas& canvas, double seconds) {
+    if (failed_ || (!window_ && !open(canvas))) return HeldKey::Quit;
+    present(canvas);
+    const Uint32 until = SDL_GetTicks() + static_cast<Uint32>(seconds * 1000);
+    SDL_Event e;
+    for (;;) {
+        const int left = static_cast<int>(until - SDL_GetTicks());
+        if (left <= 0 || !SDL_WaitEventTimeout(&e, left)) return HeldKey::None;
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            return HeldKey::Quit;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_ESCAPE) return HeldKey::Quit;
+            if (e.key.keysym.sym == SDLK_r) return HeldKey::Replay;
+        }
+        if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP) liftedWhileHeld_.push_back(e);
+        // A resized or uncovered window shows the picture again.
+        if (e.type == SDL_WINDOWEVENT) present(canvas);
+    }
 }
 
 }  // namespace app::live

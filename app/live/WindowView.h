@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/live/LiveWindow.h"
 #include "app/live/WindowInput.h"
 
 struct SDL_Window;
@@ -18,21 +20,20 @@ class World;
 
 namespace app::live {
 
-class FrameCanvas;
-
-class WindowView {
+class WindowView : public LiveWindow {
 public:
     // "" when a window can be opened here, else why not.
     static std::string checkDisplay();
 
     explicit WindowView(std::string title);
-    ~WindowView();
+    ~WindowView() override;
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
 
     // Shows the canvas and hands the input that came since to the world;
     // false once the user asked to quit (or the window cannot be shown).
-    bool show(const FrameCanvas& canvas, engine::World& world);
+    bool show(const FrameCanvas& canvas, engine::World& world) override;
+    HeldKey hold(const FrameCanvas& canvas, double seconds) override;
 
 private:
     bool open(const FrameCanvas& canvas);
@@ -45,6 +46,9 @@ private:
     int textureWidth_ = 0, textureHeight_ = 0;
     bool failed_ = false;
     WindowInput input_;
+    // A finger lifted while the picture was held: the world hears it at the
+    // next frame, so no press is left down across a replay.
+    std::vector<SDL_Event> liftedWhileHeld_;
 };
 
 }  // namespace app::live

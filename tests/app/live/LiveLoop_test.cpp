@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
 extern "C" {
@@ -25,7 +26,9 @@ extern "C" {
 #include <vector>
 
 #include "app/Runner.h"
+#include "app/live/FrameCanvas.h"
 #include "app/live/LiveLoop.h"
+#include "app/live/LiveWindow.h"
 #include "engine/audio/AudioSamples.h"
 #include "engine/audio/SoundFile.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
@@ -147,6 +150,70 @@ TEST_F(LiveClip, AScriptLongerThanTheVideoStopsAtItsEnd) {
     ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
     EXPECT_EQ(report.framesPlayed, kClipFrames);
     EXPECT_EQ(read(options.logFile).find("Registrar: Lunaro_Tinto"), std::string::npos);
+}
+
+// What a window was shown and asked to hold; it answers the held picture
+// with R the first time and Esc the next.
+struct WindowRecord {
+    long shown = 0;
+    cv::Mat firstShown;
+    std::vector<cv::Mat> held;
+};
+
+struct StandInWindow : app::live::LiveWindow {
+    std::shared_ptr<WindowRecord> record;
+    explicit StandInWindow(std::shared_ptr<WindowRecord> r) : record(std::move(r)) {}
+    bool show(const app::live::FrameCanvas& canvas, engine::World&) override {
+        if (record->shown++ == 0) record->firstShown = canvas.image().clone();
+        return true;
+    }
+    HeldKey hold(const app::live::FrameCanvas& canvas, double) override {
+        record->held.push_back(canvas.image().clone());
+        return record->held.size() == 1 ? HeldKey::Replay : HeldKey::Quit;
+    }
+};
+
+// The darkest and brightest grey along the canvas row `y`.
+std::pair<int, int> rowRange(const cv::Mat& bgr, int y) {
+    cv::Mat grey;
+    cv::cvtColor(bgr.row(y), grey, cv::COLOR_BGR2GRAY);
+    double lo = 0, hi = 0;
+    cv::minMaxLoc(grey, &lo, &hi);
+    return {static_cast<int>(lo), static_cast<int>(hi)};
+}
+
+// In a window the end of the file holds the last picture with the way on:
+// R plays the video again with the world running on, Esc ends the run. The
+// keys are shown at the start.
+TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
+    auto record = std::make_shared<WindowRecord>();
+    app::live::PlayOptions options;
+    options.video = clip;
+    options.window = true;
+    options.mute = true;
+    options.makeWindow = [record] { return std::make_unique<StandInWindow>(record); };
+    options.logFile = (dir / "log.jsonl").string();
+    options.dataDir = (dir / "data").string();
+    options.sourceDir = project.string();
+    options.scene = (project / "scenes/main.json").string();
+    options.canvasSize = {640, 360};
+    options.progress = false;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+
+    EXPECT_EQ(report.framesPlayed, 2 * kClipFrames);  // played, replayed, then quit
+    EXPECT_EQ(record->shown, 2 * kClipFrames);
+    ASSERT_EQ(record->held.size(), 2u);
+    for (const cv::Mat& held : record->held) {
+        const auto [darkest, brightest] = rowRange(held, held.rows / 2);
+        EXPECT_LT(darkest, 60);      // the message's dark band across the middle
+        EXPECT_GT(brightest, 200);   // and its light letters
+    }
+    // The key hint is a band near the top of the first picture.
+    const auto [darkest, brightest] = rowRange(record->firstShown, record->firstShown.rows * 8 / 100);
+    EXPECT_LT(darkest, 60);
+    EXPECT_GT(brightest, 200);
 }
 
 // --loop: the file starts again when it ends, the world running on.

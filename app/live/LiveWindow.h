@@ -1,0 +1,30 @@
+// What the live loop asks of a window: show each composed frame and hand
+// the input that came since to the world; and, once a video file has ended,
+// hold a picture and report only the keys that decide what comes next (R
+// plays the video again, Esc or closing the window quits). The end of the
+// video, its message and the replay are the loop's; the window only shows
+// and reports. WindowView is the desktop's window; tests stand in their own.
+#pragma once
+
+namespace engine {
+class World;
+}
+
+namespace app::live {
+
+class FrameCanvas;
+
+class LiveWindow {
+public:
+    enum class HeldKey { None, Replay, Quit };
+
+    virtual ~LiveWindow() = default;
+    // False once the user asked to quit (or the window cannot be shown).
+    virtual bool show(const FrameCanvas& canvas, engine::World& world) = 0;
+    // Shows `canvas` and waits up to `seconds` for R, Esc or the window's
+    // close; other input is dropped (the world is not running), but for a
+    // lifted finger, which the world hears with the next frame shown.
+    virtual HeldKey hold(const FrameCanvas& canvas, double seconds) = 0;
+};
+
+}  // namespace app::live
