@@ -11,14 +11,16 @@ With --preview DIR it also renders a line-up of the cast and the stage.
 import json
 import math
 import os
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bpy  # noqa: E402
 from mathutils import Matrix, Vector  # noqa: E402
 
 import artkit  # noqa: E402
-from artkit import Part, empty, material  # noqa: E402
+from artkit import Part, empty, image_material, material  # noqa: E402
 from figures import build_figure, dims, hand_offset, look  # noqa: E402
 
 artkit.reset()
@@ -277,6 +279,12 @@ def poster_parts():
         for z in (-h / 2 - 0.0045, h / 2 + 0.0045):
             frame.sphere(0.0017, bulb, at=(x, -0.002, z), seg=5, rings=3)
     frame.box((w, 0.002, h), material("#2a0b0e", 0.9), at=(0, 0.0015, 0))
+    # Switched off the sign still shows its name, dim: the poster picture
+    # darkened and greyed on the backing, in front of the dark board.
+    unlit = os.path.join(tempfile.mkdtemp(), "morvena_poster_unlit.png")
+    subprocess.run(["convert", os.path.join(artkit.ROOT, "assets/textures/morvena_poster.png"),
+                    "-modulate", "30,55", "-resize", "256x75", "-depth", "8", unlit], check=True)
+    frame.quad(w, h, image_material("CartelApagado", unlit), at=(0, 0.0004, 0))
     return keep(sign.finish(), frame.finish())
 
 
