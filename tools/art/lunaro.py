@@ -247,10 +247,12 @@ def confetti(name, count, seed):
     rng = random.Random(seed)
     cols = ["#ff4081", "#ffd600", "#00e5ff", "#76ff03", "#ff6d00", "#d500f9", "#ffffff"]
     for _ in range(count):
-        at = B(rng.uniform(-0.035, 0.035), -0.115 + rng.uniform(-0.03, 0.03), rng.uniform(-0.02, 0.02))
+        # a cloud over the celebrating player and round him, pieces large
+        # enough to see at arm's length
+        at = B(rng.uniform(-0.07, 0.07), -0.105 + rng.uniform(-0.045, 0.035), rng.uniform(-0.05, 0.05))
         rot = (rng.uniform(0, 180), rng.uniform(0, 180), rng.uniform(0, 180))
-        m = material(rng.choice(cols), 0.5)
-        v = [(-0.0016, 0, -0.001), (0.0016, 0, -0.001), (0.0016, 0, 0.001), (-0.0016, 0, 0.001)]
+        m = material(rng.choice(cols), 0.5, 0.0, 0.3)
+        v = [(-0.003, 0, -0.0019), (0.003, 0, -0.0019), (0.003, 0, 0.0019), (-0.003, 0, 0.0019)]
         p.mesh(v, [(0, 1, 2, 3), (3, 2, 1, 0)], m, at=at, rot=rot)
     return keep(p.finish())
 
@@ -297,8 +299,8 @@ def main():
     car()
     ball()
     shadow()
-    confetti("Lunaro_Confeti", 40, 3)
-    confetti("Lunaro_ConfetiLluvia", 40, 5)
+    confetti("Lunaro_Confeti", 60, 3)
+    confetti("Lunaro_ConfetiLluvia", 60, 5)
     j = player("Jugador")
     c = player("Celebracion", trophy=True)
     artkit.export_glb(os.path.join(artkit.ROOT, "assets/models/lunaro.glb"), exported)
