@@ -1,11 +1,13 @@
 // Cost of drawing one 1280x720 frame of the main scene as the app shows it:
-// a 1280x720 camera image behind, the Morvena show playing on a found label
-// (the performer Vospel on stage), and the panels on top. Each repetition is
-// one frame, so the aggregates are per-frame median and 95th percentile.
+// a 1280x720 camera image behind, a show playing on a found label (the
+// Morvena show with the performer Vospel on stage, or the Lunaro scene), and
+// the panels on top. Each repetition is one frame, so the aggregates are
+// per-frame median and 95th percentile.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -36,23 +38,21 @@ struct MainScene {
     app::Runner runner;
     Image background = cameraImage(1280, 720);
 
-    MainScene() : runner(options(), log, errors) {
+    // `choice`: the clicks from the show selection on; `label`: the label found.
+    MainScene(const std::string& choice, const std::string& label) : runner(options(), log, errors) {
         if (!runner.start()) throw std::runtime_error(errors.str());
         std::vector<app::ScriptError> problems;
         app::Script script = app::Script::parse(
             "wait 3.5\n"
             "click /UI/Home/English\n"
-            "wait 1\n"
-            "click /UI/Seleccion/Morvena\n"
-            "wait 1\n"
-            "click /UI/Morvena/Vospel\n"
-            "wait 1\n"
-            "tracking started\n"
-            "pose /Labels/Morvena_Vospel 0 0 0.45 -20 0 0\n"
-            "status /Labels/Morvena_Vospel tracked\n"
-            "screen 1280 720\n"
-            "orientation landscape-left\n"
-            "wait 12\n",
+            "wait 1\n" +
+                choice +
+                "tracking started\n"
+                "pose " + label + " 0 0 0.45 -20 0 0\n"
+                "status " + label + " tracked\n"
+                "screen 1280 720\n"
+                "orientation landscape-left\n"
+                "wait 12\n",
             problems);
         if (!problems.empty()) throw std::runtime_error("bench script does not parse");
         runner.execute(script);
@@ -71,21 +71,45 @@ double percentile(const std::vector<double>& values, double p) {
     return v[static_cast<std::size_t>(std::clamp(p * static_cast<double>(v.size() - 1), 0.0, double(v.size() - 1)))];
 }
 
-void BM_MainSceneFrame(benchmark::State& state) {
-    static MainScene scene;  // one world for every repetition
-    SceneRenderer& renderer = scene.frames().sceneRenderer();
-    if (const char* out = std::getenv("QUELVARO_BENCH_FRAME")) {  // to look at what is measured
-        renderer.draw(scene.runner.world(), &scene.background);
-        PngFile::save(out, renderer.frame().toImage());
+// One world at a time (the app runs one), kept for every repetition of a
+// benchmark and replaced for the next show. QUELVARO_BENCH_FRAME=/tmp/frame
+// writes the measured frame to /tmp/frame-<show>.png, to look at what is measured.
+void drawFrames(benchmark::State& state, const std::string& show, const std::string& choice,
+                const std::string& label) {
+    static std::unique_ptr<MainScene> scene;
+    static std::string current;
+    if (current != show) {
+        scene.reset();
+        scene = std::make_unique<MainScene>(choice, label);
+        current = show;
     }
-    renderer.draw(scene.runner.world(), &scene.background);  // warm: textures, glyphs, programs
-    for (auto _ : state) renderer.draw(scene.runner.world(), &scene.background);
+    SceneRenderer& renderer = scene->frames().sceneRenderer();
+    World& world = scene->runner.world();
+    if (const char* out = std::getenv("QUELVARO_BENCH_FRAME")) {
+        renderer.draw(world, &scene->background);
+        PngFile::save(std::string(out) + "-" + show + ".png", renderer.frame().toImage());
+    }
+    renderer.draw(world, &scene->background);  // warm: textures, glyphs, programs
+    for (auto _ : state) renderer.draw(world, &scene->background);
 }
-BENCHMARK(BM_MainSceneFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(300)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); });
+
+void BM_MainSceneFrame(benchmark::State& state) {
+    drawFrames(state, "morvena", "click /UI/Seleccion/Morvena\nwait 1\nclick /UI/Morvena/Vospel\nwait 1\n",
+               "/Labels/Morvena_Vospel");
+}
+
+void BM_LunaroSceneFrame(benchmark::State& state) {
+    drawFrames(state, "lunaro", "click /UI/Seleccion/Lunaro\nwait 1\n", "/Labels/Lunaro_Tinto");
+}
+
+void perFrame(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(300)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 0.95); });
+}
+BENCHMARK(BM_MainSceneFrame)->Apply(perFrame);
+BENCHMARK(BM_LunaroSceneFrame)->Apply(perFrame);
 
 }  // namespace

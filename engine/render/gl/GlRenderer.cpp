@@ -11,6 +11,7 @@
 #include "engine/render/ScaleToFill.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/MeshPrograms.h"
 
 namespace engine::gl {
 namespace {
@@ -89,7 +90,20 @@ struct GlRenderer::GpuMesh {
 };
 
 struct GlRenderer::Programs {
-    GlProgram mesh, maskedMesh, ui, sprite;
+    MeshPrograms meshes;
+    GlProgram ui[3];  // by UiMode
+    GlProgram sprite;
+};
+
+// The frame block of the mesh shaders (std140), filled once a frame.
+struct GlRenderer::FrameBlock {
+    float viewProj[16];
+    float eye[4];
+    float ambient[4];
+    float lightPosition[SceneLights::kMax][4];
+    float lightDirection[SceneLights::kMax][4];
+    float lightColor[SceneLights::kMax][4];
+    float lightSpot[SceneLights::kMax][4];
 };
 
 GlRenderer::GlRenderer(int width, int height, const std::string& fontPath) : frame_(width, height) {
@@ -113,8 +127,8 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(2, fbos);
     const unsigned vaos[] = {uiVao_, spriteVao_};
     glDeleteVertexArrays(2, vaos);
-    const unsigned vbos[] = {uiVbo_, spriteVbo_};
-    glDeleteBuffers(2, vbos);
+    const unsigned buffers[] = {uiVbo_, spriteVbo_, frameUbo_};
+    glDeleteBuffers(3, buffers);
     programs_.reset();
 }
 
@@ -140,12 +154,18 @@ bool GlRenderer::ensureResources() {
     }
     auto programs = std::make_unique<Programs>();
     std::string why;
-    const std::string fragment = shaders::kMeshFragment;
-    const std::string masked = "#version 300 es\n#define DISCARDS\n" + fragment.substr(fragment.find('\n') + 1);
-    if (!programs->mesh.build(shaders::kMeshVertex, shaders::kMeshFragment, why) ||
-        !programs->maskedMesh.build(shaders::kMeshVertex, masked.c_str(), why) ||
-        !programs->ui.build(shaders::kUiVertex, shaders::kUiFragment, why) ||
-        !programs->sprite.build(shaders::kSpriteVertex, shaders::kSpriteFragment, why)) {
+    // The mesh programs are built as draws need them; one is built here so
+    // that a driver unable to build them fails now, with the others.
+    MeshVariant probe;
+    probe.directional = 1;
+    bool built = programs->meshes.get(probe, why) &&
+                 programs->sprite.build(shaders::kSpriteVertex, shaders::kSpriteFragment, why);
+    const char* uiKinds[3] = {"", "#define IMAGE\n", "#define COVERAGE\n"};
+    for (int mode = 0; mode < 3 && built; ++mode) {
+        const std::string fragment = std::string("#version 300 es\n") + uiKinds[mode] + shaders::kUiFragment;
+        built = programs->ui[mode].build(shaders::kUiVertex, fragment.c_str(), why);
+    }
+    if (!built) {
         glErrorReported_ = true;
         reportError("GL shaders do not build: " + why);
         context_ = nullptr;
@@ -153,6 +173,11 @@ bool GlRenderer::ensureResources() {
     }
     programs_ = std::move(programs);
     deviceName_ = context_->describe();
+
+    glGenBuffers(1, &frameUbo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, MeshPrograms::kFrameBinding, frameUbo_);
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -215,6 +240,8 @@ void GlRenderer::ensureTargets() {
     glGenTextures(1, &resolveColor_);
     glBindTexture(GL_TEXTURE_2D, resolveColor_);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
@@ -237,13 +264,11 @@ bool GlRenderer::beginFrame(const PinholeCamera& camera, Color clearColor, const
     // scene covers goes through the multisampled one (see flush3D).
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glViewport(0, 0, frame_.width(), frame_.height());
-    clearColor_ = clearColor;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     uiVertices_.clear();
     pending_.clear();
     pendingSprites_.clear();
-    hasBackground_ = false;
     bounds_ = {1e9f, 1e9f, -1e9f, -1e9f};
     return true;
 }
@@ -298,6 +323,30 @@ unsigned GlRenderer::texture(const Image& image, bool srgb) {
 
 void GlRenderer::drawBackground(const Image& image) {
     if (!inFrame_ || image.empty()) return;
+    flush3D();
+    flushUi();
+    const int w = frame_.width(), h = frame_.height();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (image.width == w && image.height == h) {
+        // A picture of screen size maps texel to pixel: its rows go straight
+        // into the frame, bottom row first as GL counts them, which costs a
+        // fraction of drawing it.
+        backgroundRows_.resize(static_cast<std::size_t>(w) * h * 4);
+        const int channels = image.format == PixelFormat::Rgba8 ? 4 : 3;
+        const std::uint8_t* end = image.pixels.data() + image.pixels.size();
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w * channels;
+            std::uint8_t* out = backgroundRows_.data() + static_cast<std::size_t>(y) * w * 4;
+            for (int x = 0; x < w; ++x, in += channels, out += 4) {
+                // Four bytes at a time where four can be read; alpha set opaque (ignored).
+                std::memcpy(out, in, end - in >= 4 ? 4 : 3);
+                out[3] = 255;
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, resolveColor_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, backgroundRows_.data());
+        return;
+    }
     if (!backgroundTexture_ || backgroundWidth_ != image.width || backgroundHeight_ != image.height) {
         if (backgroundTexture_) glDeleteTextures(1, &backgroundTexture_);
         glGenTextures(1, &backgroundTexture_);
@@ -312,25 +361,17 @@ void GlRenderer::drawBackground(const Image& image) {
         backgroundHeight_ = image.height;
     }
     glBindTexture(GL_TEXTURE_2D, backgroundTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height,
                     image.format == PixelFormat::Rgba8 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
     ScaleToFill fit = ScaleToFill::compute(static_cast<float>(image.width), static_cast<float>(image.height),
-                                           static_cast<float>(frame_.width()), static_cast<float>(frame_.height()));
+                                           static_cast<float>(w), static_cast<float>(h));
     const PixelRect placed{fit.offsetX, fit.offsetY, image.width * fit.scale, image.height * fit.scale};
-    // A picture of screen size maps texel to pixel: no filtering needed.
-    const bool exact = image.width == frame_.width() && image.height == frame_.height();
-    glBindTexture(GL_TEXTURE_2D, backgroundTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, exact ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, exact ? GL_NEAREST : GL_LINEAR);
     // Opaque: the background replaces the clear colour, alpha ignored, nothing blended.
-    backgroundPlaced_ = placed;
-    hasBackground_ = true;
-    drawBackgroundQuad();
+    drawOpaqueQuad(placed, 0, 0, 1, 1, backgroundTexture_);
 }
 
-void GlRenderer::drawBackgroundQuad() {
-    uiQuad(backgroundPlaced_, 0, 0, 1, 1, {1, 1, 1, 1}, UiMode::Image, backgroundTexture_);
+void GlRenderer::drawOpaqueQuad(PixelRect rect, float u0, float v0, float u1, float v1, unsigned tex) {
+    uiQuad(rect, u0, v0, u1, v1, {1, 1, 1, 1}, UiMode::Image, tex);
     blendUi_ = false;
     flushUi();
     blendUi_ = true;
@@ -392,16 +433,17 @@ void GlRenderer::flush3D() {
     const int x1 = std::clamp(static_cast<int>(std::ceil(bounds_[2])), 0, w);
     const int y1 = std::clamp(static_cast<int>(std::ceil(bounds_[3])), 0, h);
     if (x1 > x0 && y1 > y0) {
-        // The covered part: the same start (clear colour and background)
-        // multisampled, the 3D scene over it, then resolved back in place.
+        // The covered part: a multisampled copy of the picture under it
+        // (clear colour and background), the 3D scene over it, then resolved
+        // back in place.
         glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, y0, x1 - x0, y1 - y0);
-        glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, 1);
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (hasBackground_) drawBackgroundQuad();
-        for (const PendingDraw& d : pending_) drawPrimitiveNow(d.mesh, d.primitive, d.model, d.style);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        drawOpaqueQuad({0, 0, fw, fh}, 0, 1, 1, 0, resolveColor_);  // GL rows run up: v = 1 at the top
+        if (!pending_.empty()) drawMeshes();
         if (!pendingSprites_.empty()) drawSpritesNow(pendingSprites_);
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
@@ -414,65 +456,124 @@ void GlRenderer::flush3D() {
     bounds_ = {1e9f, 1e9f, -1e9f, -1e9f};
 }
 
-void GlRenderer::drawPrimitiveNow(const std::shared_ptr<const MeshData>& mesh, std::size_t primitive,
-                                  const Matrix4& model, const SurfaceStyle& style) {
-    GpuMesh& gpu = gpuMesh(mesh);
-    const GpuMesh::Part& part = gpu.parts[primitive];
-    const Image* picture = style.texture ? style.texture : style.fileTexture.get();
-    const bool discards = style.alphaMode == AlphaMode::Mask ||
-                          (!style.translucent && picture && picture->format == PixelFormat::Rgba8);
-    GlProgram& prog = discards ? programs_->maskedMesh : programs_->mesh;
-    glUseProgram(prog.id());
-    glUniformMatrix4fv(prog.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.data());
-    glUniformMatrix4fv(prog.uniform("uModel"), 1, GL_FALSE, model.data());
-    const auto normal = model.normalMatrix();
-    glUniformMatrix3fv(prog.uniform("uNormalMatrix"), 1, GL_FALSE, normal.data());
-    const Color c = linear(style.color);
-    glUniform4f(prog.uniform("uColor"), c.r, c.g, c.b, c.a);
-    glUniform4f(prog.uniform("uBase"), style.baseColor.r, style.baseColor.g, style.baseColor.b, style.baseColor.a);
-    glUniform3f(prog.uniform("uEmissive"), style.emissive.r, style.emissive.g, style.emissive.b);
-    glUniform1i(prog.uniform("uVertexColors"), part.hasColors ? 1 : 0);
-    glUniform1i(prog.uniform("uAlphaMode"), static_cast<int>(style.alphaMode));
-    glUniform1f(prog.uniform("uCutoff"), style.alphaCutoff);
-    glUniform1i(prog.uniform("uLit"), style.lit ? 1 : 0);
-    glUniform3f(prog.uniform("uEye"), eye_.x, eye_.y, eye_.z);
-
-    if (picture && !style.texture && style.fileTexture &&
-        std::find(heldImages_.begin(), heldImages_.end(), style.fileTexture) == heldImages_.end())
-        heldImages_.push_back(style.fileTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, picture ? texture(*picture, true) : 0);
-    glUniform1i(prog.uniform("uTexture"), 0);
-    glUniform1i(prog.uniform("uUseTexture"), picture ? 1 : 0);
-
-    // Lights, in linear light.
-    const Color ambient = lights_.ambient;
-    glUniform3f(prog.uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+// The lights in the frame block: the first kMax found, grouped directional,
+// point, spot, as the mesh shader's loops take them; in linear light.
+void GlRenderer::fillFrameBlock() {
+    FrameBlock block{};
+    std::copy(viewProjection_.m.begin(), viewProjection_.m.end(), block.viewProj);
+    const auto put = [](float (&to)[4], float a, float b, float c, float d) {
+        to[0] = a;
+        to[1] = b;
+        to[2] = c;
+        to[3] = d;
+    };
+    put(block.eye, eye_.x, eye_.y, eye_.z, 1);
+    put(block.ambient, lights_.ambient.r, lights_.ambient.g, lights_.ambient.b, 1);
     const int count = std::min<int>(SceneLights::kMax, static_cast<int>(lights_.lights.size()));
-    glUniform1i(prog.uniform("uLightCount"), count);
-    for (int i = 0; i < count; ++i) {
-        const SceneLights::Light& l = lights_.lights[i];
-        const std::string at = "[" + std::to_string(i) + "]";
-        const Color lc = linear(l.color);
-        const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
-        glUniform1i(prog.uniform("uLightType" + at), l.type);
-        glUniform3f(prog.uniform("uLightPosition" + at), l.position.x, l.position.y, l.position.z);
-        const Vec3 d = l.direction.normalized();
-        glUniform3f(prog.uniform("uLightDirection" + at), d.x, d.y, d.z);
-        glUniform3f(prog.uniform("uLightColor" + at), lc.r * l.intensity, lc.g * l.intensity, lc.b * l.intensity);
-        glUniform1f(prog.uniform("uLightRange" + at), std::max(1e-3f, l.range));
-        glUniform2f(prog.uniform("uLightSpot" + at), std::cos(half), std::cos(half * 0.8f));
-    }
+    const auto group = [](int type) { return type == 1 ? 0 : type == 0 ? 2 : 1; };  // directional, point, spot
+    int slot = 0;
+    int counts[3] = {0, 0, 0};
+    for (int g = 0; g < 3; ++g)
+        for (int i = 0; i < count; ++i) {
+            const SceneLights::Light& l = lights_.lights[i];
+            if (group(l.type) != g) continue;
+            const Color lc = linear(l.color);
+            const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
+            const Vec3 d = l.direction.normalized();
+            put(block.lightPosition[slot], l.position.x, l.position.y, l.position.z, std::max(1e-3f, l.range));
+            put(block.lightDirection[slot], d.x, d.y, d.z, 0);
+            put(block.lightColor[slot], lc.r * l.intensity, lc.g * l.intensity, lc.b * l.intensity, 1);
+            put(block.lightSpot[slot], std::cos(half), std::cos(half * 0.8f), 0, 0);
+            ++slot;
+            ++counts[g];
+        }
+    lightCounts_ = {counts[0], counts[1], counts[2]};
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
+    glBindBufferBase(GL_UNIFORM_BUFFER, MeshPrograms::kFrameBinding, frameUbo_);
+}
 
-    if (style.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+// The collected draws in order; state is set only where it changes from
+// one draw to the next.
+void GlRenderer::drawMeshes() {
+    fillFrameBlock();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDepthMask(style.translucent ? GL_FALSE : GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(part.vao);
-    glDrawElements(GL_TRIANGLES, part.count, GL_UNSIGNED_INT, nullptr);
+    glActiveTexture(GL_TEXTURE0);
+    const MeshProgram* current = nullptr;
+    int cull = -1, depthWrites = -1, blending = 1;
+    unsigned boundTexture = ~0u;
+    for (const PendingDraw& d : pending_) {
+        const GpuMesh::Part& part = gpuMesh(d.mesh).parts[d.primitive];
+        const SurfaceStyle& style = d.style;
+        const Image* picture = style.texture ? style.texture : style.fileTexture.get();
+        MeshVariant variant;
+        variant.lit = style.lit;
+        variant.textured = picture != nullptr;
+        variant.vertexColors = part.hasColors;
+        variant.blend = style.alphaMode == AlphaMode::Blend;
+        variant.discards = style.alphaMode == AlphaMode::Mask ||
+                           (!style.translucent && picture && picture->format == PixelFormat::Rgba8);
+        variant.mask = style.alphaMode == AlphaMode::Mask;
+        if (variant.lit) {
+            variant.directional = lightCounts_[0];
+            variant.points = lightCounts_[1];
+            variant.spots = lightCounts_[2];
+        }
+        std::string why;
+        const MeshProgram* prog = programs_->meshes.get(variant, why);
+        if (!prog) {
+            if (!glErrorReported_) {
+                glErrorReported_ = true;
+                reportError("GL shaders do not build: " + why);
+            }
+            continue;
+        }
+        if (prog != current) {
+            glUseProgram(prog->program.id());
+            current = prog;
+        }
+        glUniformMatrix4fv(prog->model, 1, GL_FALSE, d.model.data());
+        const auto normal = d.model.normalMatrix();
+        glUniformMatrix3fv(prog->normalMatrix, 1, GL_FALSE, normal.data());
+        const Color c = linear(style.color);
+        glUniform4f(prog->color, c.r, c.g, c.b, c.a);
+        glUniform4f(prog->base, style.baseColor.r, style.baseColor.g, style.baseColor.b, style.baseColor.a);
+        glUniform3f(prog->emissive, style.emissive.r, style.emissive.g, style.emissive.b);
+        if (variant.mask) glUniform1f(prog->cutoff, style.alphaCutoff);
+
+        if (picture && !style.texture && style.fileTexture &&
+            std::find(heldImages_.begin(), heldImages_.end(), style.fileTexture) == heldImages_.end())
+            heldImages_.push_back(style.fileTexture);
+        const unsigned tex = picture ? texture(*picture, true) : 0;
+        if (tex != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            boundTexture = tex;
+        }
+        if (int want = style.doubleSided ? 0 : 1; want != cull) {
+            if (want) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            cull = want;
+        }
+        // Blending only where the fragment's alpha can be below one: for the
+        // rest it changes nothing and costs a read of every sample.
+        const bool alphaBelowOne = style.translucent ||
+                                   (variant.blend && ((picture && picture->format == PixelFormat::Rgba8) ||
+                                                      part.hasColors || style.baseColor.a < 1));
+        if (int want = alphaBelowOne ? 1 : 0; want != blending) {
+            if (want) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            blending = want;
+        }
+        if (int want = style.translucent ? 0 : 1; want != depthWrites) {
+            glDepthMask(want ? GL_TRUE : GL_FALSE);
+            depthWrites = want;
+        }
+        glBindVertexArray(part.vao);
+        glDrawElements(GL_TRIANGLES, part.count, GL_UNSIGNED_INT, nullptr);
+    }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -532,10 +633,9 @@ void GlRenderer::uiQuad(PixelRect rect, float u0, float v0, float u1, float v1, 
 
 void GlRenderer::flushUi() {
     if (uiVertices_.empty()) return;
-    GlProgram& prog = programs_->ui;
+    GlProgram& prog = programs_->ui[static_cast<int>(uiMode_)];
     glUseProgram(prog.id());
     glUniform2f(prog.uniform("uScreen"), static_cast<float>(frame_.width()), static_cast<float>(frame_.height()));
-    glUniform1i(prog.uniform("uMode"), static_cast<int>(uiMode_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, uiMode_ == UiMode::Coverage ? glyphAtlas_ : uiTexture_);
     glUniform1i(prog.uniform("uTexture"), 0);

@@ -110,10 +110,12 @@ private:
     };
     void addToBounds(const Matrix4& model, Vec3 lo, Vec3 hi, float grow);
     void flush3D();
-    void drawPrimitiveNow(const std::shared_ptr<const MeshData>& mesh, std::size_t primitive, const Matrix4& model,
-                          const SurfaceStyle& style);
+    struct FrameBlock;
+    void fillFrameBlock();
+    void drawMeshes();
     void drawSpritesNow(const std::vector<Sprite>& sprites);
-    void drawBackgroundQuad();
+    // A picture drawn over `rect` as it is, nothing blended (the background, copies).
+    void drawOpaqueQuad(PixelRect rect, float u0, float v0, float u1, float v1, unsigned tex);
     bool ensureResources();
     void ensureTargets();
     GpuMesh& gpuMesh(const std::shared_ptr<const MeshData>& mesh);
@@ -149,7 +151,10 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0;
     unsigned backgroundTexture_ = 0;
     int backgroundWidth_ = 0, backgroundHeight_ = 0;
+    std::vector<std::uint8_t> backgroundRows_;  // a screen-size camera image, widened and flipped for upload
     unsigned uiVao_ = 0, uiVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    unsigned frameUbo_ = 0;
+    std::array<int, 3> lightCounts_{};  // directional, point and spot lights in the frame block
     std::vector<UiVertex> uiVertices_;
     UiMode uiMode_ = UiMode::Color;
     unsigned uiTexture_ = 0;
@@ -166,9 +171,6 @@ private:
     std::vector<PendingDraw> pending_;
     std::vector<Sprite> pendingSprites_;
     std::array<float, 4> bounds_{};  // GL pixels (y up): x0, y0, x1, y1 of the 3D draws
-    Color clearColor_{0, 0, 0, 1};
-    PixelRect backgroundPlaced_{};
-    bool hasBackground_ = false;
 };
 
 }  // namespace engine::gl

@@ -11,15 +11,30 @@ namespace engine::gl::shaders {
 
 // Meshes: per-pixel Blinn-Phong from up to 8 lights plus ambient; the
 // renderer's colour times the file's base colour, vertex colour and texel;
-// glTF alpha modes (0 opaque, 1 mask, 2 blend). Built twice: with DISCARDS
-// defined for masked and see-through-textured solids, and without, so that
-// every other solid keeps the early depth test.
-inline constexpr const char* kMeshVertex = R"(#version 300 es
+// glTF alpha modes. The fragment shader is built per variant by defines
+// (MeshVariant): LIT, TEXTURED, VERTEX_COLORS, BLEND (alpha from the
+// surface), DISCARDS (masked and see-through-textured solids; the rest keep
+// the early depth test) with MASK, and the number of DIRECTIONAL, POINTS and
+// SPOTS lights. llvmpipe runs both sides of every branch, so a draw runs only
+// the code its variant needs. The lights come in the frame block, set once a
+// frame: directional ones first, then points, then spots.
+inline constexpr const char* kFrameBlock = R"(
+layout(std140) uniform Frame {
+    mat4 uViewProj;
+    vec4 uEye;                // xyz
+    vec4 uAmbient;            // rgb, linear
+    vec4 uLightPosition[8];   // xyz; w: range
+    vec4 uLightDirection[8];  // xyz: where the light travels
+    vec4 uLightColor[8];      // rgb, linear, times the intensity
+    vec4 uLightSpot[8];       // xy: cosines of the cone's edge and of its full-strength part
+};
+)";
+
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 out vec3 vWorld;
@@ -36,8 +51,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 300 es
-precision highp float;
+inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -45,21 +59,8 @@ in vec4 vColor;
 uniform vec4 uColor;
 uniform vec4 uBase;
 uniform vec3 uEmissive;
-uniform bool uVertexColors;
-uniform bool uUseTexture;
 uniform sampler2D uTexture;
-uniform int uAlphaMode;
 uniform float uCutoff;
-uniform bool uLit;
-uniform vec3 uEye;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform int uLightType[8];
-uniform vec3 uLightPosition[8];
-uniform vec3 uLightDirection[8];
-uniform vec3 uLightColor[8];
-uniform float uLightRange[8];
-uniform vec2 uLightSpot[8];
 out vec4 fragColor;
 
 vec3 encode(vec3 c) {
@@ -69,54 +70,78 @@ vec3 encode(vec3 c) {
 
 const float kSpecular = 0.25;
 
+// One light's diffuse and specular share, `l` towards the light.
+vec3 lightShare(vec3 n, vec3 v, vec3 l, vec3 color, vec3 albedo) {
+    float diffuse = max(dot(n, l), 0.0);
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    h *= h; h *= h; h *= h; h *= h; h *= h;  // ^32
+    float specular = diffuse > 0.0 ? kSpecular * h : 0.0;
+    return color * (albedo * diffuse + vec3(specular));
+}
+
+// The fade of a point or spot light at `dist`: to nothing at its range.
+float rangeFade(float dist, float range) {
+    float x = dist / range;
+    float fade = clamp(1.0 - x * x, 0.0, 1.0);
+    return fade * fade / (1.0 + 4.0 * x * x);
+}
+
 vec3 shade(vec3 albedo) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
-    vec3 sum = uAmbient * albedo;
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uLightCount) break;
-        vec3 l;
-        float attenuation = 1.0;
-        if (uLightType[i] == 1) {
-            l = -uLightDirection[i];
-        } else {
-            vec3 d = uLightPosition[i] - vWorld;
-            float dist = max(length(d), 1e-4);
-            l = d / dist;
-            float x = dist / uLightRange[i];
-            float fade = clamp(1.0 - x * x, 0.0, 1.0);
-            attenuation = fade * fade / (1.0 + 4.0 * x * x);
-            if (uLightType[i] == 0) attenuation *= smoothstep(uLightSpot[i].x, uLightSpot[i].y, dot(-l, uLightDirection[i]));
-        }
-        float diffuse = max(dot(n, l), 0.0);
-        float h = max(dot(n, normalize(l + v)), 0.0);
-        h *= h; h *= h; h *= h; h *= h; h *= h;  // ^32
-        float specular = diffuse > 0.0 ? kSpecular * h : 0.0;
-        sum += uLightColor[i] * attenuation * (albedo * diffuse + vec3(specular));
+    vec3 v = normalize(uEye.xyz - vWorld);
+    vec3 sum = uAmbient.rgb * albedo;
+    for (int i = 0; i < DIRECTIONAL; ++i)
+        sum += lightShare(n, v, -uLightDirection[i].xyz, uLightColor[i].rgb, albedo);
+    for (int i = DIRECTIONAL; i < DIRECTIONAL + POINTS; ++i) {
+        vec3 d = uLightPosition[i].xyz - vWorld;
+        float dist = max(length(d), 1e-4);
+        sum += lightShare(n, v, d / dist, uLightColor[i].rgb * rangeFade(dist, uLightPosition[i].w), albedo);
+    }
+    for (int i = DIRECTIONAL + POINTS; i < DIRECTIONAL + POINTS + SPOTS; ++i) {
+        vec3 d = uLightPosition[i].xyz - vWorld;
+        float dist = max(length(d), 1e-4);
+        vec3 l = d / dist;
+        // Within its cone, with a soft edge.
+        float cone = smoothstep(uLightSpot[i].x, uLightSpot[i].y, dot(-l, uLightDirection[i].xyz));
+        sum += lightShare(n, v, l, uLightColor[i].rgb * (rangeFade(dist, uLightPosition[i].w) * cone), albedo);
     }
     return sum;
 }
 
 void main() {
-    vec4 texel = uUseTexture ? texture(uTexture, vUv) : vec4(1.0);
-    vec4 file = uBase * texel * (uVertexColors ? vColor : vec4(1.0));
-#ifdef DISCARDS
-    if (uAlphaMode == 1 && file.a < uCutoff) discard;
+    vec4 file = uBase;
+#ifdef TEXTURED
+    file *= texture(uTexture, vUv);
 #endif
-    float alpha = uAlphaMode == 2 ? file.a * uColor.a : uColor.a;
+#ifdef VERTEX_COLORS
+    file *= vColor;
+#endif
+#if defined(DISCARDS) && defined(MASK)
+    if (file.a < uCutoff) discard;
+#endif
+#ifdef BLEND
+    float alpha = file.a * uColor.a;
+#else
+    float alpha = uColor.a;
+#endif
 #ifdef DISCARDS
     if (alpha < 0.002) discard;  // see-through texels write no depth
 #endif
     vec3 albedo = uColor.rgb * file.rgb;
-    vec3 color = (uLit ? shade(albedo) : albedo) + uEmissive;
+#ifdef LIT
+    vec3 color = shade(albedo) + uEmissive;
+#else
+    vec3 color = albedo + uEmissive;
+#endif
     fragColor = vec4(encode(color), alpha);
 }
 )";
 
 // The 2D UI in screen pixels (y down): flat colour, a picture times a tint,
 // or glyph coverage from the atlas's red channel; all in sRGB values, as
-// the pictures are stored, so nothing is decoded.
+// the pictures are stored, so nothing is decoded. The fragment shader is
+// built once per kind (IMAGE, COVERAGE or neither), each running only its own.
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -131,17 +156,19 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 300 es
+inline constexpr const char* kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-uniform int uMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uMode == 1) c *= texture(uTexture, vUv);
-    else if (uMode == 2) c.a *= texture(uTexture, vUv).r;
+#if defined(IMAGE)
+    c *= texture(uTexture, vUv);
+#elif defined(COVERAGE)
+    c.a *= texture(uTexture, vUv).r;
+#endif
     fragColor = c;
 }
 )";
