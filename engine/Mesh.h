@@ -17,11 +17,32 @@ namespace engine {
 
 enum class AlphaMode { Opaque, Mask, Blend };
 
+// How a texture is sampled: the glTF sampler of the texture a material
+// names. The values are glTF's codes (which are OpenGL's). A texture without
+// a sampler repeats and is filtered trilinear, as glTF asks.
+struct TextureSampling {
+    enum class Filter {
+        Nearest = 9728,
+        Linear = 9729,
+        NearestMipmapNearest = 9984,
+        LinearMipmapNearest = 9985,
+        NearestMipmapLinear = 9986,
+        LinearMipmapLinear = 9987,
+    };
+    enum class Wrap { ClampToEdge = 33071, MirroredRepeat = 33648, Repeat = 10497 };
+    Filter magnify = Filter::Linear;  // Nearest or Linear only
+    Filter minify = Filter::LinearMipmapLinear;
+    Wrap wrapU = Wrap::Repeat, wrapV = Wrap::Repeat;
+
+    friend bool operator==(const TextureSampling&, const TextureSampling&) = default;
+};
+
 // The glTF material of one primitive (its metallic-roughness base colour part).
 struct MeshMaterial {
     Color baseColor{1, 1, 1, 1};
     Color emissive{0, 0, 0, 1};  // light the surface gives off whatever the lights
     std::shared_ptr<const Image> baseColorTexture;  // null when the material has none
+    TextureSampling baseColorSampling;              // how baseColorTexture is sampled
     AlphaMode alphaMode = AlphaMode::Opaque;
     float alphaCutoff = 0.5f;
     bool doubleSided = false;

@@ -150,6 +150,7 @@ void SceneRenderer::addSurfaces(const MeshRenderer& mesh, float depth) {
         const MeshMaterial& file = primitives[i].material;
         gl::SurfaceStyle style = base;
         style.fileTexture = file.baseColorTexture;
+        style.fileSampling = file.baseColorSampling;
         style.baseColor = file.baseColor;
         style.emissive = file.emissive;
         style.alphaMode = file.alphaMode;

@@ -321,8 +321,44 @@ private:
         m.alphaCutoff = static_cast<float>(src.alphaCutoff);
         m.doubleSided = src.doubleSided;
         m.unlit = src.extensions.count("KHR_materials_unlit") > 0;
-        if (int t = src.pbrMetallicRoughness.baseColorTexture.index; t >= 0) m.baseColorTexture = image(t);
+        if (int t = src.pbrMetallicRoughness.baseColorTexture.index; t >= 0) {
+            m.baseColorTexture = image(t);
+            m.baseColorSampling = sampling(t);
+        }
         return m;
+    }
+
+    // The texture's sampler; what it leaves out (or gives a value glTF does
+    // not define for) stays as glTF's default: repeat, trilinear.
+    TextureSampling sampling(int textureIndex) const {
+        TextureSampling out;
+        const int index = model_.textures[textureIndex].sampler;
+        if (index < 0 || index >= static_cast<int>(model_.samplers.size())) return out;
+        const tinygltf::Sampler& s = model_.samplers[index];
+        using Filter = TextureSampling::Filter;
+        using Wrap = TextureSampling::Wrap;
+        if (s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST || s.magFilter == TINYGLTF_TEXTURE_FILTER_LINEAR)
+            out.magnify = static_cast<Filter>(s.magFilter);
+        switch (s.minFilter) {
+            case TINYGLTF_TEXTURE_FILTER_NEAREST:
+            case TINYGLTF_TEXTURE_FILTER_LINEAR:
+            case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
+            case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
+            case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
+            case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR: out.minify = static_cast<Filter>(s.minFilter); break;
+            default: break;
+        }
+        const auto wrap = [](int code, Wrap fallback) {
+            switch (code) {
+                case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE:
+                case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT:
+                case TINYGLTF_TEXTURE_WRAP_REPEAT: return static_cast<Wrap>(code);
+                default: return fallback;
+            }
+        };
+        out.wrapU = wrap(s.wrapS, out.wrapU);
+        out.wrapV = wrap(s.wrapT, out.wrapV);
+        return out;
     }
 
     std::shared_ptr<const Image> image(int textureIndex) {

@@ -120,6 +120,7 @@ GlRenderer::~GlRenderer() {
     meshes_.clear();
     for (auto& [image, tex] : textures_) glDeleteTextures(1, &tex);
     for (auto& [image, tex] : uiTextures_) glDeleteTextures(1, &tex);
+    for (auto& [sampling, id] : samplers_) glDeleteSamplers(1, &id);
     const unsigned textures[] = {msColor_, resolveColor_, backgroundTexture_, glyphAtlas_};
     glDeleteTextures(4, textures);
     glDeleteRenderbuffers(1, &msDepth_);
@@ -504,7 +505,7 @@ void GlRenderer::drawMeshes() {
     glActiveTexture(GL_TEXTURE0);
     const MeshProgram* current = nullptr;
     int cull = -1, depthWrites = -1, blending = 1;
-    unsigned boundTexture = ~0u;
+    unsigned boundTexture = ~0u, boundSampler = 0;
     for (const PendingDraw& d : pending_) {
         const GpuMesh::Part& part = gpuMesh(d.mesh).parts[d.primitive];
         const SurfaceStyle& style = d.style;
@@ -552,6 +553,12 @@ void GlRenderer::drawMeshes() {
             glBindTexture(GL_TEXTURE_2D, tex);
             boundTexture = tex;
         }
+        // The file's texture as the file samples it; any other as the texture says.
+        const unsigned samplerId = picture && !style.texture ? sampler(style.fileSampling) : 0;
+        if (samplerId != boundSampler) {
+            glBindSampler(0, samplerId);
+            boundSampler = samplerId;
+        }
         if (int want = style.doubleSided ? 0 : 1; want != cull) {
             if (want) glEnable(GL_CULL_FACE);
             else glDisable(GL_CULL_FACE);
@@ -575,9 +582,23 @@ void GlRenderer::drawMeshes() {
         glDrawElements(GL_TRIANGLES, part.count, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+}
+
+unsigned GlRenderer::sampler(const TextureSampling& sampling) {
+    for (const auto& [known, id] : samplers_)
+        if (known == sampling) return id;
+    unsigned id = 0;
+    glGenSamplers(1, &id);
+    glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(sampling.magnify));
+    glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(sampling.minify));
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, static_cast<GLint>(sampling.wrapU));
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, static_cast<GLint>(sampling.wrapV));
+    samplers_.emplace_back(sampling, id);
+    return id;
 }
 
 void GlRenderer::drawSprites(const std::vector<Sprite>& sprites) {

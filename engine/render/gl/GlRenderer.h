@@ -39,6 +39,7 @@ struct SurfaceStyle {
     Color color{1, 1, 1, 1};         // the renderer's colour (sRGB) times a colour texture's
     const Image* texture = nullptr;  // the renderer's main texture; overrides the file's
     std::shared_ptr<const Image> fileTexture;  // the glTF base colour texture
+    TextureSampling fileSampling;              // how the file samples it (the renderer's texture: trilinear, clamped)
     Color baseColor{1, 1, 1, 1};     // glTF base colour factor (linear)
     Color emissive{0, 0, 0, 1};      // glTF emissive factor (linear)
     AlphaMode alphaMode = AlphaMode::Blend;
@@ -130,6 +131,8 @@ private:
         bool ok = false;
     };
     GlyphSlot glyphSlot(char32_t codepoint, int size);
+    // A sampler object with these settings, made once.
+    unsigned sampler(const TextureSampling& sampling);
 
     FrameBuffer frame_;
     PinholeCamera camera_;
@@ -163,6 +166,7 @@ private:
     int atlasX_ = 0, atlasY_ = 0, atlasRow_ = 0;
     std::unordered_map<std::uint64_t, GlyphSlot> glyphs_;
     std::unordered_map<const Image*, unsigned> textures_, uiTextures_;
+    std::vector<std::pair<TextureSampling, unsigned>> samplers_;
     std::vector<std::shared_ptr<const Image>> heldImages_;  // keeps keyed pictures alive
     std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
     std::vector<std::shared_ptr<const MeshData>> heldMeshes_;

@@ -141,7 +141,8 @@ TEST_F(GlImagesTest, TexturedGltfWithAlpha) {
         {"materials",
          {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}, {"alphaMode", "MASK"}, {"doubleSided", true}},
           {{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}, {"alphaMode", "BLEND"}, {"doubleSided", true}}}},
-        {"textures", {{{"source", 0}}}},
+        {"textures", {{{"source", 0}, {"sampler", 0}}}},
+        {"samplers", {{{"wrapS", 33071}, {"wrapT", 33071}}}},  // clamped: no texels from the far edge
         {"images", {{{"bufferView", image}, {"mimeType", "image/png"}}}}};
     const std::string glb = (dir / "cards.glb").string();
     b.write(glb, doc);
@@ -200,6 +201,60 @@ TEST_F(GlImagesTest, ParticleSparks) {
     }
     frames = &f;  // compare this world's picture
     expectPicture("particles");
+}
+
+// Two cards showing one 4 x 4 checker over texture coordinates from -1 to 2:
+// the left one's sampler says nearest and repeat (sharp squares, the checker
+// three times over), the right one's linear and clamp (soft squares once in
+// the middle, the edge texels drawn out to the card's sides).
+TEST_F(GlImagesTest, TextureSamplers) {
+    Image checker = Image::create(4, 4, PixelFormat::Rgb8);
+    for (int i = 0; i < 16; ++i) {
+        std::uint8_t* p = checker.pixels.data() + i * 3;
+        const bool dark = (i % 4 + i / 4) % 2 == 0;
+        p[0] = dark ? 30 : 240, p[1] = dark ? 40 : 200, p[2] = dark ? 160 : 60;
+    }
+    const fs::path png = dir / "checker4.png";
+    ASSERT_EQ(PngFile::save(png.string(), checker), "");
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<char> pngBytes((std::istreambuf_iterator<char>(in)), {});
+
+    testing_glb::GlbBuilder b;
+    const int pos = b.accessor<float>({-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0},
+                                      testing_glb::kFloat, "VEC3");
+    const int uv = b.accessor<float>({-1, 2, 2, 2, 2, -1, -1, -1}, testing_glb::kFloat, "VEC2");
+    const int idx = b.accessor<std::uint16_t>({0, 1, 2, 0, 2, 3}, testing_glb::kUnsignedShort, "SCALAR");
+    const int image = b.bufferView(pngBytes.data(), pngBytes.size());
+    const auto card = [&](const char* name, int material) {
+        return nlohmann::json{{"name", name},
+                              {"primitives",
+                               {{{"attributes", {{"POSITION", pos}, {"TEXCOORD_0", uv}}}, {"indices", idx},
+                                 {"material", material}}}}};
+    };
+    const auto textured = [](int texture) {
+        return nlohmann::json{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", texture}}}}},
+                              {"extensions", {{"KHR_materials_unlit", nlohmann::json::object()}}}};
+    };
+    nlohmann::json doc = {
+        {"meshes", {card("Sharp", 0), card("Soft", 1)}},
+        {"materials", {textured(0), textured(1)}},
+        {"textures", {{{"source", 0}, {"sampler", 0}}, {{"source", 0}, {"sampler", 1}}}},
+        {"samplers",
+         {{{"magFilter", 9728}, {"minFilter", 9728}, {"wrapS", 10497}, {"wrapT", 10497}},
+          {{"magFilter", 9729}, {"minFilter", 9729}, {"wrapS", 33071}, {"wrapT", 33071}}}},
+        {"images", {{{"bufferView", image}, {"mimeType", "image/png"}}}}};
+    const std::string glb = (dir / "samplers.glb").string();
+    b.write(glb, doc);
+
+    Mesh sharp{"Sharp", glb, "Sharp", GltfReader::read(glb, "Sharp").data};
+    Mesh soft{"Soft", glb, "Soft", GltfReader::read(glb, "Soft").data};
+    ASSERT_TRUE(sharp.data && soft.data);
+    MeshRenderer* left = renderer("Sharp", {-0.55f, 0, 2}, {});
+    left->mesh = &sharp;
+    MeshRenderer* right = renderer("Soft", {0.55f, 0, 2}, {});
+    right->mesh = &soft;
+    for (MeshRenderer* r : {left, right}) r->node().setLocalScale({0.95f, 0.95f, 1});
+    expectPicture("texture_samplers");
 }
 
 // A thin white bar tilted across a black screen: its edges take the shades

@@ -77,6 +77,70 @@ TEST_F(GltfReaderTest, OneMeshByNameCarriesItsAttributesAndMaterial) {
     EXPECT_FLOAT_EQ(p.material.emissive.b, 0.3f);
 }
 
+// Each texture is sampled as its sampler says; a texture without one, or a
+// sampler value glTF does not define, takes glTF's default (repeat, trilinear).
+TEST_F(GltfReaderTest, TexturesCarryTheirSamplers) {
+    using Filter = TextureSampling::Filter;
+    using Wrap = TextureSampling::Wrap;
+    // A 1 x 1 PNG, the same image behind every texture.
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00,
+        0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xDF, 0xC0, 0x00, 0x00, 0x04, 0x01,
+        0x01, 0x80, 0xC5, 0x2A, 0x18, 0x5D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+        0x82};
+    struct Case {
+        const char* what;
+        nlohmann::json sampler;  // null: the texture names none
+        TextureSampling expected;
+    };
+    const Case cases[] = {
+        {"no sampler", nullptr, {Filter::Linear, Filter::LinearMipmapLinear, Wrap::Repeat, Wrap::Repeat}},
+        {"pixel art",
+         {{"magFilter", 9728}, {"minFilter", 9984}, {"wrapS", 33071}, {"wrapT", 33648}},
+         {Filter::Nearest, Filter::NearestMipmapNearest, Wrap::ClampToEdge, Wrap::MirroredRepeat}},
+        {"only some settings", {{"minFilter", 9729}, {"wrapT", 33071}},
+         {Filter::Linear, Filter::Linear, Wrap::Repeat, Wrap::ClampToEdge}},
+        {"values glTF does not define", {{"magFilter", 9987}, {"minFilter", 1234}, {"wrapS", 5}, {"wrapT", 9728}},
+         {Filter::Linear, Filter::LinearMipmapLinear, Wrap::Repeat, Wrap::Repeat}},
+    };
+    GlbBuilder b;
+    const int pos = b.accessor<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}, kFloat, "VEC3");
+    const int uv = b.accessor<float>({0, 0, 1, 0, 0, 1}, kFloat, "VEC2");
+    const int image = b.bufferView(kPng, sizeof kPng);
+    nlohmann::json primitives = nlohmann::json::array(), materials = nlohmann::json::array(),
+                   textures = nlohmann::json::array(), samplers = nlohmann::json::array();
+    for (const Case& c : cases) {
+        nlohmann::json texture = {{"source", 0}};
+        if (!c.sampler.is_null()) {
+            texture["sampler"] = samplers.size();
+            samplers.push_back(c.sampler);
+        }
+        primitives.push_back({{"attributes", {{"POSITION", pos}, {"TEXCOORD_0", uv}}}, {"material", materials.size()}});
+        materials.push_back({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", textures.size()}}}}}});
+        textures.push_back(texture);
+    }
+    const std::string path = (dir / "samplers.glb").string();
+    b.write(path, {{"meshes", {{{"name", "Cards"}, {"primitives", primitives}}}},
+                   {"materials", materials},
+                   {"textures", textures},
+                   {"samplers", samplers},
+                   {"images", {{{"bufferView", image}, {"mimeType", "image/png"}}}}});
+
+    GltfReadResult r = GltfReader::read(path, "Cards");
+    ASSERT_TRUE(r.data) << r.error;
+    ASSERT_EQ(r.data->primitives.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const MeshMaterial& m = r.data->primitives[i].material;
+        ASSERT_TRUE(m.baseColorTexture) << cases[i].what;
+        const TextureSampling& got = m.baseColorSampling;
+        EXPECT_EQ(got.magnify, cases[i].expected.magnify) << cases[i].what;
+        EXPECT_EQ(got.minify, cases[i].expected.minify) << cases[i].what;
+        EXPECT_EQ(got.wrapU, cases[i].expected.wrapU) << cases[i].what;
+        EXPECT_EQ(got.wrapV, cases[i].expected.wrapV) << cases[i].what;
+    }
+}
+
 TEST_F(GltfReaderTest, TheWholeSceneAppliesNodeTransforms) {
     GltfReadResult r = GltfReader::read(twoMeshes());
     ASSERT_TRUE(r.data) << r.error;
