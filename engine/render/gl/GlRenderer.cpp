@@ -334,13 +334,18 @@ void GlRenderer::drawBackground(const Image& image) {
         // fraction of drawing it.
         backgroundRows_.resize(static_cast<std::size_t>(w) * h * 4);
         const int channels = image.format == PixelFormat::Rgba8 ? 4 : 3;
-        const std::uint8_t* end = image.pixels.data() + image.pixels.size();
         for (int y = 0; y < h; ++y) {
             const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w * channels;
             std::uint8_t* out = backgroundRows_.data() + static_cast<std::size_t>(y) * w * 4;
-            for (int x = 0; x < w; ++x, in += channels, out += 4) {
-                // Four bytes at a time where four can be read; alpha set opaque (ignored).
-                std::memcpy(out, in, end - in >= 4 ? 4 : 3);
+            // Four bytes at a time (alpha then set opaque: it is ignored),
+            // except the image's very last pixel, past which nothing can be read.
+            const int whole = y == 0 ? w - 1 : w;
+            for (int x = 0; x < whole; ++x, in += channels, out += 4) {
+                std::memcpy(out, in, 4);
+                out[3] = 255;
+            }
+            if (whole < w) {
+                std::memcpy(out, in, 3);
                 out[3] = 255;
             }
         }
