@@ -48,8 +48,17 @@ bool VideoCameraDevice::setFrameFormat(PixelFormat format, bool enabled) {
 }
 
 const CameraImage* VideoCameraDevice::getCameraImage(PixelFormat format) {
-    if (format == PixelFormat::RGB888 && rgbEnabled_ && !rgb_.pixels.empty()) return &rgb_;
-    if (format == PixelFormat::RGBA8888 && rgbaEnabled_ && !rgba_.pixels.empty()) return &rgba_;
+    if (frame_.empty()) return nullptr;
+    if (format == PixelFormat::RGB888 && rgbEnabled_) {
+        if (!rgbCurrent_) fill(rgb_, format);
+        rgbCurrent_ = true;
+        return &rgb_;
+    }
+    if (format == PixelFormat::RGBA8888 && rgbaEnabled_) {
+        if (!rgbaCurrent_) fill(rgba_, format);
+        rgbaCurrent_ = true;
+        return &rgba_;
+    }
     return nullptr;
 }
 
@@ -61,25 +70,20 @@ bool VideoCameraDevice::setFocusMode(FocusMode mode) {
     return accepted;
 }
 
-void VideoCameraDevice::fill(CameraImage& image, PixelFormat format, const cv::Mat& pixels) {
-    const int channels = pixels.channels();
+void VideoCameraDevice::fill(CameraImage& image, PixelFormat format) {
+    cv::cvtColor(frame_, converted_, format == PixelFormat::RGB888 ? cv::COLOR_BGR2RGB : cv::COLOR_BGR2RGBA);
+    const int channels = converted_.channels();
     image.format = format;
-    image.width = image.bufferWidth = pixels.cols;
-    image.height = image.bufferHeight = pixels.rows;
-    image.stride = pixels.cols * channels;
+    image.width = image.bufferWidth = converted_.cols;
+    image.height = image.bufferHeight = converted_.rows;
+    image.stride = converted_.cols * channels;
     // Same size every frame: assign reuses the buffer.
-    image.pixels.assign(pixels.data, pixels.data + pixels.total() * channels);
+    image.pixels.assign(converted_.data, converted_.data + converted_.total() * channels);
 }
 
 void VideoCameraDevice::setFrame(const cv::Mat& bgr) {
-    if (rgbEnabled_) {
-        cv::cvtColor(bgr, converted_, cv::COLOR_BGR2RGB);
-        fill(rgb_, PixelFormat::RGB888, converted_);
-    }
-    if (rgbaEnabled_) {
-        cv::cvtColor(bgr, converted_, cv::COLOR_BGR2RGBA);
-        fill(rgba_, PixelFormat::RGBA8888, converted_);
-    }
+    bgr.copyTo(frame_);
+    rgbCurrent_ = rgbaCurrent_ = false;
 }
 
 VisionTracking::VisionTracking(std::shared_ptr<const vision::LabelDatabase> database, VideoSource* source,

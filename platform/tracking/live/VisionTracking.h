@@ -32,8 +32,9 @@ namespace tracking {
 
 class VideoSource;
 
-// The camera of a video stream: RGB888 and RGBA8888 on request, focus asked
-// of the source.
+// The camera of a video stream: RGB888 and RGBA8888 on request, converted
+// from the frame when first asked for, so a format enabled between frames
+// serves the current frame at once; focus asked of the source.
 class VideoCameraDevice : public CameraDevice {
 public:
     explicit VideoCameraDevice(VideoSource* source) : source_(source) {}
@@ -45,14 +46,16 @@ public:
     void setFrame(const cv::Mat& bgr);
 
 private:
-    static void fill(CameraImage& image, PixelFormat format, const cv::Mat& pixels);
+    void fill(CameraImage& image, PixelFormat format);
 
     VideoSource* source_;
     bool rgbEnabled_ = false;
     bool rgbaEnabled_ = false;
     FocusMode focus_ = FocusMode::Normal;
+    cv::Mat frame_;      // BGR, the latest frame; reused every frame
     cv::Mat converted_;  // reused every frame
     CameraImage rgb_, rgba_;
+    bool rgbCurrent_ = false, rgbaCurrent_ = false;  // converted from frame_
 };
 
 class VisionTracking : public TrackingBackend {

@@ -433,5 +433,41 @@ TEST_F(LiveClip, APhotoGoesToTheAlbumInThePicturesFolderAndTheLogSaysWhere) {
     EXPECT_FALSE(fs::exists(dir / "data/sdcard"));
 }
 
+
+// The first frame anyone asks to draw, here the first photo of a run that
+// neither records nor shows, has the camera picture behind the panels.
+TEST_F(LiveClip, TheFirstPhotoHasTheCameraPictureBehindTheApp) {
+    app::live::PlayOptions options;
+    options.video = clip;
+    options.script = write("photo.script",
+                           "frames 1\nclick /UI/Home/English\nframes 1\nclick /UI/Seleccion/Lunaro\nframes 2\n"
+                           "click /UI/App/panel4/PhotoButton\nframes 3\n");
+    options.logFile = (dir / "log.jsonl").string();
+    options.dataDir = (dir / "data").string();
+    options.sourceDir = project.string();
+    options.scene = (project / "scenes/main.json").string();
+    options.clock = engine::LocalDateTime{2026, 6, 1, 12, 0, 0};
+    options.progress = false;
+
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    ASSERT_EQ(report.photos.size(), 1u) << read(options.logFile).substr(0, 4000);
+    const cv::Mat photo = cv::imread(report.photos[0], cv::IMREAD_COLOR);
+    ASSERT_FALSE(photo.empty());
+
+    // The top of the portrait screen shows the camera picture, scaled to
+    // fill: its colours are the clip's, not the black the AR camera clears to.
+    cv::VideoCapture video(clip);
+    cv::Mat first;
+    ASSERT_TRUE(video.read(first));
+    const double scale = std::max(double(photo.cols) / first.cols, double(photo.rows) / first.rows);
+    const int band = photo.rows / 8;
+    const cv::Rect shown((first.cols - photo.cols / scale) / 2, 0, photo.cols / scale, band / scale);
+    const cv::Scalar expected = cv::mean(first(shown));
+    const cv::Scalar drawn = cv::mean(photo(cv::Rect(0, 0, photo.cols, band)));
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(drawn[c], expected[c], 12) << "channel " << c;
+}
+
 }  // namespace
 #endif
