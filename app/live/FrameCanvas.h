@@ -21,7 +21,9 @@ class FrameCanvas {
 public:
     explicit FrameCanvas(cv::Size size);
 
-    void compose(const engine::FrameBuffer& frame);
+    // The frame shows a screen of `screen` pixels; it may have been drawn
+    // smaller (at the canvas's scale, then it is copied as it is).
+    void compose(const engine::FrameBuffer& frame, cv::Size screen);
     // Lays a short text over the screen's part of the canvas (until the next
     // compose): a toast near its bottom, or a message in its middle.
     void drawNotice(const std::string& text, NoticePlace place) { notices_.draw(canvas_, layout_.area(), text, place); }

@@ -190,7 +190,11 @@ int LiveLoop::run(PlayReport* report) {
         tracking_ = backend.get();
         tracking::TrackingEngine::install(world, std::move(backend));
         for (const std::string& w : tracking_->database().warnings()) world.log().warning("label database: " + w);
-        if (auto* frames = world.service<engine::FrameService>()) frames->setContinuous(drawing);
+        if (auto* frames = world.service<engine::FrameService>()) {
+            frames->setContinuous(drawing);
+            // The recording and the window show the screen at the canvas's size.
+            frames->setContinuousFit(options_.canvasSize.width, options_.canvasSize.height);
+        }
         return true;
     };
     if (options_.readableView) {
@@ -285,7 +289,7 @@ void LiveLoop::afterFrame(engine::World& world) {
     if (!recorder_.isOpen() && !window_) return;
     const auto* frames = world.service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return;
-    canvas_.compose(frames->frame());
+    canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
     // After a photo is saved, as a phone says it: a short toast, in the recording too.
     if (videoSeconds_ < savedNoticeUntil_) canvas_.drawNotice(savedNotice(), NoticePlace::Bottom);
     if (recorder_.isOpen()) {
@@ -310,7 +314,7 @@ void LiveLoop::afterFrame(engine::World& world) {
 bool LiveLoop::holdAtEnd(engine::World& world) {
     if (!window_ || !source_.isFile() || stopRequested()) return false;
     if (const auto* frames = world.service<engine::FrameService>(); frames && frames->hasFrame())
-        canvas_.compose(frames->frame());
+        canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
     canvas_.drawNotice(kEndOfVideo, NoticePlace::Middle);
     const double now = world.time().realtimeSinceStartup;
     if (view_) view_->notice(now, kEndOfVideo);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/DebugLog.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/render/gl/GlContext.h"
 
@@ -31,10 +32,24 @@ void FrameService::addFrameListener(FrameListener listener, int every) {
     listeners_.push_back({std::move(listener), std::max(1, every), 0});
 }
 
+void FrameService::setContinuousFit(int width, int height) {
+    fitWidth_ = std::max(0, width);
+    fitHeight_ = std::max(0, height);
+}
+
+float FrameService::continuousScale() const {
+    const Screen& screen = world_.screen();
+    if (fitWidth_ <= 0 || fitHeight_ <= 0 || screen.width <= 0 || screen.height <= 0) return 1;
+    const double scale = std::min(static_cast<double>(fitWidth_) / screen.width,
+                                  static_cast<double>(fitHeight_) / screen.height);
+    return static_cast<float>(std::min(1.0, scale));
+}
+
 void FrameService::drawStep() {
-    bool due = requested_ || continuous_;
-    for (const Listener& l : listeners_) due = due || l.countdown == 0;
-    if (due) drawNow();
+    bool wanted = requested_;  // at full size
+    for (const Listener& l : listeners_) wanted = wanted || l.countdown == 0;
+    if (wanted) drawNow();
+    else if (continuous_) draw(continuousScale());
     requested_ = false;
     const std::int64_t frameNumber = world_.time().frameCount;
     for (Listener& l : listeners_) {
@@ -46,18 +61,26 @@ void FrameService::drawStep() {
     }
 }
 
-void FrameService::drawNow() {
+void FrameService::drawNow() { draw(1); }
+
+void FrameService::draw(float scale) {
     const Image* background = background_ ? background_() : nullptr;
-    scene_.draw(world_, background);
+    scene_.draw(world_, background, scale);
     ++drawn_;
     drawnFrame_ = world_.time().frameCount;
+    fullSize_ = scale >= 1;
+    screenWidth_ = world_.screen().width;
+    screenHeight_ = world_.screen().height;
 }
 
-bool FrameService::drawnThisFrame() const { return drawn_ > 0 && drawnFrame_ == world_.time().frameCount; }
+bool FrameService::drawnThisFrame() const {
+    return drawn_ > 0 && fullSize_ && drawnFrame_ == world_.time().frameCount;
+}
 
-Image FrameService::readPixels(int x, int y, int width, int height) const {
+Image FrameService::readPixels(int x, int y, int width, int height) {
     Image out = Image::create(std::max(0, width), std::max(0, height), PixelFormat::Rgb8);
     if (out.empty() || !hasFrame()) return out;
+    if (!fullSize_) drawNow();
     const FrameBuffer& f = frame();
     // Row r of the output (top first) is screen row y + height - 1 - r from
     // the bottom, that is frame row f.height() - y - height + r from the top.

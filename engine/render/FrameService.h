@@ -46,27 +46,41 @@ public:
     void requestFrame() { requested_ = true; }
     // Every draw step draws (a window showing the app).
     void setContinuous(bool on) { continuous_ = on; }
+    // Frames drawn only because drawing is continuous are drawn at the
+    // largest scale at which the screen fits in width x height (never above
+    // the screen's own size): a recording or a window that shows the screen
+    // smaller gets the same picture for a fraction of the pixels. Requested
+    // frames and listeners' frames keep the screen's size. 0 x 0: full size.
+    void setContinuousFit(int width, int height);
     // A listener of every `every`-th frame from now on; those frames are drawn.
     void addFrameListener(FrameListener listener, int every = 1);
 
     // Frame step 10: draws when this frame is wanted.
     void drawStep();
-    // Draws the world as it is now, whatever wants it.
+    // Draws the world as it is now, whatever wants it, at the screen's size.
     void drawNow();
 
     bool hasFrame() const { return drawn_ > 0; }
-    // Whether the last drawn frame is the world's current (or just ended) frame.
+    // Whether the last drawn frame is the world's current (or just ended)
+    // frame, drawn at the screen's full size.
     bool drawnThisFrame() const;
     std::int64_t framesDrawn() const { return drawn_; }
     const FrameBuffer& frame() const { return scene_.frame(); }
+    // The size of the screen the last frame shows (the frame itself may be smaller).
+    int frameScreenWidth() const { return screenWidth_; }
+    int frameScreenHeight() const { return screenHeight_; }
     SceneRenderer& sceneRenderer() { return scene_; }
 
     // The screen rectangle with its bottom-left corner at (x, y) (y up, like
     // screen and pointer coordinates) of the last drawn frame, as an upright
-    // Rgb8 image of width x height; pixels outside that frame are black.
-    Image readPixels(int x, int y, int width, int height) const;
+    // Rgb8 image of width x height; pixels outside that frame are black. A
+    // frame drawn smaller than the screen is drawn again at full size first.
+    Image readPixels(int x, int y, int width, int height);
 
 private:
+    void draw(float scale);
+    float continuousScale() const;
+
     struct Listener {
         FrameListener call;
         int every = 1;
@@ -79,6 +93,9 @@ private:
     std::vector<Listener> listeners_;
     bool requested_ = false;
     bool continuous_ = false;
+    int fitWidth_ = 0, fitHeight_ = 0;
+    bool fullSize_ = false;  // the last frame was drawn at the screen's size
+    int screenWidth_ = 0, screenHeight_ = 0;
     std::int64_t drawn_ = 0;
     std::int64_t drawnFrame_ = -1;  // the world's frame number at the last draw
 };

@@ -75,10 +75,15 @@ PixelRect SceneRenderer::uiPixelRect(const Node& node, int screenHeight) {
     return {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
-void SceneRenderer::draw(World& world, const Image* background) {
+void SceneRenderer::draw(World& world, const Image* background, float scale) {
     const Screen& screen = world.screen();
-    const int width = std::max(1, screen.width), height = std::max(1, screen.height);
+    const int screenHeight = std::max(1, screen.height);
+    if (!(scale > 0 && scale < 1)) scale = 1;
+    // The UI is laid out in screen pixels; the renderer scales it to the frame.
+    const int width = std::max(1, static_cast<int>(std::lround(std::max(1, screen.width) * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(screenHeight * scale)));
     if (renderer_.frame().width() != width || renderer_.frame().height() != height) renderer_.resize(width, height);
+    renderer_.setUiScale(scale);
 
     const Camera* camera = Camera::drawing(world);
     PinholeCamera view = camera ? PinholeCamera::fromFieldOfView(camera->fieldOfView, width, height,
@@ -100,7 +105,7 @@ void SceneRenderer::draw(World& world, const Image* background) {
         });
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (const Canvas* c : canvases_) drawCanvas(*c, height);
+    for (const Canvas* c : canvases_) drawCanvas(*c, screenHeight);
     renderer_.endFrame();
 }
 

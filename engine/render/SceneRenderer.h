@@ -32,9 +32,10 @@ public:
     // Font and texture errors; each is reported once.
     void setErrorHandler(ErrorHandler handler);
 
-    // Draws `world` at its screen size. `background` may be null (the
-    // camera's background colour is shown instead).
-    void draw(World& world, const Image* background);
+    // Draws `world` at its screen size times `scale` (the same picture,
+    // smaller). `background` may be null (the camera's background colour is
+    // shown instead).
+    void draw(World& world, const Image* background, float scale = 1);
 
     const FrameBuffer& frame() const { return renderer_.frame(); }
     gl::GlRenderer& renderer() { return renderer_; }

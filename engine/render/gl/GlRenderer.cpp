@@ -678,16 +678,21 @@ void GlRenderer::flushUi() {
     uiVertices_.clear();
 }
 
+PixelRect GlRenderer::toFrame(PixelRect r) const {
+    if (uiScale_ == 1) return r;
+    return {r.x * uiScale_, r.y * uiScale_, r.width * uiScale_, r.height * uiScale_};
+}
+
 void GlRenderer::drawRect2D(PixelRect rect, Color color) {
     if (!inFrame_ || color.a <= 0) return;
     flush3D();
-    uiQuad(rect, 0, 0, 0, 0, color, UiMode::Color, 0);
+    uiQuad(toFrame(rect), 0, 0, 0, 0, color, UiMode::Color, 0);
 }
 
 void GlRenderer::drawImage2D(PixelRect rect, const Image& image, Color tint) {
     if (!inFrame_ || image.empty()) return;
     flush3D();
-    uiQuad(rect, 0, 0, 1, 1, tint, UiMode::Image, texture(image, false));
+    uiQuad(toFrame(rect), 0, 0, 1, 1, tint, UiMode::Image, texture(image, false));
 }
 
 bool GlRenderer::fontUsable() {
@@ -736,6 +741,10 @@ void GlRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle
           std::fabs(rect.height) < kLimit))
         return;
     const int size = roundedPixelSize(style.pixelSize);
+    // Laid out at the screen's size, so lines break as on the screen; each
+    // glyph is drawn at the frame's size where its pen lands.
+    const bool scaled = uiScale_ != 1;
+    const int drawnSize = scaled ? roundedPixelSize(style.pixelSize * uiScale_) : size;
     UnicodeText::decode(utf8, codepoints_);
     layout_.layout(codepoints_, font_, size, rect.width, style.wordWrap);
     const float lineHeight = font_.lineHeight(size);
@@ -756,10 +765,12 @@ void GlRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle
             const Glyph glyph = font_.glyph(cp, size);
             pen += font_.kerning(previous, glyph.index, size);
             if (glyph.width > 0) {
-                const GlyphSlot slot = glyphSlot(cp, size);
-                if (slot.ok) {
-                    const PixelRect box{std::round(pen) + glyph.left, baseline - glyph.top,
-                                        static_cast<float>(glyph.width), static_cast<float>(glyph.height)};
+                const Glyph drawn = scaled ? font_.glyph(cp, drawnSize) : glyph;
+                const GlyphSlot slot = glyphSlot(cp, drawnSize);
+                if (slot.ok && drawn.width > 0) {
+                    const PixelRect box{std::round(pen * uiScale_) + drawn.left,
+                                        std::round(baseline * uiScale_) - drawn.top, static_cast<float>(drawn.width),
+                                        static_cast<float>(drawn.height)};
                     uiQuad(box, slot.u0, slot.v0, slot.u1, slot.v1, color, UiMode::Coverage, glyphAtlas_);
                 }
             }

@@ -59,6 +59,9 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     void resize(int width, int height);
+    // The 2D calls take screen pixels; the frame is the screen times this
+    // scale (text is drawn at its scaled size, laid out as on the screen).
+    void setUiScale(float scale) { uiScale_ = scale > 0 ? scale : 1; }
     void setErrorHandler(ErrorHandler handler) { onError_ = std::move(handler); }
 
     // Starts a frame: false (and an error reported once) when there is no GL.
@@ -122,7 +125,9 @@ private:
     GpuMesh& gpuMesh(const std::shared_ptr<const MeshData>& mesh);
     // The picture as a mipmapped texture: sRGB-decoding for lit meshes, plain for the UI.
     unsigned texture(const Image& image, bool srgb);
+    // `rect` in frame pixels.
     void uiQuad(PixelRect rect, float u0, float v0, float u1, float v1, Color color, UiMode mode, unsigned tex);
+    PixelRect toFrame(PixelRect screenRect) const;
     void flushUi();
     bool fontUsable();
     void reportError(const std::string& text);
@@ -146,6 +151,7 @@ private:
     bool fontErrorReported_ = false;
     bool glErrorReported_ = false;
     bool inFrame_ = false;
+    float uiScale_ = 1;
     std::string deviceName_;
 
     GlContext* context_ = nullptr;

@@ -225,3 +225,57 @@ TEST_F(SceneRendererTest, BoxesShowTheFacesTurnedTowardsTheCamera) {
     EXPECT_LT(front.r, 255);
     EXPECT_LT(front.g, 40);  // at most a faint white highlight
 }
+
+// A window or a recording that shows the screen smaller gets continuous
+// frames drawn at its size: the same picture (camera image, 3D, panels and
+// text in their places) for a quarter of the pixels, while requested frames
+// (photos) and what reads pixels keep the screen's size.
+TEST_F(SceneRendererTest, ContinuousFramesFittedToASmallerViewAreTheSamePictureSmaller) {
+    quad({1, 0, 0, 1});
+    Node* ui = world.createNode("Ui");
+    ui->addComponent<Canvas>();
+    Node* corner = world.createNode("Corner", ui);
+    auto* rect = corner->addComponent<UiRect>();
+    rect->anchorMax = {0.5f, 0.5f};  // bottom-left quarter
+    corner->addComponent<UiImage>()->color = {0, 1, 0, 1};
+    Node* label = world.createNode("Label", ui);
+    auto* labelRect = label->addComponent<UiRect>();
+    labelRect->anchorMin = {0.5f, 0.5f};  // top-right quarter
+    auto* text = label->addComponent<UiText>();
+    text->text = "Vospel";
+    text->fontSize = 14;
+    text->color = {1, 1, 1, 1};
+    text->alignment = TextAlignment::MiddleCenter;
+
+    frames->drawNow();
+    const FrameBuffer full = frames->frame();
+    frames->setContinuous(true);
+    frames->setContinuousFit(40, 45);  // the screen fits at half its size
+    frame();
+    const FrameBuffer& half = frames->frame();
+    ASSERT_EQ(half.width(), 40);
+    ASSERT_EQ(half.height(), 30);
+    EXPECT_EQ(frames->frameScreenWidth(), 80);
+    EXPECT_FALSE(frames->drawnThisFrame());
+    // Each pixel against the mean of the 2 x 2 it stands for.
+    int far = 0, textPixels = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int k = 0; k < 4; ++k) sum += full.pixel(2 * x + k % 2, 2 * y + k / 2)[c];
+                far += std::abs(half.pixel(x, y)[c] - sum / 4) > 40;
+                textPixels += x >= 20 && y < 15 && c == 1 && half.pixel(x, y)[c] > 128;
+            }
+    EXPECT_LE(far, 40 * 30 * 3 / 50);  // under 2 %: antialiased edges and glyph shapes only
+    EXPECT_GT(textPixels, 8);
+    EXPECT_EQ(half.pixel(5, 25)[1], 255);
+    EXPECT_EQ(half.pixel(20, 15)[0], 255);
+
+    // What reads the screen's pixels gets the screen's size, as does a photo's frame.
+    EXPECT_EQ(frames->readPixels(0, 0, 80, 60).pixel(10, 50)[1], 255);
+    frames->requestFrame();
+    frame();
+    EXPECT_EQ(frames->frame().width(), 80);
+    EXPECT_TRUE(frames->drawnThisFrame());
+}
