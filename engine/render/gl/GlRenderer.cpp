@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -69,6 +70,25 @@ std::shared_ptr<const MeshData> makeBox() {
     data->boundsMin = {-0.5f, -0.5f, -0.5f};
     data->boundsMax = {0.5f, 0.5f, 0.5f};
     return data;
+}
+
+// `count` pixels of `Channels` bytes to RGBA with alpha opaque (the frame
+// ignores it), a whole pixel read and written at a time; `lastOfImage`: the
+// row ends the image, whose very last pixel has nothing after it to read.
+template <int Channels>
+void widenRow(const std::uint8_t* in, std::uint8_t* out, int count, bool lastOfImage) {
+    constexpr std::uint32_t kOpaque = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
+    const int whole = lastOfImage ? count - 1 : count;
+    for (int x = 0; x < whole; ++x, in += Channels, out += 4) {
+        std::uint32_t texel;
+        std::memcpy(&texel, in, 4);
+        texel |= kOpaque;
+        std::memcpy(out, &texel, 4);
+    }
+    if (whole < count) {
+        std::memcpy(out, in, 3);
+        out[3] = 255;
+    }
 }
 
 }  // namespace
@@ -333,21 +353,12 @@ void GlRenderer::drawBackground(const Image& image) {
         // into the frame, bottom row first as GL counts them, which costs a
         // fraction of drawing it.
         backgroundRows_.resize(static_cast<std::size_t>(w) * h * 4);
-        const int channels = image.format == PixelFormat::Rgba8 ? 4 : 3;
+        const bool rgba = image.format == PixelFormat::Rgba8;
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w * channels;
+            const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(h - 1 - y) * w * (rgba ? 4 : 3);
             std::uint8_t* out = backgroundRows_.data() + static_cast<std::size_t>(y) * w * 4;
-            // Four bytes at a time (alpha then set opaque: it is ignored),
-            // except the image's very last pixel, past which nothing can be read.
-            const int whole = y == 0 ? w - 1 : w;
-            for (int x = 0; x < whole; ++x, in += channels, out += 4) {
-                std::memcpy(out, in, 4);
-                out[3] = 255;
-            }
-            if (whole < w) {
-                std::memcpy(out, in, 3);
-                out[3] = 255;
-            }
+            if (rgba) widenRow<4>(in, out, w, false);
+            else widenRow<3>(in, out, w, y == 0);
         }
         glBindTexture(GL_TEXTURE_2D, resolveColor_);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, backgroundRows_.data());
