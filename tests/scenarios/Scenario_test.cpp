@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "engine/DebugLog.h"
@@ -66,13 +68,23 @@ app::RunnerOptions scenarioOptions() {
     return options;
 }
 
-std::vector<std::string> scenarioNames() {
+// The scripts of a scenario folder, by name; `problem` says why there are
+// none (the folder is missing, unreadable or holds no script), so a suite
+// that found nothing to run fails instead of passing on zero scenarios.
+std::vector<std::string> scenarioNames(const fs::path& dir, std::string& problem) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(sourceDir() / "tests/scenarios", ec))
+    for (const auto& entry : fs::directory_iterator(dir, ec))
         if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
+    if (ec) problem = dir.string() + ": " + ec.message();
+    else if (names.empty()) problem = dir.string() + " holds no .script file";
     return names;
+}
+
+std::vector<std::string> scenarioNames() {
+    std::string problem;
+    return scenarioNames(sourceDir() / "tests/scenarios", problem);
 }
 
 std::string readFile(const fs::path& p) {
@@ -133,6 +145,24 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Scripts, Scenario, ::testing::ValuesIn(scenarioNames()), testName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Scenario);
 
+// Zero scenarios found is a failure, not a green suite that ran nothing.
+TEST(ScenarioFolder, IsFoundAndHoldsScripts) {
+    std::string problem;
+    EXPECT_FALSE(scenarioNames(sourceDir() / "tests/scenarios", problem).empty()) << problem;
+
+    const fs::path scratch = fs::temp_directory_path() / ("quelvaro_scenarios_" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    problem.clear();
+    EXPECT_TRUE(scenarioNames(scratch, problem).empty());
+    EXPECT_NE(problem.find("No such file or directory"), std::string::npos) << problem;
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "notes.txt") << "not a script\n";
+    problem.clear();
+    EXPECT_TRUE(scenarioNames(scratch, problem).empty());
+    EXPECT_NE(problem.find("holds no .script file"), std::string::npos) << problem;
+    fs::remove_all(scratch);
+}
+
 // The same run twice prints the same log.
 TEST(ScenarioRuns, AreDeterministic) {
     const fs::path script = sourceDir() / "tests/scenarios/engine_clip_events.script";
@@ -143,6 +173,21 @@ TEST(ScenarioRuns, AreDeterministic) {
     ASSERT_EQ(app::runScriptFile(options, script.string(), second, err), 0) << err.str();
     EXPECT_EQ(first.str(), second.str());
     EXPECT_FALSE(first.str().empty());
+}
+
+// The whole app as launched (start-up scene, main scene, panels, tracking, a
+// show) twice in one process: byte-identical logs, so nothing in a run hangs
+// on heap addresses, hash order, the wall clock or state left by a run before.
+TEST(ScenarioRuns, TheDemoScriptGivesTheSameLogTwice) {
+    const fs::path script = sourceDir() / "scripts/demo.script";
+    std::ostringstream first, second, firstErr, secondErr;
+    ASSERT_EQ(app::runScriptFile(app::RunnerOptions{}, script.string(), first, firstErr), 0) << firstErr.str();
+    ASSERT_EQ(app::runScriptFile(app::RunnerOptions{}, script.string(), second, secondErr), 0) << secondErr.str();
+    EXPECT_NE(first.str().find("LunaroScene"), std::string::npos) << "the show started:\n" << first.str();
+    const auto a = lines(first.str()), b = lines(second.str());
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        ASSERT_EQ(i < b.size() ? b[i] : "(nothing)", i < a.size() ? a[i] : "(nothing)") << "line " << i + 1;
+    EXPECT_EQ(firstErr.str(), secondErr.str());
 }
 
 }  // namespace

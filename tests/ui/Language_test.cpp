@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/DebugLog.h"
 #include "engine/World.h"
 #include "engine/ui/UiText.h"
 #include "ui/Language.h"
@@ -106,8 +107,13 @@ TEST_F(LanguageTest, ALabelOnAnotherNodeSetInTheSceneIsTheOneRewritten) {
 }
 
 TEST_F(LanguageTest, ALabelWithoutATextFailsWithAnErrorLineNotACrash) {
+    auto sink = std::make_shared<engine::MemorySink>();
+    world.log().addSink(sink);
     world.createNode("Bare")->addComponent<LanguageComponent>();
-    EXPECT_NO_THROW(step());
+    step();
+    ASSERT_EQ(sink->entries.size(), 1u) << "one error line for the label without a text";
+    EXPECT_EQ(sink->entries[0].level, engine::LogLevel::error);
+    EXPECT_EQ(sink->entries[0].text, "LanguageComponent.Start on /Bare: reference not set or already destroyed");
 }
 
 }  // namespace
