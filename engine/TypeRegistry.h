@@ -252,13 +252,14 @@ private:
                 }};
     }
     template <class R, class... P, std::size_t... I>
-    static void callMember(T& obj, R (T::*fn)(P...), std::span<const Value> args, const ValueContext& ctx,
-                           std::index_sequence<I...>) {
+    // `args` and `ctx` go unused by an operation without parameters.
+    static void callMember(T& obj, R (T::*fn)(P...), [[maybe_unused]] std::span<const Value> args,
+                           [[maybe_unused]] const ValueContext& ctx, std::index_sequence<I...>) {
         (obj.*fn)(ValueCodec<std::decay_t<P>>::read(args[I], ctx)...);
     }
     template <class Params, class F, std::size_t... I>
-    static void callFunction(T& obj, F& fn, std::span<const Value> args, const ValueContext& ctx,
-                             std::index_sequence<I...>) {
+    static void callFunction(T& obj, F& fn, [[maybe_unused]] std::span<const Value> args,
+                             [[maybe_unused]] const ValueContext& ctx, std::index_sequence<I...>) {
         fn(obj, ValueCodec<std::tuple_element_t<I, Params>>::read(args[I], ctx)...);
     }
     static std::string countsText(const std::vector<Overload>& list) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/NumberFormat.h"
 #include "engine/audio/SoundFile.h"
@@ -97,81 +98,95 @@ void AssetReader::readClip(const Value& v, const std::string& at) {
         if (!it->is_string() || !wrapModeByName(it->get_ref<const std::string&>(), clip->wrapMode))
             fail(where + ".wrapMode", "expected Once, Loop, PingPong or ClampForever, got " + describe(*it));
     }
-    if (auto it = v.find("curves"); it != v.end()) {
-        if (!it->is_array()) fail(where + ".curves", "expected a list, got " + describe(*it));
-        for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
-            const Value& c = (*it)[i];
-            const std::string cw = where + ".curves[" + std::to_string(i) + "]";
-            if (!c.is_object()) {
-                fail(cw, "expected a curve object, got " + describe(c));
-                continue;
-            }
-            scene::checkKeys(c, {"path", "property", "keys"},
-                             [&](const std::string& key, const std::string& m) { fail(cw + "." + key, m); });
-            AnimationCurve curve;
-            if (auto p = c.find("path"); p != c.end()) {
-                if (p->is_string()) curve.path = p->get<std::string>();
-                else fail(cw + ".path", "expected a relative node path, got " + describe(*p));
-            }
-            auto prop = c.find("property");
-            bool known = prop != c.end() && prop->is_string() &&
-                         std::find(std::begin(kProperties), std::end(kProperties), prop->get<std::string>()) !=
-                             std::end(kProperties);
-            if (!known) {
-                std::string list;
-                for (auto n : kProperties) list += (list.empty() ? "" : ", ") + std::string(n);
-                fail(cw + ".property", "expected one of " + list + ", got " +
-                                           (prop == c.end() ? std::string("nothing") : describe(*prop)));
-            } else {
-                curve.property = prop->get<std::string>();
-            }
-            auto keys = c.find("keys");
-            if (keys == c.end() || !keys->is_array() || keys->empty()) {
-                fail(cw + ".keys", "expected a list of [time, value] pairs with at least one key");
-                continue;
-            }
-            for (std::size_t k = 0; k < keys->size(); ++k) {
-                const Value& key = (*keys)[k];
-                if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number()) {
-                    fail(cw + ".keys[" + std::to_string(k) + "]", "expected [time, value], got " + describe(key));
-                    continue;
-                }
-                curve.keys.push_back({key[0].get<float>(), key[1].get<float>()});
-            }
-            std::stable_sort(curve.keys.begin(), curve.keys.end(),
-                             [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-            clip->curves.push_back(std::move(curve));
+    // Every item of the list `key` read by `readOne` into `list`.
+    auto readList = [&](const char* key, auto& list, auto readOne) {
+        auto it = v.find(key);
+        if (it == v.end()) return;
+        const std::string base = where + "." + key;
+        if (!it->is_array()) return fail(base, "expected a list, got " + describe(*it));
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            typename std::decay_t<decltype(list)>::value_type item;
+            if ((this->*readOne)((*it)[i], base + "[" + std::to_string(i) + "]", item)) list.push_back(std::move(item));
+            else ok = false;
         }
-    }
-    if (auto it = v.find("events"); it != v.end()) {
-        if (!it->is_array()) fail(where + ".events", "expected a list, got " + describe(*it));
-        for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
-            const Value& e = (*it)[i];
-            const std::string ew = where + ".events[" + std::to_string(i) + "]";
-            if (!e.is_object()) {
-                fail(ew, "expected an event object, got " + describe(e));
-                continue;
-            }
-            scene::checkKeys(e, {"time", "function", "argument"},
-                             [&](const std::string& key, const std::string& m) { fail(ew + "." + key, m); });
-            AnimationEventKey event;
-            auto t = e.find("time");
-            if (t == e.end() || !t->is_number() || t->get<double>() < 0)
-                fail(ew + ".time", "expected a time in seconds (a number, 0 or more)");
-            else
-                event.time = t->get<float>();
-            auto f = e.find("function");
-            if (f == e.end() || !f->is_string() || f->get_ref<const std::string&>().empty())
-                fail(ew + ".function", "expected the name of the operation the event calls");
-            else
-                event.function = f->get<std::string>();
-            if (auto a = e.find("argument"); a != e.end()) event.argument = *a;
-            clip->events.push_back(std::move(event));
-        }
-        std::stable_sort(clip->events.begin(), clip->events.end(),
-                         [](const AnimationEventKey& a, const AnimationEventKey& b) { return a.time < b.time; });
-    }
+    };
+    readList("curves", clip->curves, &AssetReader::readCurve);
+    readList("events", clip->events, &AssetReader::readEvent);
+    std::stable_sort(clip->events.begin(), clip->events.end(),
+                     [](const AnimationEventKey& a, const AnimationEventKey& b) { return a.time < b.time; });
     if (ok) into_.clips.push_back(std::move(clip));
+}
+
+bool AssetReader::readCurve(const Value& c, const std::string& where, AnimationCurve& curve) {
+    if (!c.is_object()) {
+        error(where, "expected a curve object, got " + describe(c));
+        return false;
+    }
+    bool ok = true;
+    auto fail = [&](const std::string& w, const std::string& m) {
+        error(w, m);
+        ok = false;
+    };
+    scene::checkKeys(c, {"path", "property", "keys"},
+                     [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+    if (auto p = c.find("path"); p != c.end()) {
+        if (p->is_string()) curve.path = p->get<std::string>();
+        else fail(where + ".path", "expected a relative node path, got " + describe(*p));
+    }
+    auto prop = c.find("property");
+    const bool known = prop != c.end() && prop->is_string() &&
+                       std::find(std::begin(kProperties), std::end(kProperties), prop->get<std::string>()) !=
+                           std::end(kProperties);
+    if (!known) {
+        std::string list;
+        for (auto n : kProperties) list += (list.empty() ? "" : ", ") + std::string(n);
+        fail(where + ".property",
+             "expected one of " + list + ", got " + (prop == c.end() ? std::string("nothing") : describe(*prop)));
+    } else {
+        curve.property = prop->get<std::string>();
+    }
+    auto keys = c.find("keys");
+    if (keys == c.end() || !keys->is_array() || keys->empty()) {
+        error(where + ".keys", "expected a list of [time, value] pairs with at least one key");
+        return false;
+    }
+    for (std::size_t k = 0; k < keys->size(); ++k) {
+        const Value& key = (*keys)[k];
+        if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number()) {
+            fail(where + ".keys[" + std::to_string(k) + "]", "expected [time, value], got " + describe(key));
+            continue;
+        }
+        curve.keys.push_back({key[0].get<float>(), key[1].get<float>()});
+    }
+    std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    return ok;
+}
+
+bool AssetReader::readEvent(const Value& e, const std::string& where, AnimationEventKey& event) {
+    if (!e.is_object()) {
+        error(where, "expected an event object, got " + describe(e));
+        return false;
+    }
+    bool ok = true;
+    auto fail = [&](const std::string& w, const std::string& m) {
+        error(w, m);
+        ok = false;
+    };
+    scene::checkKeys(e, {"time", "function", "argument"},
+                     [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+    auto t = e.find("time");
+    if (t == e.end() || !t->is_number() || t->get<double>() < 0)
+        fail(where + ".time", "expected a time in seconds (a number, 0 or more)");
+    else
+        event.time = t->get<float>();
+    auto f = e.find("function");
+    if (f == e.end() || !f->is_string() || f->get_ref<const std::string&>().empty())
+        fail(where + ".function", "expected the name of the operation the event calls");
+    else
+        event.function = f->get<std::string>();
+    if (auto a = e.find("argument"); a != e.end()) event.argument = *a;
+    return ok;
 }
 
 void AssetReader::readAudio(const Value& v, const std::string& at) {

@@ -22,6 +22,9 @@ public:
 
 private:
     void readClip(const Value& v, const std::string& where);
+    // One curve or event of a clip; false, with its errors, when it is malformed.
+    bool readCurve(const Value& v, const std::string& where, AnimationCurve& curve);
+    bool readEvent(const Value& v, const std::string& where, AnimationEventKey& event);
     void readAudio(const Value& v, const std::string& where);
     void readSoundFile(const Value& file, const Value* length, AudioClip& audio, const std::string& where);
     void readTexture(const Value& v, const std::string& where);

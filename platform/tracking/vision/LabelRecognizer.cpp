@@ -112,24 +112,30 @@ bool LabelRecognizer::saneQuad(const Quad& q, const ReferenceLabel& ref, cv::Siz
     return relative > 0.3 && relative < 3.3;
 }
 
-// Re-anchors a homography to the reference image: warps the reference (at the
-// pyramid level nearest the label's scale in the frame) into the frame with
-// `guess`, matches its brightness to the frame, and follows the track points
-// from the warped image into the frame with Lucas-Kanade. The correspondences
-// reference -> frame give a homography that does not drift.
+// Re-anchors a homography to the reference image: warps the reference into
+// the frame with `guess`, and follows the track points from the warped image
+// into the frame with Lucas-Kanade. The correspondences reference -> frame
+// give a homography that does not drift.
 int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion) {
     if (expected) *expected = 0;
     const Quad quad = project(guess, ref.corners());
-    std::vector<cv::Point2f> poly(quad.begin(), quad.end());
-    const cv::Rect frameRect(0, 0, grey_.cols, grey_.rows);
-    cv::Rect roi = cv::boundingRect(poly);
+    cv::Rect roi = cv::boundingRect(std::vector<cv::Point2f>(quad.begin(), quad.end()));
     roi.x -= 16;
     roi.y -= 16;
     roi.width += 32;
     roi.height += 32;
-    roi &= frameRect;
+    roi &= cv::Rect(0, 0, grey_.cols, grey_.rows);
     if (roi.width < 24 || roi.height < 24) return 0;
+    warpReference(ref, guess, quad, roi);
+    smearAlong(motion);
+    return followTrackPoints(ref, guess, roi, out, expected);
+}
 
+// Draws the reference (at the pyramid level nearest the label's scale in the
+// frame) into blended_, the frame's window `roi`, where `guess` puts it, with
+// the frame's brightness; outside the label the window shows the frame itself.
+void LabelRecognizer::warpReference(const ReferenceLabel& ref, const cv::Matx33d& guess, const Quad& quad,
+                                    const cv::Rect& roi) {
     // Scale of the label in the frame relative to the reference.
     const double scale = std::sqrt(std::max(1e-9, quadArea(quad)) / static_cast<double>(ref.size.area()));
     int level = 0;
@@ -143,7 +149,7 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
     roiMask_.create(roi.size(), CV_8U);
     roiMask_.setTo(0);
     std::vector<cv::Point> ipoly;
-    for (const auto& p : poly) ipoly.emplace_back(cvRound(p.x - roi.x), cvRound(p.y - roi.y));
+    for (const auto& p : quad) ipoly.emplace_back(cvRound(p.x - roi.x), cvRound(p.y - roi.y));
     cv::fillConvexPoly(roiMask_, ipoly, cv::Scalar(255));
 
     const cv::Mat frameRoi = grey_(roi);
@@ -152,24 +158,32 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
     cv::meanStdDev(frameRoi, mf, sf, roiMask_);
     const double gain = sw[0] > 1 ? std::clamp(sf[0] / sw[0], 0.2, 5.0) : 1.0;
     warped_.convertTo(warped_, CV_8U, gain, mf[0] - gain * mw[0]);
-    // Outside the label the warped image shows the frame itself, so windows on
-    // the label's edge see the same surroundings in both images.
+    // Windows on the label's edge see the same surroundings in both images.
     frameRoi.copyTo(blended_);
     warped_.copyTo(blended_, roiMask_);
-    // A fast-moving label is smeared in the frame; smear the reference the same way.
+}
+
+// A fast-moving label is smeared in the frame; blended_ is smeared the same
+// way, along the label's motion over the exposure.
+void LabelRecognizer::smearAlong(cv::Point2f motion) {
     const cv::Point2f streak = motion * static_cast<float>(options_.exposureFraction);
     const double streakLength = std::hypot(streak.x, streak.y);
-    if (streakLength >= 2.0) {
-        const double len = std::min(streakLength, 40.0);
-        const cv::Point2d d(streak.x * len / streakLength, streak.y * len / streakLength);
-        const int ks = 2 * static_cast<int>(std::ceil(len / 2)) + 1;
-        cv::Mat kernel = cv::Mat::zeros(ks, ks, CV_32F);
-        const cv::Point2d mid(ks / 2, ks / 2);
-        cv::line(kernel, mid - d * 0.5, mid + d * 0.5, cv::Scalar(1.0), 1, cv::LINE_AA);
-        const double sum = cv::sum(kernel)[0];
-        if (sum > 0) cv::filter2D(blended_, blended_, -1, kernel / sum);
-    }
+    if (streakLength < 2.0) return;
+    const double len = std::min(streakLength, 40.0);
+    const cv::Point2d d(streak.x * len / streakLength, streak.y * len / streakLength);
+    const int ks = 2 * static_cast<int>(std::ceil(len / 2)) + 1;
+    cv::Mat kernel = cv::Mat::zeros(ks, ks, CV_32F);
+    const cv::Point2d mid(ks / 2, ks / 2);
+    cv::line(kernel, mid - d * 0.5, mid + d * 0.5, cv::Scalar(1.0), 1, cv::LINE_AA);
+    const double sum = cv::sum(kernel)[0];
+    if (sum > 0) cv::filter2D(blended_, blended_, -1, kernel / sum);
+}
 
+// Follows the track points that `guess` puts inside the window from blended_
+// into the frame and fits the homography reference -> frame to them; the
+// count of its inliers, 0 when too few points are left.
+int LabelRecognizer::followTrackPoints(const ReferenceLabel& ref, const cv::Matx33d& guess, const cv::Rect& roi,
+                                       cv::Matx33d& out, int* expected) {
     std::vector<cv::Point2f> refPts, from, to;
     refPts.reserve(ref.trackPoints.size());
     from.reserve(ref.trackPoints.size());
@@ -188,7 +202,7 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
     to = from;
     std::vector<uchar> status;
     std::vector<float> err;
-    cv::calcOpticalFlowPyrLK(blended_, frameRoi, from, to, status, err, cv::Size(13, 13), 2,
+    cv::calcOpticalFlowPyrLK(blended_, grey_(roi), from, to, status, err, cv::Size(13, 13), 2,
                              cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 12, 0.03),
                              cv::OPTFLOW_USE_INITIAL_FLOW);
     std::vector<cv::Point2f> a, b;

@@ -92,6 +92,12 @@ private:
 
     void track(int labelIndex, Track& t, double dt);
     int refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion = {0, 0});
+    // The steps of refine: the reference drawn into the frame's window, smeared
+    // with the label's motion, and the track points followed out of it.
+    void warpReference(const ReferenceLabel& ref, const cv::Matx33d& guess, const Quad& quad, const cv::Rect& roi);
+    void smearAlong(cv::Point2f motion);
+    int followTrackPoints(const ReferenceLabel& ref, const cv::Matx33d& guess, const cv::Rect& roi, cv::Matx33d& out,
+                          int* expected);
     void detect(std::vector<Detection>& out);
     double appearance(int labelIndex, const cv::Matx33d& h);
     bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
