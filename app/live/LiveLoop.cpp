@@ -92,46 +92,82 @@ std::string LiveLoop::openSource() {
 }
 
 int LiveLoop::run(PlayReport* report) {
-    if (!options_.video.empty() == options_.camera.has_value()) {
-        err_ << "play: give exactly one of --video FILE or --camera N\n";
+    Script script;
+    if (!checkInputs(script)) return 2;
+    std::ostream* log = openLog();
+    if (!log || !loadLabels() || !openOutputs()) return 2;
+    const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    // The user's own app keeps its photos with their other pictures; a run
+    // given its data folder (tests, the demo) keeps them in there.
+    std::string picturesDir = options_.picturesDir;
+    if (picturesDir.empty() && options_.dataDir.empty()) picturesDir = picturesFolder(UserFolders::fromEnvironment());
+    const bool played = play(runnerOptions(dataDir, picturesDir), script, *log);
+    logFile_.close();
+    if (!played) return 2;
+    audioOut_.reset();
+    speakers_.reset();
+    if (std::string error = recorder_.close(); !error.empty()) {
+        err_ << "play: " << error << "\n";
         return 2;
     }
-    const fs::path sourceDir = options_.sourceDir.empty() ? projectSourceDir() : options_.sourceDir;
-    labelsDir_ = (sourceDir / "assets/labels").string();
+    window_.reset();
+    if (report) {
+        report->framesPlayed = played_;
+        report->framesRecorded = recorder_.framesWritten();
+        report->dataDir = dataDir;
+        report->picturesDir = picturesDir;
+        report->photos = photos_;
+    }
+    return 0;
+}
+
+// What the run needs before anything starts: one source that gives a
+// picture, the labels folder, a good script, a display and GL when drawing.
+bool LiveLoop::checkInputs(Script& script) {
+    if (!options_.video.empty() == options_.camera.has_value()) {
+        err_ << "play: give exactly one of --video FILE or --camera N\n";
+        return false;
+    }
+    sourceDir_ = options_.sourceDir.empty() ? projectSourceDir() : options_.sourceDir;
+    labelsDir_ = (fs::path(sourceDir_) / "assets/labels").string();
     std::error_code ec;
     if (!fs::is_directory(labelsDir_, ec)) {
         err_ << "play: labels folder " << labelsDir_ << " does not exist\n";
-        return 2;
+        return false;
     }
-    Script script;
-    if (!options_.script.empty() && !loadScriptFile(options_.script, script, err_)) return 2;
+    if (!options_.script.empty() && !loadScriptFile(options_.script, script, err_)) return false;
     if (options_.window && !options_.makeWindow) {
         if (std::string why = WindowView::checkDisplay(); !why.empty()) {
             err_ << "play: --window: " << why << "\n";
-            return 2;
+            return false;
         }
     }
     if (!options_.record.empty() || options_.window) {
         if (std::string why = engine::FrameService::checkGpu(); !why.empty()) {
             err_ << "play: cannot draw frames: " << why << "\n";
-            return 2;
+            return false;
         }
     }
     if (std::string error = openSource(); !error.empty()) {
         err_ << "play: " << error << "\n";
-        return 2;
+        return false;
     }
-    std::ofstream logFile;
-    std::ostream nowhere(nullptr);  // no JSON lines on a terminal: the readable view is there instead
-    std::ostream* log = options_.jsonToOut ? &out_ : &nowhere;
-    if (!options_.logFile.empty()) {
-        logFile.open(options_.logFile, std::ios::binary | std::ios::trunc);
-        if (!logFile) {
-            err_ << "play: cannot write the log file " << options_.logFile << "\n";
-            return 2;
-        }
-        log = &logFile;
+    return true;
+}
+
+// Where the JSON log lines go: the log file, standard output with
+// jsonToOut, else nowhere (the readable view shows them on a terminal).
+std::ostream* LiveLoop::openLog() {
+    if (options_.logFile.empty()) return options_.jsonToOut ? &out_ : &noLog_;
+    logFile_.open(options_.logFile, std::ios::binary | std::ios::trunc);
+    if (!logFile_) {
+        err_ << "play: cannot write the log file " << options_.logFile << "\n";
+        return nullptr;
     }
+    return &logFile_;
+}
+
+bool LiveLoop::loadLabels() {
     auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_));
     database_ = database;
     // With the readable view they show from the log, where they go too.
@@ -139,23 +175,26 @@ int LiveLoop::run(PlayReport* report) {
         for (const std::string& w : database->warnings()) err_ << "play: warning: label database: " << w << "\n";
     if (database->empty()) {
         err_ << "play: labels folder " << labelsDir_ << " holds no usable label image\n";
-        return 2;
+        return false;
     }
+    return true;
+}
+
+// The recording, the sound file and the speakers, as asked.
+bool LiveLoop::openOutputs() {
     if (!options_.record.empty()) {
         if (std::string error = recorder_.open(options_.record, options_.canvasSize, source_.fps()); !error.empty()) {
             err_ << "play: " << error << "\n";
-            return 2;
+            return false;
         }
     }
-
     if (!options_.audioOut.empty()) {
         audioOut_ = std::make_unique<engine::WavFileWriter>();
         if (std::string error = audioOut_->open(options_.audioOut); !error.empty()) {
             err_ << "play: " << error << "\n";
-            return 2;
+            return false;
         }
     }
-
     // A window or a camera runs on real time: its sound goes to the speakers.
     if ((options_.window || options_.camera) && !options_.mute) {
         speakers_ = std::make_unique<Speakers>();
@@ -164,17 +203,18 @@ int LiveLoop::run(PlayReport* report) {
             speakers_.reset();
         }
     }
+    return true;
+}
 
-    const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
-    // The user's own app keeps its photos with their other pictures; a run
-    // given its data folder (tests, the demo) keeps them in there.
-    std::string picturesDir = options_.picturesDir;
-    if (picturesDir.empty() && options_.dataDir.empty()) picturesDir = picturesFolder(UserFolders::fromEnvironment());
+// The runner of a live run: the source's frame rate, the real clock unless
+// one is given, the tracking backend on the video, and this loop's work
+// before and after each frame. With the readable view, its log sink.
+RunnerOptions LiveLoop::runnerOptions(const std::string& dataDir, const std::string& picturesDir) {
     const bool drawing = recorder_.isOpen() || options_.window;
     RunnerOptions runner;
     runner.mode = RunMode::Live;
-    runner.sourceDir = sourceDir.string();
-    runner.scene = options_.scene.empty() ? (sourceDir / "scenes/startup.json").string() : options_.scene;
+    runner.sourceDir = sourceDir_;
+    runner.scene = options_.scene.empty() ? (fs::path(sourceDir_) / "scenes/startup.json").string() : options_.scene;
     runner.frameRate = source_.fps();
     runner.clock = options_.clock ? *options_.clock : engine::SystemClock().localNow();
     runner.dataDir = dataDir;
@@ -205,7 +245,12 @@ int LiveLoop::run(PlayReport* report) {
     }
     runner.beforeFrame = [this](engine::World& world, double& seconds) { return beforeFrame(world, seconds); };
     runner.afterFrame = [this](engine::World& world) { afterFrame(world); };
+    return runner;
+}
 
+// The run itself, to the end of the video or until the user quits; false
+// when the world could not start.
+bool LiveLoop::play(const RunnerOptions& runner, const Script& script, std::ostream& log) {
     if (options_.window)
         window_ = options_.makeWindow ? options_.makeWindow()
                                       : std::make_unique<WindowView>("Quelvaro AR (Tab: turn the phone, Esc: quit)");
@@ -213,40 +258,24 @@ int LiveLoop::run(PlayReport* report) {
     // A looping file has no end to count towards: the bar counts frames only.
     progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_.frameCount(), progress);
 
-    {
-        InterruptGuard interrupts;
-        Runner app(runner, *log, err_);
-        if (!app.start()) return 2;
-        if (!options_.script.empty()) app.execute(script);
-        while (app.frame()) {
-        }
-        finishSound(app.world());
-        progress_->finish();
-        // Photos still being written when the run ended are named too.
-        if (auto* gallery = app.world().service<gallery::GalleryService>()) {
-            gallery->waitIdle();
-            for (std::string& e : gallery->takeErrors()) app.world().log().error(std::move(e));
-        }
-        logNewPhotos(app.world());
-        app.world().log().flush();
-        tracking_ = nullptr;
-        mixer_ = nullptr;
-    }  // the world goes: pending photos are written
-    audioOut_.reset();
-    speakers_.reset();
-    if (std::string error = recorder_.close(); !error.empty()) {
-        err_ << "play: " << error << "\n";
-        return 2;
+    InterruptGuard interrupts;
+    Runner app(runner, log, err_);
+    if (!app.start()) return false;
+    if (!options_.script.empty()) app.execute(script);
+    while (app.frame()) {
     }
-    window_.reset();
-    if (report) {
-        report->framesPlayed = played_;
-        report->framesRecorded = recorder_.framesWritten();
-        report->dataDir = dataDir;
-        report->picturesDir = picturesDir;
-        report->photos = photos_;
+    finishSound(app.world());
+    progress_->finish();
+    // Photos still being written when the run ended are named too.
+    if (auto* gallery = app.world().service<gallery::GalleryService>()) {
+        gallery->waitIdle();
+        for (std::string& e : gallery->takeErrors()) app.world().log().error(std::move(e));
     }
-    return 0;
+    logNewPhotos(app.world());
+    app.world().log().flush();
+    tracking_ = nullptr;
+    mixer_ = nullptr;
+    return true;  // the world goes with the runner: pending photos are written
 }
 
 // At the end of a file with --loop: its first frame again. The world runs

@@ -10,6 +10,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -39,6 +40,11 @@ class LabelDatabase;
 
 class ControllerUI;
 
+namespace app {
+class Script;
+struct RunnerOptions;
+}  // namespace app
+
 namespace app::live {
 
 class ProgressBar;
@@ -58,6 +64,14 @@ public:
     int run(PlayReport* report = nullptr);
 
 private:
+    // The steps of a run, in order; each false (or null) after its message.
+    bool checkInputs(Script& script);
+    std::ostream* openLog();
+    bool loadLabels();
+    bool openOutputs();
+    RunnerOptions runnerOptions(const std::string& dataDir, const std::string& picturesDir);
+    bool play(const RunnerOptions& runner, const Script& script, std::ostream& log);
+
     std::string openSource();
     bool beforeFrame(engine::World& world, double& seconds);
     bool startAgain(engine::World& world);
@@ -74,7 +88,10 @@ private:
     PlayOptions options_;
     std::ostream& out_;
     std::ostream& err_;
+    std::string sourceDir_;
     std::string labelsDir_;
+    std::ofstream logFile_;
+    std::ostream noLog_{nullptr};  // no JSON lines on a terminal: the readable view is there instead
     tracking::VideoSource source_;
     cv::Mat frame_;
     bool firstFrameRead_ = false;  // the first frame, read to check the source, is still to be played
