@@ -39,7 +39,7 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
 
-    // The registered type name ("Controller"), or the C++ name for unregistered types.
+    // The registered type name ("MeshRenderer"), or the C++ name for unregistered types.
     std::string typeName() const;
     const TypeInfo* typeInfo() const { return typeInfo_; }
 

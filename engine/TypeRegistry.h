@@ -2,12 +2,12 @@
 // fields (with their codecs) and the operations callable by name. It feeds
 // the scene loader, the runner's get/set/invoke, button bindings and
 // animation events. Each world owns a registry; each layer fills it through
-// its own registerXTypes(TypeRegistry&) at start-up (engine/EngineTypes.h,
-// app/AppTypes.h). A component describes itself once, in its own source:
+// its own registerXTypes(TypeRegistry&) at start-up (this layer's is in
+// engine/EngineTypes.h). A component describes itself once, in its own source:
 //
-//   void Controller::describe(engine::TypeBuilder<Controller>& type) {
-//       type.field("canvasWarningLandscape", &Controller::canvasWarningLandscape)
-//           .op("MarcadorFound", &Controller::MarcadorFound);
+//   void Door::describe(engine::TypeBuilder<Door>& type) {
+//       type.field("openAngle", &Door::openAngle)
+//           .op("Open", &Door::Open);
 //   }
 //
 // Registering a name or a C++ type twice, or describing a field or an

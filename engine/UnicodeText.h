@@ -29,11 +29,11 @@ public:
     // The text with each ill-formed subsequence replaced by U+FFFD.
     static std::string toValidUtf8(std::string_view bytes);
 
-    // Simple per-code-point lower-casing ("MORVENA_Étoile" -> "morvena_étoile").
+    // Simple per-code-point lower-casing ("ÉTOILE_Noire" -> "étoile_noire").
     static std::string toLower(std::string_view utf8);
 
     // NFD, then drop every non-spacing mark (general category Mn), then NFC:
-    // "Tirrósa" -> "Tirrosa", "Ñandú" -> "Nandu". Spacing characters such as
+    // "Canción" -> "Cancion", "Ñandú" -> "Nandu". Spacing characters such as
     // U+00B4 ACUTE ACCENT are kept.
     static std::string removeDiacritics(std::string_view utf8);
 
