@@ -38,8 +38,8 @@ struct CapturePhotoTest : ::testing::Test {
     std::shared_ptr<permissions::ScriptedPermissions> permissions = std::make_shared<permissions::ScriptedPermissions>();
     std::shared_ptr<gallery::GalleryService> gallery;
     Image background = Image::create(8, 6, PixelFormat::Rgb8);
-    AnimationClip idleClip{"Idle", 0.5f};
-    AnimationClip playClip{"Play", 0.5f};
+    AnimationClip idleClip{.name = "Idle", .length = 0.5f};
+    AnimationClip playClip{.name = "Play", .length = 0.5f};
     Node* panel4 = nullptr;
     Node* panel5 = nullptr;
     Animator* animator = nullptr;

@@ -18,8 +18,8 @@ namespace {
 struct AudioSourceTest : ::testing::Test {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     World world{clock};
-    AudioClip music{"Music", 10};
-    AudioClip knock{"Knock", 0.5f};
+    AudioClip music{.name = "Music", .length = 10};
+    AudioClip knock{.name = "Knock", .length = 0.5f};
     Node* node = world.createNode("Music");
     AudioSource* source = node->addComponent<AudioSource>();
 

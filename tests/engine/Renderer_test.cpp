@@ -11,8 +11,8 @@ using namespace engine;
 
 TEST(RendererTest, OwnMaterialIsACopyMadeOnTheFirstRequest) {
     World world;
-    Texture wood{"wood", "", {0.5f, 0.3f, 0.1f, 1}};
-    Texture caption{"caption", "", {1, 1, 1, 1}};
+    Texture wood{.name = "wood", .color = {0.5f, 0.3f, 0.1f, 1}};
+    Texture caption{.name = "caption", .color = {1, 1, 1, 1}};
     auto* left = world.createNode("Cartel_L")->addComponent<MeshRenderer>();
     auto* right = world.createNode("Cartel_R")->addComponent<MeshRenderer>();
     left->sharedMaterial.mainTexture = &wood;

@@ -111,7 +111,7 @@ TEST_F(RoutinesTest, TheOwnerIsTheComponentWhoseMemberTheRoutineIs) {
 }
 
 TEST_F(RoutinesTest, EndWhenTheNodeGoesInactiveButNotWhenTheComponentIsDisabled) {
-    RoutineHandle a = w->startRoutine(w->scaled(0.3));
+    w->startRoutine(w->scaled(0.3));
     w->setEnabled(false);
     for (int i = 0; i < 5; ++i) step();
     EXPECT_EQ(w->trace, (std::vector<std::string>{"scaled"}));

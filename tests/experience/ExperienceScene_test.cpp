@@ -138,7 +138,7 @@ TEST_F(ExperienceSceneTest, PauseBeforeInitOnlySetsTheTimeScaleAndPausingTwiceIs
     EXPECT_DOUBLE_EQ(world.timeScale(), 0.0001);
     EXPECT_TRUE(ar->sceneAudioSources.empty());
 
-    engine::AudioClip music{"music", 60};
+    engine::AudioClip music{.name = "music", .length = 60};
     auto* source = child->addComponent<engine::AudioSource>();
     source->clip = &music;
     source->playOnAwake = false;

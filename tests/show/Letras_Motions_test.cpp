@@ -11,12 +11,12 @@ using quelvaro::Letras_Motions;
 namespace {
 
 struct LetrasTest : ShowWorld {
-    Texture shared{"shared", "", {1, 1, 1, 1}};
-    Texture halvic{"halvic", "", {1, 0, 0, 1}};
-    Texture vospel{"vospel", "", {0, 1, 0, 1}};
-    Texture quenta{"quenta", "", {0, 0, 1, 1}};
-    Texture rascoll{"rascoll", "", {1, 1, 0, 1}};
-    Texture rascollVino{"rascoll_Vino", "", {0, 1, 1, 1}};
+    Texture shared{.name = "shared", .color = {1, 1, 1, 1}};
+    Texture halvic{.name = "halvic", .color = {1, 0, 0, 1}};
+    Texture vospel{.name = "vospel", .color = {0, 1, 0, 1}};
+    Texture quenta{.name = "quenta", .color = {0, 0, 1, 1}};
+    Texture rascoll{.name = "rascoll", .color = {1, 1, 0, 1}};
+    Texture rascollVino{.name = "rascoll_Vino", .color = {0, 1, 1, 1}};
     Node* left = poster("Cartel_L");
     Node* right = poster("Cartel_R");
     Letras_Motions* letras = node("Captions")->addComponent<Letras_Motions>();

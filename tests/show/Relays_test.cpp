@@ -103,7 +103,7 @@ TEST_F(RelaysTest, WithoutCharactersTheSwitchDoesNothing) {
 }
 
 TEST_F(RelaysTest, ThrowAndImpactOverlapAsOneShotsAndNoSourceSwitchesOff) {
-    AudioClip whoosh{"whoosh", 1}, bang{"bang", 1};
+    AudioClip whoosh{.name = "whoosh", .length = 1}, bang{.name = "bang", .length = 1};
     Node* thrower = node("Thrower");
     thrower->addComponent<AudioSource>()->playOnAwake = false;
     auto* sound = thrower->addComponent<AnimationEventSound>();
@@ -126,7 +126,7 @@ TEST_F(RelaysTest, ThrowAndImpactOverlapAsOneShotsAndNoSourceSwitchesOff) {
 }
 
 TEST_F(RelaysTest, KnockKnockPlaysThreeTimesAtThreeTenthsOfASecond) {
-    AudioClip knock{"knock", 0.5f};
+    AudioClip knock{.name = "knock", .length = 0.5f};
     Node* door = node("Kolmit");
     auto* source = door->addComponent<AudioSource>();
     source->playOnAwake = false;

@@ -111,7 +111,7 @@ TEST_F(SceneRendererTest, TranslucentSurfacesBlendOverWhatIsBehind) {
 }
 
 TEST_F(SceneRendererTest, ColourTexturesTintTheMaterial) {
-    Texture yellow{"Yellow", "", {1, 1, 0, 1}};
+    Texture yellow{.name = "Yellow", .color = {1, 1, 0, 1}};
     MeshRenderer* mesh = quad({1, 0.5f, 1, 1});
     mesh->sharedMaterial.mainTexture = &yellow;
     frames->drawNow();
@@ -124,7 +124,7 @@ TEST_F(SceneRendererTest, ColourTexturesTintTheMaterial) {
 TEST_F(SceneRendererTest, AnUnreadableTextureFileIsReportedOnceAndDrawnInColour) {
     auto sink = std::make_shared<MemorySink>();
     world.log().addSink(sink);
-    Texture broken{"Poster", "/nonexistent/poster.png", {1, 1, 1, 1}};
+    Texture broken{.name = "Poster", .file = "/nonexistent/poster.png", .color = {1, 1, 1, 1}};
     MeshRenderer* mesh = quad({0, 1, 0, 1});
     mesh->sharedMaterial.mainTexture = &broken;
     frames->drawNow();
