@@ -71,14 +71,15 @@ bool VideoCameraDevice::setFocusMode(FocusMode mode) {
 }
 
 void VideoCameraDevice::fill(CameraImage& image, PixelFormat format) {
-    cv::cvtColor(frame_, converted_, format == PixelFormat::RGB888 ? cv::COLOR_BGR2RGB : cv::COLOR_BGR2RGBA);
-    const int channels = converted_.channels();
+    const int channels = format == PixelFormat::RGB888 ? 3 : 4;
     image.format = format;
-    image.width = image.bufferWidth = converted_.cols;
-    image.height = image.bufferHeight = converted_.rows;
-    image.stride = converted_.cols * channels;
-    // Same size every frame: assign reuses the buffer.
-    image.pixels.assign(converted_.data, converted_.data + converted_.total() * channels);
+    image.width = image.bufferWidth = frame_.cols;
+    image.height = image.bufferHeight = frame_.rows;
+    image.stride = frame_.cols * channels;
+    // Same size every frame: the buffer is reused, and converted into in place.
+    image.pixels.resize(static_cast<std::size_t>(image.stride) * frame_.rows);
+    cv::Mat pixels(frame_.rows, frame_.cols, CV_8UC(channels), image.pixels.data());
+    cv::cvtColor(frame_, pixels, channels == 3 ? cv::COLOR_BGR2RGB : cv::COLOR_BGR2RGBA);
 }
 
 void VideoCameraDevice::setFrame(const cv::Mat& bgr) {

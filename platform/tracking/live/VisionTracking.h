@@ -53,7 +53,6 @@ private:
     bool rgbaEnabled_ = false;
     FocusMode focus_ = FocusMode::Normal;
     cv::Mat frame_;      // BGR, the latest frame; reused every frame
-    cv::Mat converted_;  // reused every frame
     CameraImage rgb_, rgba_;
     bool rgbCurrent_ = false, rgbaCurrent_ = false;  // converted from frame_
 };

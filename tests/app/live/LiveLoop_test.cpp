@@ -76,6 +76,15 @@ struct LiveClip : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
+    // A play run of the clip over the project folder's main scene.
+    app::live::PlayOptions clipOptions() const {
+        app::live::PlayOptions options;
+        options.video = clip;
+        options.dataDir = (dir / "data").string();
+        options.sourceDir = project.string();
+        options.scene = (project / "scenes/main.json").string();
+        return options;
+    }
     std::string write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
@@ -89,8 +98,7 @@ struct LiveClip : ::testing::Test {
 };
 
 TEST_F(LiveClip, FoundLabelReachesTheControllerAndEveryFrameIsRecorded) {
-    app::live::PlayOptions options;
-    options.video = clip;
+    app::live::PlayOptions options = clipOptions();
     // The label manager gathers its labels at its first frame.
     options.script = write("register.script",
                            "frames 1\n"
@@ -99,9 +107,6 @@ TEST_F(LiveClip, FoundLabelReachesTheControllerAndEveryFrameIsRecorded) {
                            "frames 1\n");
     options.record = (dir / "out.mp4").string();
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.clock = engine::LocalDateTime{2026, 6, 1, 12, 0, 0};
     options.canvasSize = {320, 180};
     options.progress = false;
@@ -135,14 +140,10 @@ TEST_F(LiveClip, FoundLabelReachesTheControllerAndEveryFrameIsRecorded) {
 }
 
 TEST_F(LiveClip, AScriptLongerThanTheVideoStopsAtItsEnd) {
-    app::live::PlayOptions options;
-    options.video = clip;
+    app::live::PlayOptions options = clipOptions();
     // 100 frames asked of a 36-frame clip; the line after is never reached.
     options.script = write("long.script", "frames 100\ninvoke /Controller#ManagerEtiquetas.EnableLunaro\n");
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.progress = false;
 
     std::ostringstream out, err;
@@ -187,15 +188,11 @@ std::pair<int, int> rowRange(const cv::Mat& bgr, int y) {
 // keys are shown at the start.
 TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
     auto record = std::make_shared<WindowRecord>();
-    app::live::PlayOptions options;
-    options.video = clip;
+    app::live::PlayOptions options = clipOptions();
     options.window = true;
     options.mute = true;
     options.makeWindow = [record] { return std::make_unique<StandInWindow>(record); };
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.canvasSize = {640, 360};
     options.progress = false;
     std::ostringstream out, err;
@@ -218,14 +215,10 @@ TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
 
 // --loop: the file starts again when it ends, the world running on.
 TEST_F(LiveClip, ALoopingFilePlaysOnPastItsEnd) {
-    app::live::PlayOptions options;
-    options.video = clip;
+    app::live::PlayOptions options = clipOptions();
     options.loop = true;
     options.maxFrames = kClipFrames * 2 + 5;
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.progress = false;
     std::ostringstream out, err;
     app::live::PlayReport report;
@@ -244,12 +237,9 @@ TEST_F(LiveClip, NumberedFramesPlayAsAVideo) {
         std::snprintf(name, sizeof name, "%04d.png", i);
         ASSERT_TRUE(cv::imwrite((dir / "frames" / name).string(), frame));
     }
-    app::live::PlayOptions options;
+    app::live::PlayOptions options = clipOptions();
     options.video = (dir / "frames/%04d.png").string();
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.progress = false;
     std::ostringstream out, err;
     app::live::PlayReport report;
@@ -264,17 +254,13 @@ TEST_F(LiveClip, NumberedFramesPlayAsAVideo) {
 // On a terminal: the readable view on the error stream, no JSON lines on the
 // output, and the log file still holds every line.
 TEST_F(LiveClip, OnATerminalAPersonReadsTheViewAndTheLogFileKeepsEveryLine) {
-    app::live::PlayOptions options;
-    options.video = clip;
+    app::live::PlayOptions options = clipOptions();
     options.script = write("register.script",
                            "frames 1\n"
                            "invoke /Controller#ManagerEtiquetas.EnableLunaro\n"
                            "orientation landscape-left\n"
                            "frames 1\n");
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.progress = false;
     options.readableView = true;
     options.jsonToOut = false;
@@ -360,17 +346,13 @@ RecordingContents readRecording(const std::string& path) {
 // pictures (the recording starts at the first picture, one frame into the
 // world's time).
 TEST_F(LiveClip, TheRecordingIsH264AndAacOfOneLengthHoldingTheMix) {
-    app::live::PlayOptions options;
-    options.video = clip;
+    app::live::PlayOptions options = clipOptions();
     options.script = write("register.script",
                            "frames 1\ninvoke /Controller#ManagerEtiquetas.EnableLunaro\n"
                            "orientation landscape-left\nframes 1\n");
     options.record = (dir / "out.mp4").string();
     options.audioOut = (dir / "mix.wav").string();
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.canvasSize = {320, 180};
     options.progress = false;
     std::ostringstream out, err;
@@ -411,14 +393,10 @@ TEST_F(LiveClip, TheRecordingIsH264AndAacOfOneLengthHoldingTheMix) {
 }
 
 TEST_F(LiveClip, APhotoGoesToTheAlbumInThePicturesFolderAndTheLogSaysWhere) {
-    app::live::PlayOptions options;
-    options.video = clip;
+    app::live::PlayOptions options = clipOptions();
     options.script = write("photo.script", "frames 1\ninvoke /PhotoCapture#CapturePhoto.Capture\nframes 1\n");
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
     options.picturesDir = (dir / "pictures").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.clock = engine::LocalDateTime{2026, 6, 1, 12, 0, 0};
     options.progress = false;
 
@@ -437,15 +415,11 @@ TEST_F(LiveClip, APhotoGoesToTheAlbumInThePicturesFolderAndTheLogSaysWhere) {
 // The first frame anyone asks to draw, here the first photo of a run that
 // neither records nor shows, has the camera picture behind the panels.
 TEST_F(LiveClip, TheFirstPhotoHasTheCameraPictureBehindTheApp) {
-    app::live::PlayOptions options;
-    options.video = clip;
+    app::live::PlayOptions options = clipOptions();
     options.script = write("photo.script",
                            "frames 1\nclick /UI/Home/English\nframes 1\nclick /UI/Seleccion/Lunaro\nframes 2\n"
                            "click /UI/App/panel4/PhotoButton\nframes 3\n");
     options.logFile = (dir / "log.jsonl").string();
-    options.dataDir = (dir / "data").string();
-    options.sourceDir = project.string();
-    options.scene = (project / "scenes/main.json").string();
     options.clock = engine::LocalDateTime{2026, 6, 1, 12, 0, 0};
     options.progress = false;
 
