@@ -223,6 +223,17 @@ int runBottleBench(const BottleBenchArgs& a) {
     }
     const vision::LabelDatabase flat = load(flat15, saved);
 
+    std::unique_ptr<vision::LabelDatabase> large, largeBottles;
+    if (a.withLargeDatabase) {
+        const std::string flat1000 = databaseFolder(a.work, 1000, a.jobs, error);
+        if (flat1000.empty()) {
+            std::cerr << "vision_bench: " << error << "\n";
+            return 2;
+        }
+        large = std::make_unique<vision::LabelDatabase>(load(flat1000, saved));
+        largeBottles = std::make_unique<vision::LabelDatabase>(load(bottleFolder(a.work, flat1000, 0.08, error), saved));
+    }
+
     // Single views, on bottles and the same views flat.
     const std::vector<ViewCase> cases = viewCases();
     std::vector<ViewCase> flatCases = cases;
@@ -250,6 +261,20 @@ int runBottleBench(const BottleBenchArgs& a) {
     for (double radius : kRadii) row("bottle, radius " + fmt("%.2f cm", 100 * radius), bottleResults, radius);
     row("bottle, all", bottleResults, -1);
     row("flat, same views", flatResults, -1);
+    if (a.withLargeDatabase) {
+        // The views on bottles 8 cm across among 1000 labels on bottles, and flat among 1000 flat labels.
+        std::vector<ViewResult> largeBottle(cases.size()), largeFlat(cases.size());
+        std::vector<std::size_t> chosen;
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].view.radiusMetres == 0.040) chosen.push_back(i);
+        parallel(chosen.size(), a.jobs, [&](std::size_t j) {
+            const std::size_t i = chosen[j];
+            largeBottle[i] = runView(*largeBottles, cases[i], false);
+            largeFlat[i] = runView(*large, flatCases[i], false);
+        });
+        row("bottle, radius 4.00 cm, 1000 labels", largeBottle, 0.040);
+        row("flat, same views, 1000 labels", largeFlat, 0.040);
+    }
     std::fflush(stdout);
     if (!a.sheet.empty()) writeSheet(a.sheet, cases, bottleResults);
 
@@ -262,19 +287,9 @@ int runBottleBench(const BottleBenchArgs& a) {
     const std::vector<Seq> seqs{{"Morvena_Vospel", 0.037, 11}, {"Lunaro_Tinto", 0.045, 12}, {"Morvena_F_frizzante", 0.045, 13},
                                 {"Lunaro_Blanco", 0.037, 14}};
     std::vector<std::pair<std::size_t, const vision::LabelDatabase*>> sizes{{15, nullptr}};
-    std::unique_ptr<vision::LabelDatabase> large, largeBottles;
-    if (a.withLargeDatabase) {
-        const std::string flat1000 = databaseFolder(a.work, 1000, a.jobs, error);
-        if (flat1000.empty()) {
-            std::cerr << "vision_bench: " << error << "\n";
-            return 2;
-        }
-        large = std::make_unique<vision::LabelDatabase>(load(flat1000, saved));
-        largeBottles = std::make_unique<vision::LabelDatabase>(load(bottleFolder(a.work, flat1000, 0.08, error), saved));
-        sizes.push_back({1000, nullptr});
-    }
-    std::printf("\n| labels | sequence | frames scored (60 %% facing) | P@5px | mean err px | detect-frame median / p95 ms | "
-                "track-frame median / p95 ms | labels taken for another |\n|---|---|---|---|---|---|---|---|\n");
+    if (a.withLargeDatabase) sizes.push_back({1000, nullptr});
+    std::printf("\n| labels | sequence | frames scored (60 %% facing) | P@5px | mean err px | detector runs | detect-frame median / p95 ms | "
+                "track-frame median / p95 ms | labels taken for another |\n|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [size, unused] : sizes) {
         (void)unused;
         for (bool bottle : {true, false}) {
@@ -293,8 +308,8 @@ int runBottleBench(const BottleBenchArgs& a) {
                 all.trackTimes.insert(all.trackTimes.end(), s.trackTimes.begin(), s.trackTimes.end());
                 all.wrong += s.wrong;
             }
-            std::printf("| %zu | %s | %zu | %.3f | %.2f | %s | %s | %d |\n", size, bottle ? "round a bottle" : "same path, flat",
-                        all.errors.size(), precisionAt(all.errors, 5.0), meanFinite(all.errors),
+            std::printf("| %zu | %s | %zu | %.3f | %.2f | %zu | %s | %s | %d |\n", size, bottle ? "round a bottle" : "same path, flat",
+                        all.errors.size(), precisionAt(all.errors, 5.0), meanFinite(all.errors), all.detectTimes.size(),
                         fmt("%.2f / %.2f", percentile(all.detectTimes, 0.5), percentile(all.detectTimes, 0.95)).c_str(),
                         fmt("%.2f / %.2f", percentile(all.trackTimes, 0.5), percentile(all.trackTimes, 0.95)).c_str(), all.wrong);
             std::fflush(stdout);

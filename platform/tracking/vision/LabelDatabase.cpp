@@ -310,6 +310,23 @@ static double bottleDiameter(const std::string& name, const std::map<std::string
     return found;
 }
 
+double LabelDatabase::bottleDiameterFor(const std::string& folder, const std::string& name) {
+    const fs::path jsonPath = fs::path(folder) / "labels.json";
+    std::error_code ec;
+    if (!fs::exists(jsonPath, ec) || jsonNesting(jsonPath) > kMaxJsonNesting) return 0;
+    std::map<std::string, double> diameters;
+    std::vector<std::string> ignored;
+    try {
+        cv::FileStorage fsJson(jsonPath.string(), cv::FileStorage::READ | cv::FileStorage::FORMAT_JSON);
+        if (!fsJson.isOpened()) return 0;
+        const cv::FileNode root = fsJson.root();
+        for (auto it = root.begin(); it != root.end(); ++it) readDiameter(*it, diameters, ignored);
+    } catch (const cv::Exception&) {
+        return 0;
+    }
+    return bottleDiameter(name, diameters);
+}
+
 bool LabelDatabase::isImageFile(const std::string& path) {
     static const std::set<std::string> extensions{".png", ".jpg", ".jpeg", ".bmp", ".webp", ".tif", ".tiff"};
     std::string ext = fs::path(path).extension().string();

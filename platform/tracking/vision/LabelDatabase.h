@@ -67,6 +67,11 @@ public:
     // labels.json and options are unchanged (LabelDatabaseFile).
     static LabelDatabase loadFolder(const std::string& folder, LabelDatabaseOptions options = {});
 
+    // The bottle diameter `folder/labels.json` gives a label named `name`
+    // (its own entry, else its longest prefix entry), as loadFolder() reads
+    // it; 0 (flat) when it gives none or the file cannot be read.
+    static double bottleDiameterFor(const std::string& folder, const std::string& name);
+
     // Whether loadFolder() takes `path` for a label image, by its extension.
     static bool isImageFile(const std::string& path);
 

@@ -340,10 +340,15 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     detectMask_.create(detectGrey_.size(), CV_8U);
     detectMask_.setTo(255);
     bool masked = false;
-    for (const auto& t : tracks_) {
+    for (std::size_t l = 0; l < tracks_.size(); ++l) {
+        const Track& t = tracks_[l];
         if (!(t.measured && t.good)) continue;
         std::vector<cv::Point> poly;
-        for (const auto& p : t.rawCorners) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
+        if (cylinders_[l].valid()) {  // its curved edges reach beyond its corners
+            for (const auto& p : cylinders_[l].outline(t.pose, intrinsics_.matrix())) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
+        } else {
+            for (const auto& p : t.rawCorners) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
+        }
         cv::fillConvexPoly(detectMask_, poly, cv::Scalar(0));
         masked = true;
     }
@@ -377,7 +382,7 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
         d.label = static_cast<int>(l);
         const CylinderModel& bottle = cylinders_[l];
         if (bottle.valid()) {
-            d.inliers = bottle.fit(refPts[l], framePts[l], intrinsics_.matrix(), 4.0 / scale, false, d.pose, mask, 1000);
+            d.inliers = bottle.fit(refPts[l], framePts[l], intrinsics_.matrix(), 4.0 / scale, false, d.pose, mask, 300);
             d.h = bottle.homography(d.pose, intrinsics_.matrix());
         } else {
             d.inliers = fitHomography(refPts[l], framePts[l], 4.0 / scale, d.h, mask);

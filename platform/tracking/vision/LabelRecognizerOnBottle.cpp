@@ -163,17 +163,22 @@ bool LabelRecognizer::confirmOnBottle(const Detection& d, Track& t) {
     const cv::Matx33d k = intrinsics_.matrix();
     CylinderPose pose = d.pose;
     int support = d.inliers;
-    // Twice: the first pass corrects the detection's pose, the second lines
-    // the reference up with the frame to a fraction of a pixel.
+    // The first pass corrects the detection's pose; when that moved the
+    // label by more than half a pixel, a second one lines the reference up
+    // with the frame again from there.
     bool refined = false;
     for (int pass = 0; pass < 2; ++pass) {
         CylinderPose next = pose;
         int expected = 0;
         const int inliers = refineOnBottle(d.label, pose, next, &expected, {0, 0}, pass == 0);
-        if (inliers < options_.minTrackInliers || !saneQuad(bottle.corners(next, k), ref, grey_.size())) break;
+        const Quad before = bottle.corners(pose, k), after = bottle.corners(next, k);
+        if (inliers < options_.minTrackInliers || !saneQuad(after, ref, grey_.size())) break;
         pose = next;
         support = std::max(inliers, d.inliers);
         refined = true;
+        double moved = 0;
+        for (std::size_t c = 0; c < 4; ++c) moved = std::max(moved, static_cast<double>(cv::norm(after[c] - before[c])));
+        if (moved < 0.5) break;
     }
     if (!refined && d.inliers < 2 * options_.minInliers) return false;  // the reference does not line up with the frame
     if (appearanceOnBottle(d.label, pose) < options_.minAppearance) return false;  // same layout, not the same label
