@@ -89,6 +89,7 @@ std::vector<ViewCase> viewCases() {
     cv::RNG rng(31);
     const auto& names = vision::standardLabelNames();
     for (double radius : kRadii)
+        for (int repeat = 0; repeat < 3; ++repeat)
         for (const auto& name : names) {
             ViewCase c{name, {}};
             c.view.radiusMetres = radius;
@@ -150,7 +151,7 @@ void writeSheet(const std::string& path, const std::vector<ViewCase>& cases, con
     cv::Mat sheet(tile.height * rows, tile.width * columns, CV_8UC3, cv::Scalar(40, 40, 40));
     for (int i = 0; i < columns * rows && i < static_cast<int>(results.size()); ++i) {
         // Spread over the radii: every fifth view of each radius block.
-        const std::size_t k = static_cast<std::size_t>((i % 5) * 15 + (i / 5) * 2 % 15);
+        const std::size_t k = static_cast<std::size_t>((i % 5) * 45 + (i / 5) * 2 % 15);
         const ViewResult& r = results[k];
         if (r.frame.empty()) continue;
         cv::Mat t;
@@ -274,6 +275,22 @@ int runBottleBench(const BottleBenchArgs& a) {
         });
         row("bottle, radius 4.00 cm, 1000 labels", largeBottle, 0.040);
         row("flat, same views, 1000 labels", largeFlat, 0.040);
+    }
+    std::fflush(stdout);
+    // Labels that are not in the database, on the same bottles: nothing may be reported.
+    {
+        static const std::vector<std::string> strangers{"Morvena_Zarpel", "Lunaro_Verde", "Morvena_Quintal", "Lunaro_F_Negro", "Cosecha_Alta"};
+        std::vector<int> reported(cases.size(), 0);
+        parallel(cases.size(), a.jobs, [&](std::size_t i) {
+            const cv::Mat stranger = vision::drawLabel(strangers[i % strangers.size()], {400, 500}, 7u + static_cast<unsigned>(i));
+            vision::BottleTruth truth;
+            const cv::Mat frame = vision::renderBottleView(stranger, 0.08, cases[i].view, truth);
+            vision::LabelRecognizer rec(*onBottles[cases[i].view.radiusMetres], vision::CameraIntrinsics::fromFieldOfView(cases[i].view.frameSize));
+            reported[i] = static_cast<int>(rec.process(frame).labels.size());
+        });
+        int total = 0;
+        for (int n : reported) total += n;
+        std::printf("| labels not in the database, on bottles | %zu | - | %d | - | - |\n", cases.size(), total);
     }
     std::fflush(stdout);
     if (!a.sheet.empty()) writeSheet(a.sheet, cases, bottleResults);

@@ -24,7 +24,7 @@ struct Folders {
     Folders() {
         for (const char* name : {"Lunaro_Tinto", "Morvena_Vospel", "Morvena_Halvic"}) cv::imwrite(labels / (std::string(name) + ".png"), drawLabel(name));
         cv::imwrite(labels / "Morvena_Blank.png", cv::Mat(500, 400, CV_8UC3, cv::Scalar(200, 200, 200)));
-        std::ofstream(labels / "labels.json") << R"({"Lunaro_Tinto": {"width": 0.075, "diameter": 0.074}})";
+        std::ofstream(labels / "labels.json") << R"({"Lunaro_Tinto": {"width": 0.075}, "Morvena_Vospel": {"diameter": 0.074}})";
     }
     LabelDatabaseOptions options() const {
         LabelDatabaseOptions o;
@@ -76,7 +76,7 @@ TEST(LabelDatabaseFile, SecondLoadReadsTheSavedDatabase) {
     EXPECT_EQ(saved.warnings().size(), 1u);  // the blank image, as when built
     expectSame(built, saved);
     EXPECT_DOUBLE_EQ(saved.label(static_cast<std::size_t>(saved.find("Lunaro_Tinto"))).widthMetres, 0.075);
-    EXPECT_DOUBLE_EQ(saved.label(static_cast<std::size_t>(saved.find("Lunaro_Tinto"))).diameterMetres, 0.074);
+    EXPECT_DOUBLE_EQ(saved.label(static_cast<std::size_t>(saved.find("Morvena_Vospel"))).diameterMetres, 0.074);
 
     SequenceOptions o;
     o.frameSize = {480, 360};

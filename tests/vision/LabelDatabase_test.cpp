@@ -169,4 +169,8 @@ TEST(LabelDatabase, BottleDiametersByLabelAndByPrefix) {
     EXPECT_TRUE(anyWarningHas(db, {"Morvena_Quenta", "wider than its bottle"}));
     EXPECT_TRUE(anyWarningHas(db, {"Morvena_Ghost", "missing"}));
     EXPECT_EQ(db.warnings().size(), 3u) << db.warnings().front();
+    // What the label check gives a new image of that name.
+    EXPECT_DOUBLE_EQ(LabelDatabase::bottleDiameterFor(dir.path.string(), "Morvena_Nuevo"), 0.076);
+    EXPECT_DOUBLE_EQ(LabelDatabase::bottleDiameterFor(dir.path.string(), "Morvena_Vospel"), 0.08);
+    EXPECT_DOUBLE_EQ(LabelDatabase::bottleDiameterFor(dir.path.string(), "Cosecha_Nueva"), 0.0);
 }

@@ -1,6 +1,7 @@
 #include "platform/tracking/vision/LabelDatabase.h"
 
 #include "platform/tracking/vision/BinaryStream.h"
+#include "platform/tracking/vision/BottleViews.h"
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
@@ -111,6 +112,7 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
         return false;
     }
     label.diameterMetres = diameterMetres > 0 ? diameterMetres : 0;
+    if (label.onBottle()) addBottleViews(label, options_);
     append(std::move(label));
     return true;
 }
@@ -458,6 +460,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
                 e.ok = extractReference(name, image, w != widths.end() ? w->second : options.defaultWidthMetres, files[i].string(),
                                         options, e.label, e.problem);
                 e.label.diameterMetres = bottleDiameter(name, diameters);
+                if (e.ok && e.label.onBottle() && e.label.widthMetres <= CV_PI * e.label.diameterMetres) addBottleViews(e.label, options);
             } catch (const cv::Exception& x) {
                 e.ok = false;
                 e.problem = referenceName(name, files[i].string()) + ": cannot be analysed (" + x.msg + "); left out";

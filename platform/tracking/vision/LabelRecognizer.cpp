@@ -387,7 +387,7 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
         } else {
             d.inliers = fitHomography(refPts[l], framePts[l], 4.0 / scale, d.h, mask);
         }
-        if (d.inliers < options_.minInliers) {
+        if (d.inliers < (bottle.valid() ? options_.minInliersOnBottle : options_.minInliers)) {
             if (d.inliers >= options_.promisingInliers) promising_ = true;  // probably coming into view
             continue;
         }

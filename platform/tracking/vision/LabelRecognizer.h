@@ -27,6 +27,10 @@ struct RecognizerOptions {
     MatcherOptions matching;         // descriptor matching: short list of labels, distances, ratio
     int minMatches = 12;             // matches a label needs before a homography is tried
     int minInliers = 15;             // RANSAC inliers a detection needs
+    // The same for a label on a bottle: its pose has 6 degrees of freedom
+    // where a homography has 8, so fewer inliers tell as much; and a label
+    // round a bottle shows less of itself.
+    int minInliersOnBottle = 11;
     double ambiguityRatio = 1.8;     // best label must have this many times the inliers of a rival on the same region
     double minAppearance = 0.72;     // cell-by-cell correlation of the frame, mapped back onto the label at low resolution, with the reference
     // Tracking.
