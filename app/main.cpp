@@ -10,9 +10,11 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/CommandWord.h"
+#include "app/OptionSuggestion.h"
 #include "app/VersionText.h"
 #ifdef QUELVARO_HAS_LIVE
 #include "app/live/LibraryConsoles.h"
@@ -46,7 +48,10 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // Help and version exit 0; a bad option is a usage error.
-        return cli.exit(e) == 0 ? 0 : 2;
+        if (cli.exit(e) == 0) return 0;
+        if (std::string hint = app::suggestOption(cli, std::vector<std::string>(argv + 1, argv + argc)); !hint.empty())
+            std::cerr << hint << "\n";
+        return 2;
     }
     return exitCode;
 }

@@ -125,7 +125,9 @@ int LiveLoop::run(PlayReport* report) {
 // picture, the labels folder, a good script, a display and GL when drawing.
 bool LiveLoop::checkInputs(Script& script) {
     if (!options_.video.empty() == options_.camera.has_value()) {
-        err_ << "play: give exactly one of --video FILE or --camera N\n";
+        err_ << "play: give exactly one of --video FILE or --camera N";
+        if (options_.video.empty()) err_ << " (or run `quelvaro demo`, which plays the bundled demo clip)";
+        err_ << "\n";
         return false;
     }
     sourceDir_ = options_.sourceDir.empty() ? projectSourceDir() : options_.sourceDir;
