@@ -2,7 +2,8 @@
 //   quelvaro run [options] SCRIPT     run a scenario script headless
 //   quelvaro tree [--scene FILE]      print the scene's nodes
 //   quelvaro track --labels DIR ...   run the label recogniser alone
-//   quelvaro label-check --labels DIR [IMAGE...]   score label images for their designers
+//   quelvaro label-check [--labels DIR] [IMAGE...]  score label images for their designers
+//   quelvaro label-add IMAGE --width M  add a label to the app as data (label-remove NAME undoes it)
 //   quelvaro play --video FILE ...    the live app on a video or a camera
 //   quelvaro demo [--out DIR]         the live app on the bundled demo clip
 //   quelvaro --help-all               the help of every command (the man page is made of it)
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     app::addTreeCommand(cli, exitCode);
     app::addTrackCommandLine(cli, exitCode);
     app::addLabelCheckCommandLine(cli, exitCode);
+    app::addLabelAddCommandLines(cli, exitCode);
 #ifdef QUELVARO_HAS_LIVE
     app::live::addPlayCommand(cli, exitCode);
     app::live::addDemoCommand(cli, exitCode);
