@@ -150,8 +150,8 @@ void writeSheet(const std::string& path, const std::vector<ViewCase>& cases, con
     const cv::Size tile(320, 240);
     cv::Mat sheet(tile.height * rows, tile.width * columns, CV_8UC3, cv::Scalar(40, 40, 40));
     for (int i = 0; i < columns * rows && i < static_cast<int>(results.size()); ++i) {
-        // Spread over the radii: every fifth view of each radius block.
-        const std::size_t k = static_cast<std::size_t>((i % 5) * 45 + (i / 5) * 2 % 15);
+        // Spread over the radii, the repeats and every label of both ranges.
+        const std::size_t k = static_cast<std::size_t>((i % 5) * 45 + ((i / 5) % 3) * 15 + (i * 7) % 15);
         const ViewResult& r = results[k];
         if (r.frame.empty()) continue;
         cv::Mat t;
@@ -239,10 +239,11 @@ int runBottleBench(const BottleBenchArgs& a) {
     const std::vector<ViewCase> cases = viewCases();
     std::vector<ViewCase> flatCases = cases;
     for (auto& c : flatCases) c.view.radiusMetres = 0;
-    std::vector<ViewResult> bottleResults(cases.size()), flatResults(cases.size());
+    std::vector<ViewResult> bottleResults(cases.size()), flatResults(cases.size()), unawareResults(cases.size());
     parallel(cases.size(), a.jobs, [&](std::size_t i) {
         bottleResults[i] = runView(*onBottles[cases[i].view.radiusMetres], cases[i], !a.sheet.empty());
         flatResults[i] = runView(flat, flatCases[i], false);
+        unawareResults[i] = runView(flat, cases[i], false);  // the labels' bottles not given: as before they could be
     });
     std::printf("| views | count | found | labels taken for another | corner error median / p90 px | frame median ms |\n|---|---|---|---|---|---|\n");
     auto row = [&](const std::string& name, const std::vector<ViewResult>& rs, double radius) {
@@ -261,6 +262,7 @@ int runBottleBench(const BottleBenchArgs& a) {
     };
     for (double radius : kRadii) row("bottle, radius " + fmt("%.2f cm", 100 * radius), bottleResults, radius);
     row("bottle, all", bottleResults, -1);
+    row("bottle, all, labels taken as flat", unawareResults, -1);
     row("flat, same views", flatResults, -1);
     if (a.withLargeDatabase) {
         // The views on bottles 8 cm across among 1000 labels on bottles, and flat among 1000 flat labels.
@@ -309,13 +311,14 @@ int runBottleBench(const BottleBenchArgs& a) {
                 "track-frame median / p95 ms | labels taken for another |\n|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [size, unused] : sizes) {
         (void)unused;
-        for (bool bottle : {true, false}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            const bool bottle = kind == 0, unaware = kind == 2;  // unaware: round a bottle, the labels taken as flat
             std::vector<SequenceStats> stats(seqs.size());
             parallel(seqs.size(), a.jobs, [&](std::size_t i) {
                 const vision::LabelDatabase* db = nullptr;
                 if (size == 15) db = bottle ? onBottles[seqs[i].radius == 0.037 ? 0.0375 : 0.045].get() : &flat;
                 else db = bottle ? largeBottles.get() : large.get();
-                const double radius = bottle ? (size == 15 ? (seqs[i].radius == 0.037 ? 0.0375 : 0.045) : 0.04) : 0.0;
+                const double radius = bottle || unaware ? (size == 15 ? (seqs[i].radius == 0.037 ? 0.0375 : 0.045) : 0.04) : 0.0;
                 runSequence(*db, seqs[i].label, radius, seqs[i].seed, a.frames, stats[i]);
             });
             SequenceStats all;
@@ -325,7 +328,7 @@ int runBottleBench(const BottleBenchArgs& a) {
                 all.trackTimes.insert(all.trackTimes.end(), s.trackTimes.begin(), s.trackTimes.end());
                 all.wrong += s.wrong;
             }
-            std::printf("| %zu | %s | %zu | %.3f | %.2f | %zu | %s | %s | %d |\n", size, bottle ? "round a bottle" : "same path, flat",
+            std::printf("| %zu | %s | %zu | %.3f | %.2f | %zu | %s | %s | %d |\n", size, bottle ? "round a bottle" : unaware ? "round a bottle, labels taken as flat" : "same path, flat",
                         all.errors.size(), precisionAt(all.errors, 5.0), meanFinite(all.errors), all.detectTimes.size(),
                         fmt("%.2f / %.2f", percentile(all.detectTimes, 0.5), percentile(all.detectTimes, 0.95)).c_str(),
                         fmt("%.2f / %.2f", percentile(all.trackTimes, 0.5), percentile(all.trackTimes, 0.95)).c_str(), all.wrong);

@@ -1,6 +1,6 @@
 // vision_bench: measures the label recogniser on synthetic sequences with
 // ground truth, one core per sequence (per-frame times are the thread's CPU
-// time). Three modes:
+// time). Four modes:
 //
 //   vision_bench [--sizes 15,100,1000] [--frames N] [--per-group K] [--jobs J] [--work DIR]
 //                [--zoom-from METRES] [--only SEQUENCE]
@@ -14,6 +14,8 @@
 //       baseline and against the recogniser without tracking;
 //   vision_bench --gbench [--sizes ...] [--work DIR] [Google Benchmark flags]
 //       Google Benchmark times tracking and detection frames alone.
+//   vision_bench --bottles [--jobs J] [--work DIR] [--sheet PNG] [--quick]
+//       labels wrapped round bottles (BottleBench.h).
 #include "Baseline.h"
 #include "BenchDatabases.h"
 #include "BenchSupport.h"
