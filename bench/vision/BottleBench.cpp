@@ -151,7 +151,7 @@ void writeSheet(const std::string& path, const std::vector<ViewCase>& cases, con
     cv::Mat sheet(tile.height * rows, tile.width * columns, CV_8UC3, cv::Scalar(40, 40, 40));
     for (int i = 0; i < columns * rows && i < static_cast<int>(results.size()); ++i) {
         // Spread over the radii, the repeats and every label of both ranges.
-        const std::size_t k = static_cast<std::size_t>((i % 5) * 45 + ((i / 5) % 3) * 15 + (i * 7) % 15);
+        const std::size_t k = static_cast<std::size_t>((i % 5) * 45 + (i / 10) * 15 + (i * 7) % 15);
         const ViewResult& r = results[k];
         if (r.frame.empty()) continue;
         cv::Mat t;
