@@ -7,7 +7,7 @@ buttons, in the palette of docs/look.md.
 
 Writes scenes/main/ui/wordmark.png, tutorial_distance.png,
 tutorial_rotate.png, tutorial_photo.png, icon_photo.png and icon_back.png.
-The wordmark is set in Quattrocento (assets/fonts/, from Debian's
+The wordmark is set in Quattrocento (scenes/main/ui/fonts/, from Debian's
 fonts-quattrocento).
 """
 import subprocess
@@ -15,7 +15,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "scenes/main/ui"
-DISPLAY = ROOT / "assets/fonts/Quattrocento-Regular.otf"
+DISPLAY = ROOT / "scenes/main/ui/fonts/Quattrocento-Regular.otf"
 
 RED = "#8e1b1f"
 GOLD = "#c9a13b"

@@ -321,7 +321,7 @@ TEST_F(GlImagesTest, RoundedPlatesFittedPicturesAndASceneFont) {
     cardImage->preserveAspect = true;
     cardImage->cornerRadius = 10;
 
-    Font display{"Display", (fs::path(QUELVARO_SOURCE_DIR) / "assets/fonts/Quattrocento-Regular.otf").string()};
+    Font display{"Display", (fs::path(QUELVARO_SOURCE_DIR) / "scenes/main/ui/fonts/Quattrocento-Regular.otf").string()};
     for (auto [name, font, lo, hi] : {std::tuple{"Title", &display, Vec2{0.55f, 0.78f}, Vec2{1, 1}},
                                       std::tuple{"Plain", static_cast<Font*>(nullptr), Vec2{0.55f, 0}, Vec2{1, 0.22f}}}) {
         auto* text = place(name, lo, hi)->addComponent<UiText>();
