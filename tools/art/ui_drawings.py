@@ -5,7 +5,8 @@ buttons, in the palette of docs/look.md.
 
     python3 tools/art/ui_drawings.py
 
-Writes scenes/main/ui/wordmark.png, tutorial_distance.png,
+Writes scenes/main/ui/wordmark.png (and wordmark_light.png, for the
+start-up splash), tutorial_distance.png,
 tutorial_rotate.png, tutorial_photo.png, icon_photo.png and icon_back.png.
 The wordmark is set in Quattrocento (scenes/main/ui/fonts/, from Debian's
 fonts-quattrocento).
@@ -78,15 +79,15 @@ def arrow_head(x, y, dx, dy, size, colour):
     return f"fill {colour} stroke none polygon {a[0]},{a[1]} {b[0]},{b[1]} {c[0]},{c[1]}"
 
 
-def wordmark():
+def wordmark(name="wordmark", letters=RED):
     w, h = 900, 260
-    magick("-size", f"{w}x{h}", "xc:none", "-font", DISPLAY, "-fill", RED, "-pointsize", "150", "-kerning", "14",
+    magick("-size", f"{w}x{h}", "xc:none", "-font", DISPLAY, "-fill", letters, "-pointsize", "150", "-kerning", "14",
            "-gravity", "north", "-annotate", "+0+10", "QUELVARO",
            "-fill", GOLD, "-draw", f"rectangle 90,196 {w / 2 - 70},199", "-draw", f"rectangle {w / 2 + 70},196 {w - 90},199",
            "-pointsize", "46", "-kerning", "10", "-annotate", "+0+176", "AR",
            "-trim", "+repage", "-bordercolor", "none", "-border", "8", "-strip",
-           "-define", "png:compression-level=9", OUT / "wordmark.png")
-    print("wrote", (OUT / "wordmark.png").relative_to(ROOT))
+           "-define", "png:compression-level=9", OUT / f"{name}.png")
+    print("wrote", (OUT / f"{name}.png").relative_to(ROOT))
 
 
 def tutorial_distance():
@@ -154,6 +155,7 @@ def icons():
 if __name__ == "__main__":
     OUT.mkdir(parents=True, exist_ok=True)
     wordmark()
+    wordmark("wordmark_light", PAPER)  # for the start-up splash, on red
     tutorial_distance()
     tutorial_rotate()
     tutorial_photo()
