@@ -720,7 +720,7 @@ bool GlRenderer::fontUsable(FontRenderer& font) {
     if (font.ready()) return true;
     if (std::find(fontErrorsReported_.begin(), fontErrorsReported_.end(), &font) == fontErrorsReported_.end()) {
         fontErrorsReported_.push_back(&font);
-        reportError(font.error() + "; text is not drawn");
+        reportError(font.error() + (&font == &font_ ? "; text is not drawn" : "; its texts are drawn in the app's font"));
     }
     return false;
 }
@@ -758,8 +758,14 @@ GlRenderer::GlyphSlot GlRenderer::glyphSlot(FontRenderer& font, char32_t codepoi
 }
 
 void GlRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle& style, FontRenderer* chosen) {
+    if (!inFrame_ || utf8.empty()) return;
+    // A font that cannot be read leaves the words in the renderer's own.
+    if (chosen && !chosen->ready()) {
+        fontUsable(*chosen);
+        chosen = nullptr;
+    }
     FontRenderer& font = chosen ? *chosen : font_;
-    if (!inFrame_ || utf8.empty() || !fontUsable(font)) return;
+    if (!fontUsable(font)) return;
     flush3D();
     constexpr float kLimit = 1e7f;
     if (!(std::fabs(rect.x) < kLimit && std::fabs(rect.y) < kLimit && std::fabs(rect.width) < kLimit &&

@@ -90,7 +90,7 @@ public:
     void drawRect2D(PixelRect rect, Color color, float cornerRadius = 0);
     void drawImage2D(PixelRect rect, const Image& image, Color tint = {1, 1, 1, 1}, float cornerRadius = 0);
     // In `font` when given (it must stay alive while the renderer does),
-    // else in the renderer's own font.
+    // else, or when it cannot be read (reported once), in the renderer's own.
     void drawText(PixelRect rect, std::string_view utf8, const TextStyle& style, FontRenderer* font = nullptr);
     float measureText(std::string_view utf8, float pixelSize);
 
