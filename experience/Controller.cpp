@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "experience/ARScene.h"
 #include "experience/ManagerEtiquetas.h"
+#include "experience/PanelNavigation.h"
 #include "experience/QuelvaroEvents.h"
 #include "experience/VirtualARScene.h"
 
@@ -153,7 +154,9 @@ void Controller::SceneAnimationEnds() {
         log().log("Lunaro true");
         lunaroFinish = true;
     }
-    onShowEnded.raise();
+    // Whatever the current experience, the panel navigation is asked through
+    // its single instance, which is made if there is none yet.
+    if (PanelNavigation* panels = PanelNavigation::Instance()) panels->EnableResetButtom();
 }
 
 void Controller::ObjectMessage(const std::string& str) { (void)str; }

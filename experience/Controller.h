@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "experience/AppStates.h"
@@ -41,10 +40,6 @@ public:
     engine::Ref<engine::Node> cMarcadorActivo;
     engine::RoutineHandle rutine10Secs;
 
-    // Raised by every end-of-show report, after the finish flags: the panel
-    // navigation listens to show its reset button.
-    engine::Event<> onShowEnded;
-
     void awake() override;
     void onEnable() override;
     void onDisable() override;
@@ -58,7 +53,7 @@ public:
     bool IsLunaroFinish(engine::Node* father);
     // Restart routines: the show disabled, its flag cleared, then one end of
     // frame later anchored afresh on `father`. The panel navigation's reset
-    // runs them on its own component.
+    // runs them on its own component (Component::startRoutineHere).
     engine::Routine rutinaEsperaMorvena(engine::Ref<engine::Node> father);
     engine::Routine rutinaEsperaLunaro(engine::Ref<engine::Node> father);
     // The restore wait: 10 s of real time for a lost label to come back.

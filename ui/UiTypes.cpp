@@ -10,6 +10,8 @@
 #include "ui/UIManager.h"
 
 void registerUiTypes(engine::TypeRegistry& types) {
+    // The experience controller reaches the panel navigation through this.
+    PanelNavigation::setInstanceAccess([]() -> PanelNavigation* { return ControllerUI::Instance(); });
     types.add<ControllerInstruccions>("ControllerInstruccions");
     types.add<ControllerUI>("ControllerUI");
     types.add<LanguageComponent>("LanguageComponent");
