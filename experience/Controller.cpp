@@ -14,6 +14,8 @@
 #include "experience/QuelvaroEvents.h"
 #include "experience/VirtualARScene.h"
 
+namespace quelvaro {
+
 using engine::Node;
 using engine::Ref;
 using engine::UnicodeText;
@@ -324,3 +326,5 @@ void Controller::describe(engine::TypeBuilder<Controller>& t) {
         .op("PauseMorvena", &Controller::PauseMorvena)
         .op("PauseLunaro", &Controller::PauseLunaro);
 }
+
+}  // namespace quelvaro

@@ -15,6 +15,8 @@
 #include "engine/Routine.h"
 #include "experience/AppStates.h"
 
+namespace quelvaro {
+
 class ARScene;
 class ManagerEtiquetas;
 class VirtualARScene;
@@ -87,3 +89,5 @@ private:
     static void collectElements(const engine::Ref<ARScene>& root, std::vector<engine::Ref<engine::Node>>& out);
     void startRestoreWait(engine::Node* father);
 };
+
+}  // namespace quelvaro

@@ -1,5 +1,7 @@
 #include "experience/PanelNavigation.h"
 
+namespace quelvaro {
+
 namespace {
 // A plain function of the layer above; it holds no pointer into a world.
 PanelNavigation* (*instanceAccess)() = nullptr;
@@ -8,3 +10,5 @@ PanelNavigation* (*instanceAccess)() = nullptr;
 PanelNavigation* PanelNavigation::Instance() { return instanceAccess ? instanceAccess() : nullptr; }
 
 void PanelNavigation::setInstanceAccess(PanelNavigation* (*access)()) { instanceAccess = access; }
+
+}  // namespace quelvaro

@@ -5,6 +5,8 @@
 // "Singleton_ControllerUI") when there is none.
 #pragma once
 
+namespace quelvaro {
+
 class PanelNavigation {
 public:
     // Shows the reset button while the AR panel is current; nothing otherwise.
@@ -19,3 +21,5 @@ protected:
     PanelNavigation() = default;
     ~PanelNavigation() = default;
 };
+
+}  // namespace quelvaro

@@ -10,6 +10,8 @@
 #include "ui/ControllerInstruccions.h"
 #include "ui/Language.h"
 
+namespace quelvaro {
+
 void ControllerUI::describe(engine::TypeBuilder<ControllerUI>& t) {
     t.field("panels", &ControllerUI::panels)
         .field("currentPanel", &ControllerUI::currentPanel)
@@ -139,3 +141,5 @@ void ControllerUI::ResetScene() {
 }
 
 int ControllerUI::screenOrientation() const { return static_cast<int>(world().screen().orientation); }
+
+}  // namespace quelvaro

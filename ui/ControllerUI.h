@@ -14,6 +14,8 @@
 #include "experience/SingletonComponent.h"
 #include "ui/panelsoptions.h"
 
+namespace quelvaro {
+
 class ControllerInstruccions;
 class ManagerEtiquetas;
 class Controller;
@@ -58,3 +60,5 @@ public:
     void awake() override;
     void start() override;
 };
+
+}  // namespace quelvaro

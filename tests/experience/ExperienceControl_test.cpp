@@ -21,6 +21,8 @@
 #include "platform/tracking/LabelMask.h"
 #include "platform/tracking/LabelTarget.h"
 
+using namespace quelvaro;
+
 namespace {
 
 struct ExperienceControlTest : ::testing::Test {

@@ -23,6 +23,8 @@
 #include "ui/MorvenaControllerComponent.h"
 #include "ui/UiTypes.h"
 
+using namespace quelvaro;
+
 namespace {
 
 struct PanelNavigationTest : ::testing::Test {
