@@ -283,8 +283,9 @@ TEST_F(AnimationTest, AStepOfNoTimeAppliesThePoseAndTheEventsAtTheStart) {
         double frameTime;
         float speed;
     };
+    // One clip for both cases: the animation keeps its play head on it.
+    AnimationClip clip = makeClip("Hold", 1, WrapMode::Once, {{0, "CueA", {}}}, {{"", "localScale.y", {{0, 2}, {1, 4}}}});
     for (const Case& c : {Case{"a frame of zero time", 0, 1}, Case{"speed 0", 0.1, 0}}) {
-        AnimationClip clip = makeClip("Hold", 1, WrapMode::Once, {{0, "CueA", {}}}, {{"", "localScale.y", {{0, 2}, {1, 4}}}});
         node->setLocalScale({1, 1, 1});
         anim->clip = &clip;
         anim->speed = c.speed;
