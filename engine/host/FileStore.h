@@ -14,6 +14,7 @@
 // from any thread, and none blocks longer than its own write.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,7 @@ namespace engine::host {
 // six random characters; one a crash left behind may be removed by whoever
 // owns FILE (the stored settings do it at load).
 inline constexpr const char* kTemporarySuffix = ".tmp-";
-inline constexpr int kTemporaryRandomChars = 6;
+inline constexpr std::size_t kTemporaryRandomChars = 6;
 
 class FileStore {
 public:
