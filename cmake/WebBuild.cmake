@@ -14,4 +14,17 @@ add_subdirectory(show)
 add_subdirectory(ui)
 add_subdirectory(camera)
 add_subdirectory(devtools)
-add_subdirectory(app)
+
+# The app's library without the desktop's commands and live loop (SDL2
+# window and speakers, FFmpeg recordings); the page's program (app/host/web/)
+# runs the live world itself.
+quelvaro_layer_library(quelvaro_app ${CMAKE_SOURCE_DIR}/app EXCLUDE "/main\\.cpp$" "/app/live/"
+  "/TrackCommand\\.cpp$" "/LabelCheckCommand\\.cpp$" "/host/desktop/" "/host/web/")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/VersionText.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  QUELVARO_VERSION="${PROJECT_VERSION}" QUELVARO_TINYGLTF_VERSION="${TinyGLTF_VERSION}")
+target_link_libraries(quelvaro_app PUBLIC quelvaro_experience quelvaro_show quelvaro_ui quelvaro_camera
+  quelvaro_devtools quelvaro_platform quelvaro_engine CLI11::CLI11)
+if(TARGET quelvaro_live)
+  target_link_libraries(quelvaro_app PUBLIC quelvaro_vision quelvaro_live)
+endif()
+include(cmake/WebPage.cmake OPTIONAL)

@@ -20,7 +20,8 @@ endforeach()
 
 # Flags of every object and of the link: SIMD as the libraries were built,
 # C++ exceptions caught (the scene and settings readers rely on them).
-add_compile_options(-msimd128 -fexceptions)
+# <coroutine> is libc++ 13's experimental one (cmake/web-include/coroutine).
+add_compile_options(-msimd128 -fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
 
@@ -52,8 +53,14 @@ web_interface(Freetype::Freetype INCLUDE ${web_deps}/include/freetype2
 # Single-threaded: the page runs on any static host, without the
 # cross-origin isolation that WebAssembly threads need.
 web_interface(Threads::Threads)
-# Sound files are decoded by stb_vorbis (engine/audio/SoundFileWeb.cpp).
-web_interface(PkgConfig::SNDFILE INCLUDE ${web_headers}/stb)
+# Sound files are decoded by stb_vorbis (engine/host/web/StbSoundFile.cpp),
+# whose implementation is compiled once here, without our warnings.
+set(stb_vorbis_source ${CMAKE_BINARY_DIR}/web-stb-vorbis.cpp)
+file(WRITE ${stb_vorbis_source} "#include <stb_vorbis.h>\n")
+add_library(web_stb_vorbis STATIC ${stb_vorbis_source})
+target_include_directories(web_stb_vorbis SYSTEM PUBLIC ${web_headers}/stb)
+target_compile_options(web_stb_vorbis PRIVATE -w)
+add_library(PkgConfig::SNDFILE ALIAS web_stb_vorbis)
 # WebGL 2 is OpenGL ES 3.0 with the same headers; no EGL.
 web_interface(PkgConfig::EGL)
 web_interface(PkgConfig::GLES OPTIONS "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
@@ -66,6 +73,7 @@ add_library(web_tinygltf STATIC ${tinygltf_source})
 target_include_directories(web_tinygltf SYSTEM PUBLIC ${web_headers} ${web_headers}/stb)
 target_link_libraries(web_tinygltf PUBLIC nlohmann_json::nlohmann_json)
 add_library(TinyGLTF::TinyGLTF ALIAS web_tinygltf)
+set(TinyGLTF_VERSION "Debian libtinygltf-dev")
 
 # OpenCV: its static modules in link order, then zlib and libpng.
 set(OpenCV_INCLUDE_DIRS ${web_deps}/include/opencv4)

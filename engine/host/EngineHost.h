@@ -28,6 +28,8 @@ struct EngineHost {
     std::function<std::unique_ptr<GlSurface>(std::string& error)> openGlSurface;
     std::shared_ptr<FileStore> files;
     std::shared_ptr<TaskRunner> tasks;
+    // Whether services may start threads of their own (a page has none).
+    bool hasThreads = true;
     // The TrueType font of the app's texts (the desktop's DejaVu Sans of
     // fonts-dejavu-core; a page's copy of it in the site's data).
     std::string fontPath;
