@@ -19,12 +19,11 @@ add_subdirectory(devtools)
 # window and speakers, FFmpeg recordings); the page's program (app/host/web/)
 # runs the live world itself.
 quelvaro_layer_library(quelvaro_app ${CMAKE_SOURCE_DIR}/app EXCLUDE "/main\\.cpp$" "/app/live/"
-  "/TrackCommand\\.cpp$" "/LabelCheckCommand\\.cpp$" "/host/desktop/" "/host/web/")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/VersionText.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-  QUELVARO_VERSION="${PROJECT_VERSION}" QUELVARO_TINYGLTF_VERSION="${TinyGLTF_VERSION}")
+  "/TrackCommand\\.cpp$" "/LabelCheckCommand\\.cpp$" "/VersionText\\.cpp$" "/host/desktop/" "/host/web/")
 target_link_libraries(quelvaro_app PUBLIC quelvaro_experience quelvaro_show quelvaro_ui quelvaro_camera
   quelvaro_devtools quelvaro_platform quelvaro_engine CLI11::CLI11)
 if(TARGET quelvaro_live)
-  target_link_libraries(quelvaro_app PUBLIC quelvaro_vision quelvaro_live)
+  # Not yet: its camera source reads through OpenCV's videoio, which the page has not.
+  set_target_properties(quelvaro_live PROPERTIES EXCLUDE_FROM_ALL ON)
 endif()
 include(cmake/WebPage.cmake OPTIONAL)

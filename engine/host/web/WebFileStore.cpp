@@ -15,7 +15,7 @@ std::string temporaryBeside(const std::string& path) {
     static std::mt19937 random{std::random_device{}()};
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string out = path + kTemporarySuffix;
-    for (int i = 0; i < kTemporaryRandomChars; ++i) out.push_back(kChars[random() % (sizeof kChars - 1)]);
+    for (int i = 0; i < static_cast<int>(kTemporaryRandomChars); ++i) out.push_back(kChars[random() % (sizeof kChars - 1)]);
     return out;
 }
 
