@@ -22,9 +22,11 @@
 
 #include "engine/host/AudioOutput.h"
 #include "engine/host/EngineHost.h"
-#include "platform/tracking/live/FrameSource.h"
 #include "platform/weblink/UrlOpener.h"
 
+namespace tracking {
+class FrameSource;  // platform/tracking/live/FrameSource.h
+}
 namespace lightsensor {
 class LuxSource;
 }
