@@ -15,15 +15,13 @@ add_subdirectory(ui)
 add_subdirectory(camera)
 add_subdirectory(devtools)
 
-# The app's library without the desktop's commands and live loop (SDL2
-# window and speakers, FFmpeg recordings); the page's program (app/host/web/)
-# runs the live world itself.
-quelvaro_layer_library(quelvaro_app ${CMAKE_SOURCE_DIR}/app EXCLUDE "/main\\.cpp$" "/app/live/"
-  "/TrackCommand\\.cpp$" "/LabelCheckCommand\\.cpp$" "/VersionText\\.cpp$" "/host/desktop/" "/host/web/")
+# The app's library without the desktop's commands, window (SDL2), speakers
+# and recordings (FFmpeg); the page's host (app/host/web/) stands in for them.
+quelvaro_layer_library(quelvaro_app ${CMAKE_SOURCE_DIR}/app EXCLUDE "/main\\.cpp$" "/host/desktop/" "/host/web/"
+  "/TrackCommand\\.cpp$" "/LabelCheckCommand\\.cpp$" "/VersionText\\.cpp$" "/live/ErrorDialog\\.cpp$"
+  "/live/LibraryConsoles\\.cpp$" "/live/VideoRecorder\\.cpp$" "/live/WindowView\\.cpp$"
+  "/live/WindowInput\\.cpp$" "/live/PlayCommand\\.cpp$" "/live/DemoRun\\.cpp$" "/live/PicturesFolder\\.cpp$")
 target_link_libraries(quelvaro_app PUBLIC quelvaro_experience quelvaro_show quelvaro_ui quelvaro_camera
-  quelvaro_devtools quelvaro_platform quelvaro_engine CLI11::CLI11)
-if(TARGET quelvaro_live)
-  # Not yet: its camera source reads through OpenCV's videoio, which the page has not.
-  set_target_properties(quelvaro_live PROPERTIES EXCLUDE_FROM_ALL ON)
-endif()
+  quelvaro_devtools quelvaro_platform quelvaro_engine quelvaro_vision quelvaro_live CLI11::CLI11)
+target_compile_definitions(quelvaro_app PUBLIC QUELVARO_HAS_LIVE=1)
 include(cmake/WebPage.cmake OPTIONAL)

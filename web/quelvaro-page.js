@@ -53,28 +53,59 @@
     });
   }
 
-  let frameImage = null;
+  // Each composed frame (RGBA in the program's memory) onto the screen canvas.
   function showFrame(pointer, width, height) {
     if (screenCanvas.width !== width || screenCanvas.height !== height) {
       screenCanvas.width = width;
       screenCanvas.height = height;
-      frameImage = null;
     }
-    const context = screenCanvas.getContext("2d");
-    if (!frameImage) frameImage = context.createImageData(width, height);
-    const rgb = HEAPU8.subarray(pointer, pointer + width * height * 3);
-    const rgba = frameImage.data;
-    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-      rgba[j] = rgb[i];
-      rgba[j + 1] = rgb[i + 1];
-      rgba[j + 2] = rgb[i + 2];
-      rgba[j + 3] = 255;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
+    screenCanvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  }
+
+  // The canvas the app composes into: the page's size in device pixels
+  // (at most 1920 on its longer side), fixed at start; CSS fits it after.
+  function canvasSize() {
+    const ratio = window.devicePixelRatio || 1;
+    let width = Math.round(innerWidth * ratio), height = Math.round(innerHeight * ratio);
+    const scale = Math.min(1, 1920 / Math.max(width, height));
+    width = Math.max(2, Math.round(width * scale) & ~1);
+    height = Math.max(2, Math.round(height * scale) & ~1);
+    screenCanvas.width = width;
+    screenCanvas.height = height;
+    return [width, height];
+  }
+
+  // A saved photo: offered through the share sheet where the browser has
+  // one, else as a download, named as the app named the file.
+  async function offerPhoto(path) {
+    const name = path.split("/").pop();
+    const file = new File([FS.readFile(path)], name, { type: "image/png" });
+    console.log(JSON.stringify({ page: "photo offered: " + name }));
+    if (navigator.canShare && navigator.canShare({ files: [file] })) {
+      try { await navigator.share({ files: [file], title: name }); return; } catch (e) { /* dismissed: download */ }
     }
-    context.putImageData(frameImage, 0, 0);
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(file);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  function openUrl(url) {
+    const tab = window.open(url, "_blank", "noopener");
+    return tab !== null || true;  // with noopener the browser returns null even when it opened one
   }
 
   const why = missingFeature();
   if (why) { fail(why); return; }
+
+  // The camera is asked for at once: the browser's question comes while the program loads.
+  const camera = QuelvaroCamera(document.getElementById("camera"), (text, retry) =>
+    showMessage(text, () => { messageBox.hidden = true; retry(); }));
+  camera.start();
 
   const params = new URLSearchParams(location.search);
   const args = [];
@@ -96,9 +127,18 @@
       });
     }],
     quelvaroShowFrame: showFrame,
+    quelvaroCanvasSize: canvasSize,
+    quelvaroCamera: camera,
+    quelvaroInput: QuelvaroInput(screenCanvas),
+    quelvaroAudio: QuelvaroAudio(),
+    quelvaroOfferPhoto: offerPhoto,
+    quelvaroOpenUrl: openUrl,
+    quelvaroEnded: (code) => fail(code === 0 ? "The camera stopped, so the app has ended." : "The app ended with an error: see the console."),
     quelvaroPersist: persist,
     quelvaroFail: fail,
     onAbort: (what) => fail("The app stopped: " + what),
+    // A data file the site lacks or that breaks: the download fails or the program stops.
+    monitorRunDependencies: () => {},
     setStatus: (text) => { if (text) console.log(JSON.stringify({ page: text })); },
   };
 

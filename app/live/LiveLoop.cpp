@@ -180,7 +180,7 @@ std::ostream* LiveLoop::openLog() {
 }
 
 bool LiveLoop::loadLabels() {
-    auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_));
+    auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_, options_.labelOptions));
     database_ = database;
     // With the readable view they show from the log, where they go too.
     if (!options_.readableView)

@@ -50,7 +50,7 @@ std::string WebFileStore::whyNotWritable(const std::string& folder) {
 }
 
 void WebFileStore::persist() {
-    // The page's glue (web/quelvaro-storage.js) owns the mount and its syncing.
+    // The page's glue (web/quelvaro-page.js) owns the mount and its syncing.
     EM_ASM({
         if (Module.quelvaroPersist) Module.quelvaroPersist();
     });
