@@ -99,6 +99,15 @@
     return tab !== null || true;  // with noopener the browser returns null even when it opened one
   }
 
+  // Emscripten's loader throws from its download callbacks when a file of
+  // the site is missing or cut short: that is said on the page too.
+  addEventListener("error", (event) => {
+    const text = String(event.message || event.error || "");
+    if (/NetworkError|quelvaro\.data|Not Found|404/.test(text))
+      fail("A data file of the site (quelvaro.data) is missing or broken: " + text);
+    else if (text) fail("The app stopped: " + text);
+  });
+
   const why = missingFeature();
   if (why) { fail(why); return; }
 
