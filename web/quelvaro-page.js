@@ -54,7 +54,12 @@
   }
 
   // Each composed frame (RGBA in the program's memory) onto the screen canvas.
+  let firstFrameShown = false;
   function showFrame(pointer, width, height) {
+    if (!firstFrameShown) {
+      firstFrameShown = true;
+      console.log(JSON.stringify({ page: "first frame drawn", seconds: performance.now() / 1000 }));
+    }
     if (screenCanvas.width !== width || screenCanvas.height !== height) {
       screenCanvas.width = width;
       screenCanvas.height = height;
@@ -140,6 +145,7 @@
     quelvaroCamera: camera,
     quelvaroInput: QuelvaroInput(screenCanvas),
     quelvaroAudio: QuelvaroAudio(),
+    quelvaroLight: QuelvaroLight(),
     quelvaroOfferPhoto: offerPhoto,
     quelvaroOpenUrl: openUrl,
     quelvaroEnded: (code) => fail(code === 0 ? "The camera stopped, so the app has ended." : "The app ended with an error: see the console."),
