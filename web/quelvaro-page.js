@@ -8,7 +8,7 @@
 
 (function () {
   const messageBox = document.getElementById("message");
-  const screenCanvas = document.getElementById("screen");
+  const screenCanvas = document.getElementById("gl");
   let failed = false;
 
   function showMessage(text, retry) {
@@ -53,23 +53,16 @@
     });
   }
 
-  // Each composed frame (RGBA in the program's memory) onto the screen canvas.
+  // The program draws each frame on the canvas itself; the first is noted.
   let firstFrameShown = false;
-  function showFrame(pointer, width, height) {
-    if (!firstFrameShown) {
-      firstFrameShown = true;
-      console.log(JSON.stringify({ page: "first frame drawn", seconds: performance.now() / 1000 }));
-    }
-    if (screenCanvas.width !== width || screenCanvas.height !== height) {
-      screenCanvas.width = width;
-      screenCanvas.height = height;
-    }
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
-    screenCanvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  function frameShown() {
+    if (firstFrameShown) return;
+    firstFrameShown = true;
+    console.log(JSON.stringify({ page: "first frame drawn", seconds: performance.now() / 1000 }));
   }
 
-  // The canvas the app composes into: the page's size in device pixels
-  // (at most 1920 on its longer side), fixed at start; CSS fits it after.
+  // The canvas the app draws on: the page's size in device pixels (at most
+  // 1920 on its longer side), fixed at start; CSS fits it after.
   function canvasSize() {
     const ratio = window.devicePixelRatio || 1;
     let width = Math.round(innerWidth * ratio), height = Math.round(innerHeight * ratio);
@@ -128,7 +121,7 @@
 
   window.Module = {
     arguments: args,
-    canvas: document.getElementById("gl"),
+    canvas: screenCanvas,
     print: (line) => console.log(line),
     printErr: (line) => console.error(line),
     preRun: [() => {
@@ -140,7 +133,7 @@
         removeRunDependency("stored-settings");
       });
     }],
-    quelvaroShowFrame: showFrame,
+    quelvaroFrameShown: frameShown,
     quelvaroCanvasSize: canvasSize,
     quelvaroCamera: camera,
     quelvaroInput: QuelvaroInput(screenCanvas),

@@ -93,8 +93,12 @@ try {
     if (morvenaStartedAt && !screenshot && Date.now() - morvenaStartedAt > 3000) {
       screenshot = true;
       await page.screenshot({ path: path.join(outDir, "morvena-show.png") });
-      const stats = await page.$eval("#screen", (canvas) => {
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      const stats = await page.$eval("#gl", (canvas) => {
+        // The app's own context (its drawing buffer is kept between frames).
+        const gl = canvas.getContext("webgl2");
+        const data = new Uint8Array(canvas.width * canvas.height * 4);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, data);
         let sum = 0, sum2 = 0, lit = 0;
         const n = data.length / 4;
         for (let i = 0; i < data.length; i += 4) {
