@@ -62,17 +62,29 @@
   }
 
   // The canvas the app draws on: the page's size in device pixels (at most
-  // 1920 on its longer side), fixed at start; CSS fits it after.
-  function canvasSize() {
+  // 1920 on its longer side), followed as the page turns or is resized; the
+  // app draws its frames at the size it had at start and fits them in.
+  function pageSize() {
     const ratio = window.devicePixelRatio || 1;
     let width = Math.round(innerWidth * ratio), height = Math.round(innerHeight * ratio);
     const scale = Math.min(1, 1920 / Math.max(width, height));
     width = Math.max(2, Math.round(width * scale) & ~1);
     height = Math.max(2, Math.round(height * scale) & ~1);
+    return [width, height];
+  }
+  function canvasSize() {
+    const [width, height] = pageSize();
     screenCanvas.width = width;
     screenCanvas.height = height;
     return [width, height];
   }
+  addEventListener("resize", () => {
+    const [width, height] = pageSize();
+    if (screenCanvas.width !== width || screenCanvas.height !== height) {
+      screenCanvas.width = width;
+      screenCanvas.height = height;
+    }
+  });
 
   // A saved photo: offered through the share sheet where the browser has
   // one, else as a download, named as the app named the file.
