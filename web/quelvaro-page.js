@@ -146,6 +146,12 @@
       });
     }],
     quelvaroFrameShown: frameShown,
+    // The app's short notice ("Saved" after a photo) as a toast; "" hides it.
+    quelvaroNotice: (text) => {
+      const notice = document.getElementById("notice");
+      notice.textContent = text;
+      notice.hidden = !text;
+    },
     quelvaroCanvasSize: canvasSize,
     quelvaroCamera: camera,
     quelvaroInput: QuelvaroInput(screenCanvas),

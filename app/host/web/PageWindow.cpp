@@ -37,6 +37,13 @@ bool PageWindow::show(const live::FrameCanvas&, engine::World& world) {
     return true;
 }
 
+void PageWindow::showNotice(const char* text) {
+    const std::string now = text ? text : "";
+    if (now == notice_) return;
+    notice_ = now;
+    EM_ASM({ Module.quelvaroNotice(UTF8ToString($0)); }, notice_.c_str());
+}
+
 // The glue's queued events: the finger (canvas pixels, y down) and the
 // screen's orientation when it turned.
 void PageWindow::applyInput(engine::World& world) {

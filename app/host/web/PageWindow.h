@@ -6,6 +6,8 @@
 // pixels to screen pixels through the same letterbox.
 #pragma once
 
+#include <string>
+
 #include "app/live/Letterbox.h"
 #include "app/live/LiveWindow.h"
 
@@ -17,6 +19,8 @@ public:
     // device's (a scripted page leaves it to its script until it changes).
     explicit PageWindow(bool followOrientation) : followOrientation_(followOrientation) {}
     bool showsCanvas() const override { return false; }
+    // The notice as a toast over the canvas (the glue's), while it lasts.
+    void showNotice(const char* text) override;
     bool show(const live::FrameCanvas& canvas, engine::World& world) override;
     // A page's camera never ends as a file does; nothing is held.
     HeldKey hold(const live::FrameCanvas&, double) override { return HeldKey::None; }
@@ -27,6 +31,7 @@ private:
     live::Letterbox layout_;
     bool followOrientation_;
     bool pressed_ = false;
+    std::string notice_;
 };
 
 }  // namespace app::web
