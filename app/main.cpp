@@ -1,4 +1,4 @@
-// quelvaro: the scenario runner and the tools around it.
+// quelvaro: the Quelvaro AR app (play, demo), its label tools and the scenario runner.
 //   quelvaro run [options] SCRIPT     run a scenario script headless
 //   quelvaro tree [--scene FILE]      print the scene's nodes
 //   quelvaro track --labels DIR ...   run the label recogniser alone
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 #ifdef QUELVARO_HAS_LIVE
     app::live::quietLibraryConsoles();
 #endif
-    CLI::App cli{"Quelvaro AR: scenario runner and tools"};
+    CLI::App cli{"Quelvaro AR: a wine label comes alive with a show when a camera sees it"};
     cli.require_subcommand(1);
     cli.set_help_all_flag("--help-all", "Print the help of every command and exit");
     cli.set_version_flag("--version", app::versionText, "Print the version and the libraries' versions and exit");
