@@ -104,9 +104,11 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // With "noopener" the browser returns no window even when it opened one:
+  // a blocked pop-up cannot be told apart, so the opening counts as done.
   function openUrl(url) {
-    const tab = window.open(url, "_blank", "noopener");
-    return tab !== null || true;  // with noopener the browser returns null even when it opened one
+    window.open(url, "_blank", "noopener");
+    return 1;
   }
 
   // Emscripten's loader throws from its download callbacks when a file of
