@@ -120,6 +120,12 @@
     else if (text) fail("The app stopped: " + text);
   });
 
+  // A page in the background gets no animation frames: the app waits.
+  document.addEventListener("visibilitychange", () => {
+    console.log(JSON.stringify({ page: document.hidden ? "the page is in the background: the app waits"
+                                                       : "the page is shown again: the app goes on" }));
+  });
+
   const why = missingFeature();
   if (why) { fail(why); return; }
 
