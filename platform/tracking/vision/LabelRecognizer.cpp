@@ -66,7 +66,7 @@ int fitHomography(const std::vector<cv::Point2f>& from, const std::vector<cv::Po
 }  // namespace
 
 LabelRecognizer::LabelRecognizer(const LabelDatabase& database, CameraIntrinsics intrinsics, RecognizerOptions options)
-    : db_(database), intrinsics_(intrinsics), options_(options) {
+    : db_(database), intrinsics_(intrinsics), options_(options), identity_(options_.identity) {
     orb_ = cv::ORB::create(options_.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
     tracks_.resize(db_.size());
     db_.prepare();
@@ -81,6 +81,7 @@ void LabelRecognizer::reset() {
         t = Track{};
         for (auto& f : t.filters)
             f = OneEuroFilter(options_.filterMinCutoffHz, options_.filterBeta, options_.filterDerivativeCutoffHz);
+        identity_.forget(i);
     }
     prevPyramid_.clear();
     framesSinceDetection_ = 1 << 20;
@@ -225,6 +226,14 @@ int LabelRecognizer::followTrackPoints(const ReferenceLabel& ref, const cv::Matx
 // of the label inside the frame. Robust to blur and lighting; it tells apart
 // labels that share a layout but not a picture.
 double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
+    sampleLabel(labelIndex, h);
+    return db_.appearanceScore(static_cast<std::size_t>(labelIndex), appearanceWarp_, appearanceMask_);
+}
+
+// The frame mapped back onto label `labelIndex` through `h`, at the size of
+// its reference at the appearance level, into appearanceWarp_, and which of
+// its pixels came from inside the frame into appearanceMask_.
+void LabelRecognizer::sampleLabel(int labelIndex, const cv::Matx33d& h) {
     const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
     const std::size_t sampleLevel = level >= 2 ? level - 2 : 0;
@@ -244,7 +253,6 @@ double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
         cv::resize(appearanceWarp_, appearanceWarp_, target.size(), 0, 0, cv::INTER_AREA);
         cv::resize(appearanceMask_, appearanceMask_, target.size(), 0, 0, cv::INTER_NEAREST);
     }
-    return db_.appearanceScore(static_cast<std::size_t>(labelIndex), appearanceWarp_, appearanceMask_);
 }
 
 void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
@@ -408,7 +416,7 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
         t.hasMeasurePrev = true;
         if (previous == TrackingStatus::NoPose) next = TrackingStatus::Detected;
         else next = t.good ? TrackingStatus::Tracked : TrackingStatus::Limited;
-    } else if (previous != TrackingStatus::NoPose && now - t.lastMeasureTime <= options_.extendedSeconds + 1e-9) {
+    } else if (!t.swapped && previous != TrackingStatus::NoPose && now - t.lastMeasureTime <= options_.extendedSeconds + 1e-9) {
         // Extrapolate: corners keep their last velocity, slowing down.
         for (std::size_t i = 0; i < 4; ++i) {
             t.velocity[i] *= 0.85f;
@@ -430,6 +438,7 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
         next = TrackingStatus::NoPose;
     }
 
+    if (next == TrackingStatus::Detected || next == TrackingStatus::NoPose) identity_.forget(static_cast<std::size_t>(labelIndex));
     if (next == TrackingStatus::Detected)
         for (auto& f : t.filters) f.reset();
     if (next != TrackingStatus::NoPose) {
@@ -507,6 +516,9 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
         if (options_.tracking && t.hasMeasurePrev &&
             (t.status == TrackingStatus::Detected || t.status == TrackingStatus::Tracked || t.status == TrackingStatus::Limited))
             track(static_cast<int>(i), t, dt);
+        // A label that turns out to be another is no longer measured: the
+        // detector below runs this frame and looks for the one in view.
+        if (options_.tracking && t.status != TrackingStatus::NoPose) checkIdentity(static_cast<int>(i), t);
         if (t.measured && t.good) anyGood = true;
         if (t.status != TrackingStatus::NoPose && !(t.measured && t.good)) anyWeak = true;
     }
@@ -541,9 +553,11 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
             if (look < options_.minAppearance) continue;  // same layout, not the same label
             t.measured = true;
             t.good = true;
+            t.swapped = false;
             t.inliers = support;
             t.h = h;
             t.hasPrev = false;
+            dropCoveredBy(d);
         }
     }
     for (std::size_t i = 0; i < tracks_.size(); ++i) finishLabel(static_cast<int>(i), tracks_[i], now, dt);

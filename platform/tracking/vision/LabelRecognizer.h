@@ -6,6 +6,7 @@
 // once per frame.
 #pragma once
 
+#include "platform/tracking/vision/IdentityCheck.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelMatcher.h"
 #include "platform/tracking/vision/OneEuroFilter.h"
@@ -40,6 +41,7 @@ struct RecognizerOptions {
     double exposureFraction = 0.5;   // exposure time / frame interval, for the motion blur of the reference
     double extendedSeconds = 1.0;    // how long a pose is extrapolated after the label is lost
     double fps = 30.0;               // frame rate assumed when process() is given no timestamp
+    IdentityCheckOptions identity;   // while tracking: is it still the same label?
     // Corner filter.
     bool filterCorners = true;
     double filterMinCutoffHz = 2.0;
@@ -82,6 +84,7 @@ private:
         Quad filteredCorners{};
         std::array<OneEuroFilter, 8> filters;
         int inliers = 0;
+        bool swapped = false;          // another label took its place this frame: lost at once, not extrapolated
     };
     struct Detection {
         int label = -1;
@@ -100,6 +103,9 @@ private:
                           int* expected);
     void detect(std::vector<Detection>& out);
     double appearance(int labelIndex, const cv::Matx33d& h);
+    void sampleLabel(int labelIndex, const cv::Matx33d& h);
+    bool checkIdentity(int labelIndex, Track& t);
+    void dropCoveredBy(const Detection& found);
     bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
     void finishLabel(int labelIndex, Track& t, double now, double dt);
 
@@ -108,6 +114,7 @@ private:
     RecognizerOptions options_;
     cv::Ptr<cv::ORB> orb_;
     std::vector<Track> tracks_;
+    IdentityCheck identity_;
     FrameResult result_;
     std::vector<StatusChange> pendingChanges_;
     long frameIndex_ = 0;

@@ -1,0 +1,101 @@
+// The recogniser's side of the identity check (IdentityCheck): where each
+// label's track puts it this frame, how fast it moves and how much of it is
+// in view, and dropping a label whose place another label has taken.
+#include "platform/tracking/vision/LabelRecognizer.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace vision {
+
+namespace {
+
+cv::Point2f through(const cv::Matx33d& h, const cv::Point2f& p) {
+    const cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1.0);
+    if (std::abs(v[2]) < 1e-12) return {-1e6f, -1e6f};
+    return {static_cast<float>(v[0] / v[2]), static_cast<float>(v[1] / v[2])};
+}
+
+Quad cornersThrough(const cv::Matx33d& h, const Quad& q) {
+    Quad out;
+    for (std::size_t i = 0; i < 4; ++i) out[i] = through(h, q[i]);
+    return out;
+}
+
+double areaOf(const Quad& q) {
+    std::vector<cv::Point2f> poly(q.begin(), q.end());
+    return std::abs(cv::contourArea(poly));
+}
+
+// Share of the smaller of two quads that the other covers.
+double overlapOf(const Quad& a, const Quad& b) {
+    std::vector<cv::Point2f> pa(a.begin(), a.end()), pb(b.begin(), b.end()), inter;
+    if (!cv::isContourConvex(pa) || !cv::isContourConvex(pb)) return 0;
+    const double smaller = std::min(areaOf(a), areaOf(b));
+    return smaller > 1 ? cv::intersectConvexConvex(pa, pb, inter, true) / smaller : 0;
+}
+
+// Share of the quad inside the frame.
+double inFrame(const Quad& q, cv::Size frame) {
+    const double area = areaOf(q);
+    if (area < 1) return 0;
+    const Quad whole{cv::Point2f(0, 0), cv::Point2f(static_cast<float>(frame.width), 0),
+                     cv::Point2f(static_cast<float>(frame.width), static_cast<float>(frame.height)),
+                     cv::Point2f(0, static_cast<float>(frame.height))};
+    return overlapOf(q, whole) * std::min(1.0, areaOf(whole) / area);
+}
+
+}  // namespace
+
+// The label's pose this frame is the track's measurement, or, when it was
+// not measured, where extended tracking will carry it. A failed check marks
+// the track swapped: no measurement, and lost at once.
+bool LabelRecognizer::checkIdentity(int labelIndex, Track& t) {
+    const auto label = static_cast<std::size_t>(labelIndex);
+    const ReferenceLabel& ref = db_.label(label);
+    cv::Matx33d h = t.h;
+    Quad corners = cornersThrough(t.h, ref.corners());
+    cv::Point2f moved(0, 0);
+    if (t.measured) {
+        const cv::Point2f centre(0.5f * ref.size.width, 0.5f * ref.size.height);
+        if (t.hasPrev) moved = through(t.h, centre) - through(t.hPrev, centre);
+    } else {
+        for (std::size_t i = 0; i < 4; ++i) {
+            corners[i] = t.rawCorners[i] + t.velocity[i] * 0.85f;
+            moved += 0.25f * t.velocity[i] * 0.85f;
+        }
+        std::vector<cv::Point2f> from(4), to(corners.begin(), corners.end());
+        const Quad rc = ref.corners();
+        for (std::size_t i = 0; i < 4; ++i) from[i] = rc[i];
+        h = cv::Matx33d(cv::getPerspectiveTransform(from, to));
+    }
+    const double width = std::sqrt(std::max(1.0, areaOf(corners)) * ref.size.width / ref.size.height);
+    const double motion = std::hypot(moved.x, moved.y) / width;
+    if (!identity_.canJudge(label, motion, inFrame(corners, grey_.size()))) return true;
+    sampleLabel(labelIndex, h);
+    const IdentityEvidence look =
+        IdentityCheck::compare(db_, label, appearanceWarp_, appearanceMask_, identity_.options().flatCell);
+    if (identity_.stillTheLabel(label, look)) return true;
+    t.measured = false;
+    t.good = false;
+    t.swapped = true;
+    return false;
+}
+
+// A label found where another label that is not tracked well was (limited,
+// or carried on by extended tracking) has taken its place: one place shows
+// one label.
+void LabelRecognizer::dropCoveredBy(const Detection& found) {
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        Track& t = tracks_[i];
+        if (static_cast<int>(i) == found.label || t.status == TrackingStatus::NoPose || (t.measured && t.good)) continue;
+        const Quad corners = t.measured ? cornersThrough(t.h, db_.label(i).corners()) : t.rawCorners;
+        if (overlapOf(corners, found.quad) < 0.3) continue;
+        t.measured = false;
+        t.good = false;
+        t.swapped = true;
+    }
+}
+
+}  // namespace vision
