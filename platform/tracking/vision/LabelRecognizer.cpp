@@ -226,14 +226,6 @@ int LabelRecognizer::followTrackPoints(const ReferenceLabel& ref, const cv::Matx
 // of the label inside the frame. Robust to blur and lighting; it tells apart
 // labels that share a layout but not a picture.
 double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
-    sampleLabel(labelIndex, h);
-    return db_.appearanceScore(static_cast<std::size_t>(labelIndex), appearanceWarp_, appearanceMask_);
-}
-
-// The frame mapped back onto label `labelIndex` through `h`, at the size of
-// its reference at the appearance level, into appearanceWarp_, and which of
-// its pixels came from inside the frame into appearanceMask_.
-void LabelRecognizer::sampleLabel(int labelIndex, const cv::Matx33d& h) {
     const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
     const std::size_t sampleLevel = level >= 2 ? level - 2 : 0;
@@ -253,6 +245,7 @@ void LabelRecognizer::sampleLabel(int labelIndex, const cv::Matx33d& h) {
         cv::resize(appearanceWarp_, appearanceWarp_, target.size(), 0, 0, cv::INTER_AREA);
         cv::resize(appearanceMask_, appearanceMask_, target.size(), 0, 0, cv::INTER_NEAREST);
     }
+    return db_.appearanceScore(static_cast<std::size_t>(labelIndex), appearanceWarp_, appearanceMask_);
 }
 
 void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {

@@ -103,7 +103,7 @@ private:
                           int* expected);
     void detect(std::vector<Detection>& out);
     double appearance(int labelIndex, const cv::Matx33d& h);
-    void sampleLabel(int labelIndex, const cv::Matx33d& h);
+    void sampleForIdentity(int labelIndex, const cv::Matx33d& h, double widthInFrame);
     bool checkIdentity(int labelIndex, Track& t);
     void dropCoveredBy(const Detection& found);
     bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
@@ -132,7 +132,7 @@ private:
     std::vector<LabelMatcher::Match> matches_;
     std::vector<bool> excludeLabels_;
     std::vector<int> includeLabels_;
-    cv::Mat warped_, roiMask_, blended_, appearanceWarp_, appearanceMask_, ones_;
+    cv::Mat warped_, roiMask_, blended_, appearanceWarp_, appearanceMask_, ones_, identityOnes_;
 };
 
 }  // namespace vision

@@ -73,7 +73,7 @@ bool LabelRecognizer::checkIdentity(int labelIndex, Track& t) {
     const double width = std::sqrt(std::max(1.0, areaOf(corners)) * ref.size.width / ref.size.height);
     const double motion = std::hypot(moved.x, moved.y) / width;
     if (!identity_.canJudge(label, motion, inFrame(corners, grey_.size()))) return true;
-    sampleLabel(labelIndex, h);
+    sampleForIdentity(labelIndex, h, width);
     const IdentityEvidence look =
         IdentityCheck::compare(db_, label, appearanceWarp_, appearanceMask_, identity_.options().flatCell);
     if (identity_.stillTheLabel(label, look)) return true;
@@ -81,6 +81,44 @@ bool LabelRecognizer::checkIdentity(int labelIndex, Track& t) {
     t.good = false;
     t.swapped = true;
     return false;
+}
+
+// The frame mapped back onto label `labelIndex` through `h`, at the size of
+// its reference at the appearance level, into appearanceWarp_ (and which
+// pixels came from inside the frame into appearanceMask_, left empty when
+// all did). It is read from the level of this frame's pyramid where the
+// label is one to two times that size, so one small warp does it, already
+// smoothed for that scale.
+void LabelRecognizer::sampleForIdentity(int labelIndex, const cv::Matx33d& h, double widthInFrame) {
+    const auto label = static_cast<std::size_t>(labelIndex);
+    const cv::Mat& target = db_.label(label).pyramid[static_cast<std::size_t>(db_.appearanceLevel(label))];
+    const int levels = static_cast<int>(pyramid_.size() / 2);  // images and their derivatives
+    int frameLevel = 0;
+    while (frameLevel + 1 < levels && widthInFrame / (1 << (frameLevel + 1)) >= target.cols) ++frameLevel;
+    const cv::Mat& frame = frameLevel == 0 ? grey_ : pyramid_[static_cast<std::size_t>(2 * frameLevel)];
+    // Pixel centres: level-l pixel x sits at 2^l x + (2^l - 1) / 2 of the
+    // level below it, and likewise on the reference's pyramid.
+    const double f = static_cast<double>(1 << frameLevel);
+    const cv::Matx33d toFrameLevel(1 / f, 0, -0.5 * (f - 1) / f, 0, 1 / f, -0.5 * (f - 1) / f, 0, 0, 1);
+    const double r = static_cast<double>(db_.label(label).size.width) / target.cols;
+    const cv::Matx33d fromTarget(r, 0, 0.5 * (r - 1), 0, r, 0.5 * (r - 1), 0, 0, 1);
+    const cv::Matx33d m = toFrameLevel * h * fromTarget;  // target pixel -> frame-level pixel
+    cv::warpPerspective(frame, appearanceWarp_, m, target.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                        cv::BORDER_CONSTANT, cv::Scalar(0));
+    bool whole = true;
+    const cv::Rect2f inside(0, 0, static_cast<float>(frame.cols - 1), static_cast<float>(frame.rows - 1));
+    for (const auto& p : cornersThrough(m, Quad{cv::Point2f(0, 0), cv::Point2f(static_cast<float>(target.cols - 1), 0),
+                                                cv::Point2f(static_cast<float>(target.cols - 1), static_cast<float>(target.rows - 1)),
+                                                cv::Point2f(0, static_cast<float>(target.rows - 1))}))
+        whole = whole && inside.contains(p);
+    if (whole) {
+        appearanceMask_.release();
+        return;
+    }
+    identityOnes_.create(frame.size(), CV_8U);
+    identityOnes_.setTo(255);
+    cv::warpPerspective(identityOnes_, appearanceMask_, m, target.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
+                        cv::BORDER_CONSTANT, cv::Scalar(0));
 }
 
 // A label found where another label that is not tracked well was (limited,
