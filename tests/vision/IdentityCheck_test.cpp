@@ -4,8 +4,10 @@
 #include "VisionTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <memory>
+#include <vector>
 
 using namespace vision;
 
@@ -68,6 +70,71 @@ CutOutcome play(const CutCase& c) {
 }
 
 }  // namespace
+
+// The verdict on a run of scores: a sudden fall is another label; a slow
+// one (a hand moving over the label), a first score, frames without enough
+// texture to judge and fast motion are not, and the last two start the run
+// afresh.
+TEST(IdentityCheck, OnlyASuddenFallIsAnotherLabel) {
+    struct Frame {
+        double score, evidence = 1.0, motion = 0.0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        int swappedAt;  // index of the frame judged another label, -1: none
+    };
+    const Case cases[] = {
+        {"cut to another label", {{0.95}, {0.96}, {0.94}, {0.50}}, 3},
+        {"cut to a label of another range", {{0.93}, {0.30}}, 1},
+        {"a hand moving in", {{0.95}, {0.89}, {0.83}, {0.77}, {0.71}, {0.65}, {0.59}, {0.53}, {0.47}, {0.41}}, -1},
+        {"low from the first frame", {{0.45}, {0.44}, {0.46}}, -1},
+        {"a fall that stays above the threshold", {{0.99}, {0.65}}, -1},
+        {"covered at once, then another label", {{0.95}, {0.10, 0.2}, {0.50}}, -1},
+        {"blurred by a swing, then low", {{0.95}, {0.30, 1.0, 0.3}, {0.50}}, -1},
+        {"the fall measured from the best of the last three", {{0.95}, {0.80}, {0.75}, {0.72}, {0.50}}, 4},
+        {"not from older ones", {{0.95}, {0.80}, {0.75}, {0.72}, {0.70}, {0.55}}, -1},
+    };
+    for (const Case& c : cases) {
+        IdentityCheck check;
+        int swappedAt = -1;
+        for (std::size_t i = 0; i < c.frames.size() && swappedAt < 0; ++i) {
+            const Frame& f = c.frames[i];
+            if (check.canJudge(0, f.motion, 1.0) && !check.stillTheLabel(0, {f.score, f.evidence}))
+                swappedAt = static_cast<int>(i);
+        }
+        EXPECT_EQ(swappedAt, c.swappedAt) << c.name;
+    }
+}
+
+// The frame's look: the label itself scores high, another label of the same
+// range low, and a flat patch over the label (a hand) leaves its cells out
+// instead of counting them against it.
+TEST(IdentityCheck, ComparesTheDistinctiveCellsAndLeavesOutFlatOnes) {
+    const LabelDatabase& db = visiontest::database();
+    const std::size_t vospel = static_cast<std::size_t>(db.find("Morvena_Vospel"));
+    const std::size_t pendrel = static_cast<std::size_t>(db.find("Morvena_Pendrel"));
+    const int level = db.appearanceLevel(vospel);
+    ASSERT_EQ(db.label(pendrel).pyramid[static_cast<std::size_t>(level)].size(), db.label(vospel).pyramid[static_cast<std::size_t>(level)].size());
+    const cv::Mat self = db.label(vospel).pyramid[static_cast<std::size_t>(level)].clone();
+    const cv::Mat other = db.label(pendrel).pyramid[static_cast<std::size_t>(level)].clone();
+    const double flat = IdentityCheckOptions{}.flatCell;
+
+    const IdentityEvidence same = IdentityCheck::compare(db, vospel, self, cv::Mat(), flat);
+    EXPECT_GT(same.score, 0.99);
+    EXPECT_DOUBLE_EQ(same.evidence, 1.0);
+    const IdentityEvidence swapped = IdentityCheck::compare(db, vospel, other, cv::Mat(), flat);
+    EXPECT_LE(swapped.score, same.score - IdentityCheckOptions{}.suddenDrop);
+    EXPECT_GT(swapped.evidence, 0.8);
+
+    cv::Mat covered = self.clone();
+    covered(cv::Rect(0, 0, covered.cols / 2, covered.rows)).setTo(cv::Scalar(180));
+    const IdentityEvidence hand = IdentityCheck::compare(db, vospel, covered, cv::Mat(), flat);
+    EXPECT_GT(hand.score, 0.85);
+    EXPECT_LT(hand.evidence, 0.7);
+    // The detector's check counts those cells against the label.
+    EXPECT_LT(db.appearanceScore(vospel, covered), hand.score - 0.2);
+}
 
 // A hard cut from one label to another of the same layout, the camera held
 // on: the first label is dropped within two frames and never carried on
