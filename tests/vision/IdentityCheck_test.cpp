@@ -28,6 +28,7 @@ struct CutCase {
     bool secondKnown;  // the second label is in the database
     bool samePath;     // false: the label also jumps to another place at the cut
     std::uint64_t seed;
+    int cutFrame = 25;
 };
 
 struct CutOutcome {
@@ -38,18 +39,18 @@ struct CutOutcome {
     bool otherLabel = false;         // some third label was reported
 };
 
-CutOutcome play(const CutCase& c) {
+CutOutcome play(const CutCase& c, const RecognizerOptions& options = {}) {
     CutOptions o;
     o.sequence.frameSize = {480, 360};
     o.sequence.frames = 50;
     o.sequence.seed = c.seed;
     o.sequence.distanceMetres = 0.24;
     o.sequence.motion = 0.6;
-    o.cutFrame = 25;
+    o.cutFrame = c.cutFrame;
     o.samePath = c.samePath;
     CutSequence clip(visiontest::sequenceLabel(c.first), visiontest::sequenceLabel(c.second), o);
     std::unique_ptr<LabelDatabase> without = c.secondKnown ? nullptr : databaseWithout(c.second);
-    LabelRecognizer rec(without ? *without : visiontest::database(), clip.intrinsics());
+    LabelRecognizer rec(without ? *without : visiontest::database(), clip.intrinsics(), options);
     CutOutcome out;
     cv::Mat frame;
     LabelTruth truth;
@@ -57,7 +58,7 @@ CutOutcome play(const CutCase& c) {
         const FrameResult& r = rec.process(frame);
         const int sinceCut = clip.frameIndex() - 1 - o.cutFrame;
         for (const auto& l : r.labels) {
-            if (l.name == c.first && sinceCut < 0) out.firstFoundBefore = sinceCut == -1 && l.status == TrackingStatus::Tracked;
+            if (l.name == c.first && sinceCut == -1) out.firstFoundBefore = isFound(l.status);
             if (l.name == c.first && sinceCut >= 0) {
                 ++out.firstReportedOnSecond;
                 if (l.status == TrackingStatus::Detected || l.status == TrackingStatus::Tracked) ++out.firstMeasuredOnSecond;
@@ -151,6 +152,9 @@ TEST(IdentityCheck, AHardCutBetweenLabelsOfOneLayoutDropsTheFirst) {
         {"Morvena_Vospel", "Lunaro_Tinto", true, false, 37},
         {"Morvena_Listrago", "Morvena_Nombrix", true, false, 38},
         {"Lunaro_Blanco", "Lunaro_F_Rosado", false, true, 39},
+        // The frame after the first label is found: no scores of it yet.
+        {"Morvena_Durnake", "Morvena_Kolmit", true, true, 40, 1},
+        {"Morvena_Vospel", "Morvena_Pendrel", true, true, 41, 1},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " -> " + c.second + (c.secondKnown ? ", both known" : ", second unknown") +
@@ -166,5 +170,23 @@ TEST(IdentityCheck, AHardCutBetweenLabelsOfOneLayoutDropsTheFirst) {
         } else {
             EXPECT_EQ(out.secondFoundAfter, -1);
         }
+    }
+}
+
+// A label that looks less like itself than a detection must is searched for
+// again over its area: with the sudden-fall rule switched off (as after a
+// cut during a swing, which leaves no scores to fall from), a known label
+// in its place is still found within a few frames and the first dropped.
+TEST(IdentityCheck, ADoubtfulLabelIsSearchedForAgain) {
+    RecognizerOptions options;
+    options.identity.suddenDrop = 2.0;
+    for (const CutCase& c : {CutCase{"Morvena_Vospel", "Morvena_Pendrel", true, true, 31},
+                             CutCase{"Morvena_Quenta", "Morvena_Tirrosa", true, true, 33}}) {
+        SCOPED_TRACE(std::string(c.first) + " -> " + c.second);
+        const CutOutcome out = play(c, options);
+        EXPECT_TRUE(out.firstFoundBefore);
+        EXPECT_GE(out.secondFoundAfter, 0);
+        EXPECT_LE(out.secondFoundAfter, 6);
+        EXPECT_LE(out.firstReportedOnSecond, out.secondFoundAfter + 1);
     }
 }

@@ -323,7 +323,7 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     detectMask_.setTo(255);
     bool masked = false;
     for (const auto& t : tracks_) {
-        if (!(t.measured && t.good)) continue;
+        if (!settled(t)) continue;
         std::vector<cv::Point> poly;
         for (const auto& p : t.rawCorners) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
         cv::fillConvexPoly(detectMask_, poly, cv::Scalar(0));
@@ -338,7 +338,7 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     includeLabels_.clear();
     for (std::size_t l = 0; l < labels; ++l) {
         const Track& t = tracks_[l];
-        if (t.measured && t.good) excludeLabels_[l] = true;
+        if (settled(t)) excludeLabels_[l] = true;
         else if (t.status != TrackingStatus::NoPose) includeLabels_.push_back(static_cast<int>(l));
     }
     matcher_.match(db_, descriptors_, excludeLabels_, includeLabels_, options_.matching, matches_);
@@ -431,7 +431,7 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
         next = TrackingStatus::NoPose;
     }
 
-    if (next == TrackingStatus::Detected || next == TrackingStatus::NoPose) identity_.forget(static_cast<std::size_t>(labelIndex));
+    if (next == TrackingStatus::NoPose) identity_.forget(static_cast<std::size_t>(labelIndex));
     if (next == TrackingStatus::Detected)
         for (auto& f : t.filters) f.reset();
     if (next != TrackingStatus::NoPose) {
@@ -501,7 +501,7 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
     }
     cv::buildOpticalFlowPyramid(grey_, pyramid_, cv::Size(15, 15), 3, true);
 
-    bool anyGood = false, anyWeak = false;
+    bool anyGood = false, anyWeak = false, anyDoubtful = false;
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         Track& t = tracks_[i];
         t.measured = false;
@@ -514,13 +514,18 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
         if (options_.tracking && t.status != TrackingStatus::NoPose) checkIdentity(static_cast<int>(i), t);
         if (t.measured && t.good) anyGood = true;
         if (t.status != TrackingStatus::NoPose && !(t.measured && t.good)) anyWeak = true;
+        if (t.measured && t.doubtful) anyDoubtful = true;
     }
 
     ++framesSinceDetection_;
     // While searching the detector runs every searchInterval frames, and on
     // the next frame too when its last run nearly found a label (one coming
     // into view is then found as soon as enough of it shows).
+    // A label that looks less like itself than a detection must is searched
+    // for again (with the short list, over its area) every searchInterval
+    // frames: another label the identity check let pass is found there.
     bool runDetection = !options_.tracking || anyWeak || framesSinceDetection_ >= options_.detectionInterval ||
+                        (anyDoubtful && framesSinceDetection_ >= options_.searchInterval) ||
                         (!anyGood && (framesSinceDetection_ >= options_.searchInterval || promising_));
     if (runDetection) {
         framesSinceDetection_ = 0;
@@ -547,10 +552,11 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
             t.measured = true;
             t.good = true;
             t.swapped = false;
+            t.doubtful = false;
             t.inliers = support;
             t.h = h;
             t.hasPrev = false;
-            dropCoveredBy(d);
+            tookDetection(d);
         }
     }
     for (std::size_t i = 0; i < tracks_.size(); ++i) finishLabel(static_cast<int>(i), tracks_[i], now, dt);

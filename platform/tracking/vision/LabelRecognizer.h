@@ -85,6 +85,7 @@ private:
         std::array<OneEuroFilter, 8> filters;
         int inliers = 0;
         bool swapped = false;          // another label took its place this frame: lost at once, not extrapolated
+        bool doubtful = false;         // its look is below minAppearance: searched for like a weak track
     };
     struct Detection {
         int label = -1;
@@ -105,7 +106,9 @@ private:
     double appearance(int labelIndex, const cv::Matx33d& h);
     void sampleForIdentity(int labelIndex, const cv::Matx33d& h, double widthInFrame);
     bool checkIdentity(int labelIndex, Track& t);
-    void dropCoveredBy(const Detection& found);
+    void tookDetection(const Detection& found);
+    // Tracked well and looking like itself: neither searched for nor its area.
+    static bool settled(const Track& t) { return t.measured && t.good && !t.doubtful; }
     bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
     void finishLabel(int labelIndex, Track& t, double now, double dt);
 

@@ -76,7 +76,10 @@ bool LabelRecognizer::checkIdentity(int labelIndex, Track& t) {
     sampleForIdentity(labelIndex, h, width);
     const IdentityEvidence look =
         IdentityCheck::compare(db_, label, appearanceWarp_, appearanceMask_, identity_.options().flatCell);
-    if (identity_.stillTheLabel(label, look)) return true;
+    if (identity_.stillTheLabel(label, look)) {
+        t.doubtful = look.evidence >= identity_.options().minEvidence && look.score < options_.minAppearance;
+        return true;
+    }
     t.measured = false;
     t.good = false;
     t.swapped = true;
@@ -121,15 +124,22 @@ void LabelRecognizer::sampleForIdentity(int labelIndex, const cv::Matx33d& h, do
                         cv::BORDER_CONSTANT, cv::Scalar(0));
 }
 
-// A label found where another label that is not tracked well was (limited,
-// or carried on by extended tracking) has taken its place: one place shows
-// one label.
-void LabelRecognizer::dropCoveredBy(const Detection& found) {
+// A label the detector has just confirmed: its look there starts (or
+// continues) the run of scores the check measures a fall from, so a cut on
+// the very next frame is caught. A label that was limited or extrapolated
+// where it was found has lost its place to it: one place shows one label.
+void LabelRecognizer::tookDetection(const Detection& found) {
+    const auto label = static_cast<std::size_t>(found.label);
+    const Track& taken = tracks_[label];
+    const Quad corners = cornersThrough(taken.h, db_.label(label).corners());
+    const double width = std::sqrt(std::max(1.0, areaOf(corners)) * db_.label(label).size.width / db_.label(label).size.height);
+    sampleForIdentity(found.label, taken.h, width);
+    identity_.stillTheLabel(label, IdentityCheck::compare(db_, label, appearanceWarp_, appearanceMask_, identity_.options().flatCell));
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         Track& t = tracks_[i];
-        if (static_cast<int>(i) == found.label || t.status == TrackingStatus::NoPose || (t.measured && t.good)) continue;
-        const Quad corners = t.measured ? cornersThrough(t.h, db_.label(i).corners()) : t.rawCorners;
-        if (overlapOf(corners, found.quad) < 0.3) continue;
+        if (i == label || t.status == TrackingStatus::NoPose || settled(t)) continue;
+        const Quad other = t.measured ? cornersThrough(t.h, db_.label(i).corners()) : t.rawCorners;
+        if (overlapOf(other, found.quad) < 0.3) continue;
         t.measured = false;
         t.good = false;
         t.swapped = true;
