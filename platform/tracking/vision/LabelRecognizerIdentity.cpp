@@ -73,7 +73,7 @@ bool LabelRecognizer::checkIdentity(int labelIndex, Track& t) {
     const double width = std::sqrt(std::max(1.0, areaOf(corners)) * ref.size.width / ref.size.height);
     const double motion = std::hypot(moved.x, moved.y) / width;
     if (!identity_.canJudge(label, motion, inFrame(corners, grey_.size()))) return true;
-    sampleForIdentity(labelIndex, h, width);
+    sampleForIdentity(labelIndex, h, t.measured && onBottle(labelIndex) ? &t.pose : nullptr, width);
     const IdentityEvidence look =
         IdentityCheck::compare(db_, label, appearanceWarp_, appearanceMask_, identity_.options().flatCell);
     if (identity_.stillTheLabel(label, look)) {
@@ -86,13 +86,15 @@ bool LabelRecognizer::checkIdentity(int labelIndex, Track& t) {
     return false;
 }
 
-// The frame mapped back onto label `labelIndex` through `h`, at the size of
-// its reference at the appearance level, into appearanceWarp_ (and which
+// The frame mapped back onto label `labelIndex` through `h` (or, on a
+// bottle, unrolled from the glass where `bottlePose` puts it), at the size
+// of its reference at the appearance level, into appearanceWarp_ (and which
 // pixels came from inside the frame into appearanceMask_, left empty when
 // all did). It is read from the level of this frame's pyramid where the
 // label is one to two times that size, so one small warp does it, already
 // smoothed for that scale.
-void LabelRecognizer::sampleForIdentity(int labelIndex, const cv::Matx33d& h, double widthInFrame) {
+void LabelRecognizer::sampleForIdentity(int labelIndex, const cv::Matx33d& h, const CylinderPose* bottlePose,
+                                        double widthInFrame) {
     const auto label = static_cast<std::size_t>(labelIndex);
     const cv::Mat& target = db_.label(label).pyramid[static_cast<std::size_t>(db_.appearanceLevel(label))];
     const int levels = static_cast<int>(pyramid_.size() / 2);  // images and their derivatives
@@ -103,6 +105,17 @@ void LabelRecognizer::sampleForIdentity(int labelIndex, const cv::Matx33d& h, do
     // level below it, and likewise on the reference's pyramid.
     const double f = static_cast<double>(1 << frameLevel);
     const cv::Matx33d toFrameLevel(1 / f, 0, -0.5 * (f - 1) / f, 0, 1 / f, -0.5 * (f - 1) / f, 0, 0, 1);
+    if (bottlePose) {
+        const int level = db_.appearanceLevel(label);
+        cylinders_[label].frameMaps(*bottlePose, intrinsics_.matrix(), target.size(), level, mapX_, mapY_);
+        mapX_ = (mapX_ - 0.5 * (f - 1)) / f;  // frame pixels -> pixels of the frame's level
+        mapY_ = (mapY_ - 0.5 * (f - 1)) / f;
+        cv::remap(frame, appearanceWarp_, mapX_, mapY_, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        identityOnes_.create(frame.size(), CV_8U);
+        identityOnes_.setTo(255);
+        cv::remap(identityOnes_, appearanceMask_, mapX_, mapY_, cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+        return;
+    }
     const double r = static_cast<double>(db_.label(label).size.width) / target.cols;
     const cv::Matx33d fromTarget(r, 0, 0.5 * (r - 1), 0, r, 0.5 * (r - 1), 0, 0, 1);
     const cv::Matx33d m = toFrameLevel * h * fromTarget;  // target pixel -> frame-level pixel
@@ -133,7 +146,7 @@ void LabelRecognizer::tookDetection(const Detection& found) {
     const Track& taken = tracks_[label];
     const Quad corners = cornersThrough(taken.h, db_.label(label).corners());
     const double width = std::sqrt(std::max(1.0, areaOf(corners)) * db_.label(label).size.width / db_.label(label).size.height);
-    sampleForIdentity(found.label, taken.h, width);
+    sampleForIdentity(found.label, taken.h, onBottle(found.label) ? &taken.pose : nullptr, width);
     identity_.stillTheLabel(label, IdentityCheck::compare(db_, label, appearanceWarp_, appearanceMask_, identity_.options().flatCell));
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         Track& t = tracks_[i];
