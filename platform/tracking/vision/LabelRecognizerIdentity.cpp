@@ -1,6 +1,8 @@
 // The recogniser's side of the identity check (IdentityCheck): where each
 // label's track puts it this frame, how fast it moves and how much of it is
-// in view, and dropping a label whose place another label has taken.
+// in view, the frame sampled there, marking a label that looks less like
+// itself than a detection must (searched for again), and dropping a label
+// whose place another label has taken.
 #include "platform/tracking/vision/LabelRecognizer.h"
 
 #include <opencv2/imgproc.hpp>
