@@ -28,6 +28,7 @@
 #include "platform/tracking/TrackingEngine.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/OpenCvThreads.h"
 #include "ui/ControllerUI.h"
 
 namespace app::live {
@@ -97,7 +98,11 @@ int LiveLoop::run(PlayReport* report) {
     Script script;
     if (!checkInputs(script)) return 2;
     std::ostream* log = openLog();
-    if (!log || !loadLabels() || !openOutputs()) return 2;
+    if (!log || !loadLabels()) return 2;
+    // The labels were analysed on every core; the frames go faster and far
+    // cheaper on this thread alone than handed out to OpenCV's workers.
+    vision::keepOpenCvOnCallingThread();
+    if (!openOutputs()) return 2;
     const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     // The user's own app keeps its photos with their other pictures; a run
     // given its data folder (tests, the demo) keeps them in there.
