@@ -38,7 +38,9 @@ namespace vision {
 class LabelDatabase;
 }
 
+namespace quelvaro {
 class ControllerUI;
+}
 
 namespace app {
 class Script;
@@ -118,7 +120,7 @@ private:
     std::unique_ptr<LiveWindow> window_;
     std::unique_ptr<ProgressBar> progress_;
     std::shared_ptr<UserView> view_;              // with readableView
-    engine::Ref<ControllerUI> panels_;            // the panel navigation, once the main scene has it
+    engine::Ref<quelvaro::ControllerUI> panels_;            // the panel navigation, once the main scene has it
     int panelShown_ = -1;
     double savedNoticeUntil_ = -1;                // video seconds; "Saved" shows until then
 };
