@@ -1,3 +1,4 @@
+#include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
@@ -156,4 +157,21 @@ TEST(LabelDatabaseFile, AnUnwritableFolderIsAWarningAndTheLabelsStillLoad) {
     ASSERT_EQ(db.warnings().size(), 2u);
     EXPECT_NE(db.warnings().back().find("saved label database cannot be written"), std::string::npos) << db.warnings().back();
     EXPECT_NE(db.warnings().back().find("file/below"), std::string::npos) << db.warnings().back();
+}
+
+// A large saved database is hashed a few megabytes at a time: the hash of
+// the pieces must be the hash of the whole, wherever the pieces end.
+TEST(LabelDatabaseFile, TheHashOfBytesInPiecesIsTheHashOfTheWhole) {
+    std::vector<std::uint8_t> bytes(1000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    for (const std::size_t size : {0, 5, 31, 32, 33, 96, 107, 1000})
+        for (const std::size_t firstPiece : {0, 32, 64, 96}) {
+            if (firstPiece > size) continue;
+            ByteHash hash(3);
+            hash.blocks(bytes.data(), firstPiece);
+            const std::size_t second = (size - firstPiece) / 2 / 32 * 32;
+            hash.blocks(bytes.data() + firstPiece, second);
+            EXPECT_EQ(hash.finish(bytes.data() + firstPiece + second, size - firstPiece - second), hashBytes(bytes.data(), size, 3))
+                << size << " bytes, pieces of " << firstPiece << " and " << second;
+        }
 }

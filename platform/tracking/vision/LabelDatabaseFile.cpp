@@ -77,6 +77,50 @@ bool readLabel(ByteReader& in, ReferenceLabel& l, cv::Mat& distinct) {
     return l.widthMetres > 0 && l.diameterMetres >= 0 && l.sourceScale > 0;
 }
 
+// A file mapped for reading once from start to end. Pages already read are
+// handed back (they come again from the file should they be read again), so
+// that a load holds no more than a few megabytes of the file at a time
+// beside the database it makes, not the whole file.
+class MappedFile {
+public:
+    MappedFile(void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {
+        ::madvise(data, size, MADV_SEQUENTIAL);
+    }
+    ~MappedFile() { ::munmap(const_cast<std::uint8_t*>(data_), size_); }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const std::uint8_t* data() const { return data_; }
+    // Every whole page before `end` has been read.
+    void readUpTo(const std::uint8_t* end) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t upTo = static_cast<std::size_t>(end - data_) / page * page;
+        if (upTo <= released_) return;
+        ::madvise(const_cast<std::uint8_t*>(data_) + released_, upTo - released_, MADV_DONTNEED);
+        released_ = upTo;
+    }
+    void readAgain() { released_ = 0; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t released_ = 0;
+};
+
+// The payload's hash, read a few megabytes at a time.
+std::uint64_t hashOf(MappedFile& file, const std::uint8_t* payload, std::size_t size) {
+    constexpr std::size_t kChunk = std::size_t{8} << 20;  // a multiple of the hash's 32-byte blocks
+    ByteHash hash;
+    std::size_t done = 0;
+    for (; size - done > kChunk; done += kChunk) {
+        hash.blocks(payload + done, kChunk);
+        file.readUpTo(payload + done + kChunk);
+    }
+    const std::uint64_t h = hash.finish(payload + done, size - done);
+    file.readAgain();
+    return h;
+}
+
 }  // namespace
 
 std::string LabelDatabaseFile::pathFor(const std::string& cacheFolder, const std::string& folder) {
@@ -90,7 +134,8 @@ std::string LabelDatabaseFile::pathFor(const std::string& cacheFolder, const std
 bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDatabase& db, std::vector<std::string>& imageWarnings,
                              std::string& why) {
     why.clear();
-    // Mapped rather than read: the pages come straight from the file cache.
+    // Mapped rather than read: the pages come straight from the file cache,
+    // and go back to it once read (MappedFile).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -110,12 +155,8 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         why = "cannot be mapped";
         return false;
     }
-    struct Unmap {
-        void* p;
-        std::size_t n;
-        ~Unmap() { ::munmap(p, n); }
-    } unmap{mapped, size};
-    const auto* data = static_cast<const std::uint8_t*>(mapped);
+    MappedFile file(mapped, size);
+    const std::uint8_t* data = file.data();
     Header header{};
     std::memcpy(&header, data, sizeof header);
     if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.byteOrder != kByteOrder) {
@@ -135,7 +176,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         return false;
     }
     const std::uint8_t* payload = data + sizeof header;
-    if (hashBytes(payload, header.payloadSize) != header.payloadHash) {
+    if (hashOf(file, payload, static_cast<std::size_t>(header.payloadSize)) != header.payloadHash) {
         why = "damaged (checksum)";
         return false;
     }
@@ -155,6 +196,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
             return false;
         }
         loaded.append(std::move(label));
+        file.readUpTo(r.position());
     }
     std::vector<std::string> texts;
     if (!r.value(warnings) || warnings > r.left()) {
