@@ -123,7 +123,7 @@ StartupCost measureStartup(const std::string& folder, const std::string& savedFo
         const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(folder, options);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         StartupCost c{seconds, processCpuSeconds() - cpu0, residentMegabytes() - before, peakResidentMegabytes() - before, db.size(),
-                      static_cast<std::size_t>(db.allDescriptors().rows), db.fromSavedDatabase(), true};
+                      db.descriptorCount(), db.fromSavedDatabase(), true};
         if (write(fds[1], &c, sizeof c) != static_cast<ssize_t>(sizeof c)) _exit(1);
         _exit(0);
     }

@@ -97,8 +97,11 @@ public:
     const std::string& savedDatabaseNote() const { return savedDatabaseNote_; }
     const LabelDatabaseOptions& options() const { return options_; }
 
-    // All descriptors of all labels, stacked, and which label/keypoint each row is.
-    const cv::Mat& allDescriptors() const { return allDescriptors_; }
+    // All descriptors of all labels, stacked (made afresh at each call: the
+    // database keeps each label's own and the vocabulary tree's copy only),
+    // how many rows that is, and which label/keypoint each row is.
+    cv::Mat allDescriptors() const;
+    std::size_t descriptorCount() const { return rowLabel_.size(); }
     int rowLabel(int row) const { return rowLabel_[static_cast<std::size_t>(row)]; }
     int rowKeypoint(int row) const { return rowKeypoint_[static_cast<std::size_t>(row)]; }
 
@@ -141,7 +144,6 @@ private:
     LabelDatabaseOptions options_;
     std::vector<ReferenceLabel> labels_;
     std::vector<std::string> warnings_;
-    cv::Mat allDescriptors_;
     std::vector<int> rowLabel_, rowKeypoint_;
     mutable VocabularyTree tree_;
     mutable LabelHashTables hashTables_;

@@ -212,7 +212,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
     std::vector<cv::Mat> perLabel;
     perLabel.reserve(loaded.labels_.size());
     for (const auto& l : loaded.labels_) perLabel.push_back(l.descriptors);
-    if ((labels > 0 && !loaded.tree_.load(r, loaded.allDescriptors_, loaded.rowLabel_)) || !loaded.hashTables_.load(r, perLabel)) {
+    if ((labels > 0 && !loaded.tree_.load(r, loaded.allDescriptors(), loaded.rowLabel_)) || !loaded.hashTables_.load(r, perLabel)) {
         why = "damaged (index)";
         return false;
     }
