@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -233,34 +234,78 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
     return true;
 }
 
+namespace {
+
+// The payload written to the file as it is made, a label at a time, and
+// hashed on the way: the whole payload is never held in memory.
+class PayloadOut {
+public:
+    explicit PayloadOut(std::ofstream& out) : out_(out) {}
+    // Writes what `bytes` holds and empties it.
+    void flush(std::vector<std::uint8_t>& bytes) {
+        out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        size_ += bytes.size();
+        std::size_t used = 0;
+        if (!carry_.empty()) {
+            used = std::min(bytes.size(), 32 - carry_.size());
+            carry_.insert(carry_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(used));
+            if (carry_.size() < 32) {
+                bytes.clear();
+                return;
+            }
+            hash_.blocks(carry_.data(), 32);
+            carry_.clear();
+        }
+        const std::size_t whole = (bytes.size() - used) / 32 * 32;
+        hash_.blocks(bytes.data() + used, whole);
+        carry_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(used + whole), bytes.end());
+        bytes.clear();
+    }
+    std::uint64_t size() const { return size_; }
+    std::uint64_t hash() { return hash_.finish(carry_.data(), carry_.size()); }
+
+private:
+    std::ofstream& out_;
+    ByteHash hash_;
+    std::vector<std::uint8_t> carry_;  // fewer than 32 bytes not hashed yet
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
 bool LabelDatabaseFile::write(const std::string& path, std::uint64_t key, const LabelDatabase& db,
                               const std::vector<std::string>& imageWarnings, std::string& error) {
     db.prepare();
-    std::vector<std::uint8_t> payload;
-    ByteWriter w(payload);
-    w.value(static_cast<std::uint32_t>(db.size()));
-    for (std::size_t i = 0; i < db.size(); ++i) writeLabel(w, db.label(i), db.distinctiveness(i));
-    w.value(static_cast<std::uint32_t>(imageWarnings.size()));
-    for (const auto& t : imageWarnings) w.text(t);
-    if (!db.empty()) db.tree().save(w);
-    db.hashTables().save(w);
-
-    Header header{};
-    std::memcpy(header.magic, kMagic, sizeof kMagic);
-    header.version = kFormatVersion;
-    header.byteOrder = kByteOrder;
-    header.key = key;
-    header.payloadSize = payload.size();
-    header.payloadHash = hashBytes(payload.data(), payload.size());
-
     std::error_code ec;
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        Header header{};
+        std::memcpy(header.magic, kMagic, sizeof kMagic);
+        header.version = kFormatVersion;
+        header.byteOrder = kByteOrder;
+        header.key = key;
+        // The sizes and the hash are known at the end: the header is written again then.
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+        PayloadOut payload(out);
+        std::vector<std::uint8_t> bytes;
+        ByteWriter w(bytes);
+        w.value(static_cast<std::uint32_t>(db.size()));
+        for (std::size_t i = 0; i < db.size() && out; ++i) {
+            writeLabel(w, db.label(i), db.distinctiveness(i));
+            payload.flush(bytes);
+        }
+        w.value(static_cast<std::uint32_t>(imageWarnings.size()));
+        for (const auto& t : imageWarnings) w.text(t);
+        if (!db.empty()) db.tree().save(w);
+        db.hashTables().save(w);
+        payload.flush(bytes);
+        header.payloadSize = payload.size();
+        header.payloadHash = payload.hash();
+        out.seekp(0);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
         out.close();
         if (!out) {
             fs::remove(temporary, ec);
