@@ -42,7 +42,7 @@ struct ReferenceLabel {
     cv::Size size;                     // of the (possibly scaled) reference image
     double sourceScale = 1.0;          // reference pixels per source-image pixel
     std::vector<cv::Mat> pyramid;      // grey, level 0 = reference size, each level half the last
-    std::vector<cv::KeyPoint> keypoints;
+    std::vector<cv::Point2f> keypoints; // where each descriptor was taken, reference pixels
     cv::Mat descriptors;               // ORB, one row per keypoint
     std::vector<cv::Point2f> trackPoints;  // well-spread corners, reference pixels
     Quad corners() const;              // (0,0), (w,0), (w,h), (0,h)

@@ -41,13 +41,7 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinc
     out.value(l.sourceScale);
     out.value(static_cast<std::uint32_t>(l.pyramid.size()));
     for (const auto& level : l.pyramid) out.matrix(level);
-    out.value(static_cast<std::uint64_t>(l.keypoints.size()));
-    for (const auto& k : l.keypoints) {
-        const float f[5] = {k.pt.x, k.pt.y, k.size, k.angle, k.response};
-        const std::int32_t i[2] = {k.octave, k.class_id};
-        out.raw(f, sizeof f);
-        out.raw(i, sizeof i);
-    }
+    out.values(l.keypoints);
     out.matrix(l.descriptors);
     out.values(l.trackPoints);
     out.matrix(distinct);
@@ -64,15 +58,8 @@ bool readLabel(ByteReader& in, ReferenceLabel& l, cv::Mat& distinct) {
     for (auto& level : l.pyramid)
         if (!in.matrix(level) || level.type() != CV_8UC1) return false;
     if (l.pyramid.front().size() != l.size) return false;
-    std::uint64_t count = 0;
-    if (!in.value(count) || count > in.left() / 28) return false;
-    l.keypoints.resize(static_cast<std::size_t>(count));
-    for (auto& k : l.keypoints) {
-        float f[5];
-        std::int32_t i[2];
-        if (!in.raw(f, sizeof f) || !in.raw(i, sizeof i)) return false;
-        k = cv::KeyPoint(f[0], f[1], f[2], f[3], f[4], i[0], i[1]);
-    }
+    if (!in.values(l.keypoints)) return false;
+    const std::uint64_t count = l.keypoints.size();
     if (!in.matrix(l.descriptors) || !in.values(l.trackPoints) || !in.matrix(distinct)) return false;
     if (static_cast<std::uint64_t>(l.descriptors.rows) != count || (count > 0 && l.descriptors.cols != 32)) return false;
     return l.widthMetres > 0 && l.diameterMetres >= 0 && l.sourceScale > 0;
