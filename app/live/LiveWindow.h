@@ -19,6 +19,14 @@ public:
     enum class HeldKey { None, Replay, Quit };
 
     virtual ~LiveWindow() = default;
+    // Whether the window shows the composed canvas (the desktop's). A page's
+    // canvas shows the world's frame straight from GL instead (no read-back,
+    // GlRenderer::presentOnScreen); the canvas is then composed only for a
+    // recording.
+    virtual bool showsCanvas() const { return true; }
+    // A window that shows no canvas shows the live app's short notice itself
+    // ("Saved" after a photo; null when there is none), before each show().
+    virtual void showNotice(const char* /*text*/) {}
     // False once the user asked to quit (or the window cannot be shown).
     virtual bool show(const FrameCanvas& canvas, engine::World& world) = 0;
     // Shows `canvas` and waits up to `seconds` for R, Esc or the window's

@@ -1,8 +1,11 @@
 // Draws one frame of the AR view with OpenGL ES 3 offscreen: the camera
 // image as background, lit meshes through the AR camera with a depth test,
 // camera-facing particle sprites, then the 2D UI (rectangles, images, text)
-// blended on top; endFrame() reads the picture back into frame(), which
-// photo capture, frame output and video read. The 3D draws are collected
+// blended on top; endFrame() resolves the picture and, on an offscreen GL
+// surface (the desktop's), reads it back into frame(), which photo capture,
+// frame output and video read. On a surface that shows on screen (a page's
+// canvas) presentOnScreen() shows it without a copy and frame() reads it
+// back only when first asked for (a photo). The 3D draws are collected
 // and drawn 4x multisampled over the part of the screen they cover, then
 // resolved into the picture before the UI: antialiased edges at the cost of
 // that part only. Call order: beginFrame, background, 3D, UI, endFrame.
@@ -53,7 +56,7 @@ class GlRenderer {
 public:
     using ErrorHandler = std::function<void(const std::string&)>;
 
-    GlRenderer(int width, int height, const std::string& fontPath = kDefaultFontPath);
+    GlRenderer(int width, int height, const std::string& fontPath = defaultFontPath());
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -94,9 +97,15 @@ public:
     void drawText(PixelRect rect, std::string_view utf8, const TextStyle& style, FontRenderer* font = nullptr);
     float measureText(std::string_view utf8, float pixelSize);
 
-    // Resolves the samples and reads the picture into frame().
+    // Resolves the samples into the picture (and reads it back offscreen).
     void endFrame();
-    const FrameBuffer& frame() const { return frame_; }
+    // The last picture; on an on-screen surface read back from GL at the
+    // first call after its endFrame().
+    const FrameBuffer& frame() const;
+    // Draws the last picture into the GL surface's on-screen framebuffer
+    // (framebuffer 0), scaled into the rectangle at (x, y) of width x height
+    // (GL pixels, y up). For a surface that shows on screen; no read-back.
+    void presentOnScreen(int x, int y, int width, int height);
     FontRenderer& font() { return font_; }
     // The GL renderer and version strings ("" before the first frame).
     const std::string& deviceName() const { return deviceName_; }
@@ -136,7 +145,7 @@ private:
                 float radius = 0);
     PixelRect toFrame(PixelRect screenRect) const;
     void flushUi();
-    void reportError(const std::string& text);
+    void reportError(const std::string& text) const;
     struct GlyphSlot {
         float u0, v0, u1, v1;
         bool ok = false;
@@ -146,7 +155,11 @@ private:
     // A sampler object with these settings, made once.
     unsigned sampler(const TextureSampling& sampling);
 
-    FrameBuffer frame_;
+    void readBack() const;
+    void reportGlError() const;
+
+    mutable FrameBuffer frame_;
+    mutable bool readPending_ = false;  // the resolved picture is not in frame_ yet
     PinholeCamera camera_;
     Matrix4 viewProjection_;
     Vec3 eye_{};
@@ -155,7 +168,7 @@ private:
     TextLayout layout_;
     std::vector<char32_t> codepoints_;
     ErrorHandler onError_;
-    bool glErrorReported_ = false;
+    mutable bool glErrorReported_ = false;
     bool inFrame_ = false;
     float uiScale_ = 1;
     std::string deviceName_;
@@ -185,7 +198,7 @@ private:
     std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
     std::vector<std::shared_ptr<const MeshData>> heldMeshes_;
     std::shared_ptr<const MeshData> quad_, box_;
-    std::vector<std::uint8_t> readback_;
+    mutable std::vector<std::uint8_t> readback_;
     std::vector<PendingDraw> pending_;
     std::vector<Sprite> pendingSprites_;
     std::array<float, 4> bounds_{};  // GL pixels (y up): x0, y0, x1, y1 of the 3D draws
