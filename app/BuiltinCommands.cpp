@@ -105,12 +105,14 @@ const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a
 void addTimeCommands(ScriptCommandTable& table) {
     table.add({"frames", "frames N", 1, 1,
                [](const Args& a) { return checkCount(a[0], 0, kMaxFrames); },
-               [](RunContext& ctx, const Args& a) { ctx.runFrames(static_cast<int>(*parseNumber(a[0]))); }});
+               [](RunContext& ctx, const Args& a) { ctx.waitFrames(static_cast<int>(*parseNumber(a[0]))); }});
 
     table.add({"wait", "wait S", 1, 1, [](const Args& a) { return checkSeconds(a[0]); },
                [](RunContext& ctx, const Args& a) {
                    const double target = ctx.world().clock().realSeconds() + *parseNumber(a[0]);
-                   while (ctx.world().clock().realSeconds() + engine::kTimeTolerance < target) ctx.runFrames(1);
+                   ctx.waitUntil([&world = ctx.world(), target] {
+                       return world.clock().realSeconds() + engine::kTimeTolerance >= target;
+                   });
                }});
 }
 

@@ -1,6 +1,7 @@
 // Puts the device services into every world: the device storage, the Java
-// bridge with the light-sensor plug-in, runtime permissions and the gallery;
-// and registers the runner's `permission` and `lux` commands.
+// bridge with the light-sensor plug-in, runtime permissions and the gallery,
+// with the run's backends (ServiceBackends.h); and registers the runner's
+// `permission` and `lux` commands.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "app/DeviceNotices.h"
 #include "app/ScriptCommands.h"
 #include "app/ScriptValues.h"
+#include "app/ServiceBackends.h"
 #include "app/ServiceInstallers.h"
 #include "engine/DebugLog.h"
 #include "engine/DeviceStorage.h"
@@ -37,28 +39,16 @@ void installDeviceServices(engine::World& world, const RunOptions& options) {
     if (!options.picturesDir.empty()) storage.mount("/sdcard/DCIM", options.picturesDir);
     world.setService(std::make_shared<engine::DeviceStorage>(storage));
 
+    const ServiceBackends& backends = serviceBackends(options.mode);
     auto bridge = std::make_shared<engine::JavaBridge>(kPlayerClass);
-    if (options.mode == RunMode::Scripted) {
-        auto lux = std::make_shared<lightsensor::ScriptedLux>();
-        world.setService(lux);
-        lightsensor::registerPlugin(*bridge, lux);
-        world.setService<permissions::PermissionService>(std::make_shared<permissions::ScriptedPermissions>());
-    } else {
-        // No sensor: the plug-in class is missing and the light follower
-        // stops at its first reading, as the components do on a phone without
-        // it. Normal on a desktop: said once, in words a user can act on.
-        if (std::shared_ptr<lightsensor::LuxSource> iio = lightsensor::IioLux::find())
-            lightsensor::registerPlugin(*bridge, iio);
-        else
-            world.log().warning(kNoLightSensorWarning);
-        world.setService<permissions::PermissionService>(std::make_shared<permissions::DesktopPermissions>());
-    }
+    backends.lightSensor(world, *bridge);
+    world.setService<permissions::PermissionService>(backends.permissions());
     world.setService(bridge);
 
     auto gallery = std::make_shared<gallery::GalleryService>(storage);
     world.setService(gallery);
     // Save errors happen on the gallery's worker; they are logged on the main thread.
-    if (options.mode == RunMode::Scripted) {
+    if (backends.savesAtFixedPoint) {
         // At a fixed point, whatever the worker's speed: early in the frame
         // after the save was asked for, waiting for it if it is not done, so
         // the same run always writes the same log.

@@ -24,26 +24,6 @@
 namespace app {
 namespace fs = std::filesystem;
 
-namespace {
-
-// Thrown out of a running command when the live source has ended: the
-// script stops there.
-struct SourceEnded {};
-
-class RunnerContext : public RunContext {
-public:
-    RunnerContext(Runner& runner, std::ostream& out) : RunContext(runner.world(), out), runner_(runner) {}
-    void runFrames(int count) override {
-        for (int i = 0; i < count; ++i)
-            if (!runner_.frame()) throw SourceEnded{};
-    }
-
-private:
-    Runner& runner_;
-};
-
-}  // namespace
-
 bool parseClock(const std::string& text, engine::LocalDateTime& out) {
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
         text[16] != ':')
@@ -191,23 +171,57 @@ bool Runner::frame() {
 }
 
 void Runner::execute(const Script& script) {
-    RunnerContext ctx(*this, out_);
-    for (const ScriptLine& line : script.lines()) {
+    beginScript(script);
+    while (stepScript()) {
+    }
+}
+
+void Runner::beginScript(const Script& script) {
+    script_ = &script;
+    nextLine_ = 0;
+    context_ = std::make_unique<RunContext>(*world_, out_);
+}
+
+// A runtime failure of a line (or of a frame it waits for) becomes an error
+// line in the log, and the script goes on with its next line.
+template <typename Work>
+bool Runner::reportingFailures(const std::string& lineText, Work&& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        world_->log().error(lineText + ": " + e.what());
+    } catch (...) {
+        world_->log().error(lineText + ": unknown error");
+    }
+    return false;
+}
+
+bool Runner::stepScript() {
+    if (!script_) return false;
+    const std::vector<ScriptLine>& lines = script_->lines();
+    for (;;) {
+        if (context_->waiting()) {
+            bool ran = false;
+            const bool ok = reportingFailures(context_->lineText(), [&] { ran = frame(); });
+            if (ok && !ran) break;  // the live source has ended: the script stops here
+            if (!ok) context_->endWait();
+            else context_->frameRan();
+            return true;
+        }
+        context_->endWait();
+        if (nextLine_ >= lines.size()) break;
+        const ScriptLine& line = lines[nextLine_++];
         const ScriptCommand* command = findScriptCommand(line.command);
         if (!command) continue;  // the checker has already refused the script
-        ctx.setLine(line.text, line.quoted);
-        try {
-            command->run(ctx, line.args);
-        } catch (const SourceEnded&) {
-            break;
-        } catch (const std::exception& e) {
-            world_->log().error(line.text + ": " + e.what());
-        } catch (...) {
-            world_->log().error(line.text + ": unknown error");
-        }
+        context_->setLine(line.text, line.quoted);
+        reportingFailures(line.text, [&] { command->run(*context_, line.args); });
     }
+    script_ = nullptr;
+    context_.reset();
     world_->log().flush();
     out_.flush();
+    return false;
 }
 
 bool loadScriptFile(const std::string& scriptPath, Script& script, std::ostream& err) {

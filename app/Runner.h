@@ -24,6 +24,7 @@ class WavFileWriter;
 namespace app {
 
 class Script;
+class RunContext;
 
 struct RunnerOptions {
     std::string scene;        // empty: scenes/startup.json of the project folder (the app as launched)
@@ -70,6 +71,13 @@ public:
     bool start();
     // Runs every line; runtime failures become error lines in the log.
     void execute(const Script& script);
+    // The same a frame at a time, for a run that may not block (a page):
+    // beginScript() and then stepScript() until it returns false. Each step
+    // runs the script's lines up to the next frame a line waits for, and
+    // that frame; false, with no frame run, once the lines are done or the
+    // live source has ended. `script` must outlive the stepping.
+    void beginScript(const Script& script);
+    bool stepScript();
     // One frame of the virtual clock; false (and no frame) once the live
     // source has ended.
     bool frame();
@@ -85,6 +93,13 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::WavFileWriter> audioOut_;  // outlives the world, which feeds it
     bool starting_ = false;
+    // The script being stepped: its next line, and the running command's context.
+    const Script* script_ = nullptr;
+    std::size_t nextLine_ = 0;
+    std::unique_ptr<RunContext> context_;
+
+    template <typename Work>
+    bool reportingFailures(const std::string& lineText, Work&& work);
 };
 
 // Reads and checks a script file; false, with "SCRIPT:LINE: message" lines

@@ -30,8 +30,21 @@ public:
     void printLine(const engine::JsonLine& line) { engine::writeJsonLine(out_, line); }
     // The node at `path`; throws std::runtime_error naming the path if there is none.
     engine::Node& node(const std::string& path);
-    // Runs frames of the virtual clock (commands like `frames` and `wait`).
-    virtual void runFrames(int count) = 0;
+    // The frames a command waits for (`frames`, `wait`), run by the runner
+    // after the command returns and before the next line: `count` frames,
+    // or frames until `done()` says true (asked before each frame).
+    void waitFrames(int count) { framesLeft_ = count; }
+    void waitUntil(std::function<bool()> done) { until_ = std::move(done); }
+    // Whether the running wait needs a further frame; the runner calls
+    // frameRan() after running it.
+    bool waiting() const { return framesLeft_ > 0 || (until_ && !until_()); }
+    void frameRan() {
+        if (framesLeft_ > 0) --framesLeft_;
+    }
+    void endWait() {
+        framesLeft_ = 0;
+        until_ = nullptr;
+    }
 
     // The running command's line as written, and which of its arguments
     // were written in double quotes (a quoted "true" is a text).
@@ -47,6 +60,8 @@ private:
     std::ostream& out_;
     std::string lineText_;
     std::vector<bool> quoted_;
+    int framesLeft_ = 0;
+    std::function<bool()> until_;
 };
 
 // maxArgs of a command that takes any number of arguments.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/JsonInput.h"
+#include "engine/RealText.h"
 
 namespace app {
 
@@ -14,7 +15,7 @@ std::optional<double> parseNumber(const std::string& token) {
     const char* end = begin + token.size();
     if (*begin == '+') ++begin;
     double value = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
+    auto [ptr, ec] = engine::readReal(begin, end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
 }
@@ -49,10 +50,10 @@ double shortFloat(double d) {
     float f = static_cast<float>(d);
     if (!std::isfinite(d) || static_cast<double>(f) != d) return d;
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
+    auto [end, ec] = engine::shortestScientific(buffer, buffer + sizeof buffer, f);
     if (ec != std::errc()) return d;
     double out = d;
-    std::from_chars(buffer, end, out);
+    engine::readReal(buffer, end, out);
     return out;
 }
 

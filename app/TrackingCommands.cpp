@@ -13,6 +13,7 @@
 
 #include "app/ScriptCommands.h"
 #include "engine/Node.h"
+#include "engine/RealText.h"
 #include "engine/World.h"
 #include "engine/render/Image.h"
 #include "engine/render/PngFile.h"
@@ -27,7 +28,7 @@ using Args = std::vector<std::string>;
 // A finite number: "nan" and "inf" would put a label at no place at all.
 bool parseFloat(const std::string& text, float& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = engine::readReal(text.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

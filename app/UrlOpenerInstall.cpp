@@ -1,19 +1,10 @@
 // Web links: scripted runs get an opener that records each accepted address
-// instead of starting a browser; live runs get the desktop's browser.
-#include <memory>
-
+// instead of starting a browser; live runs get the machine's (ServiceBackends.h).
+#include "app/ServiceBackends.h"
 #include "app/ServiceInstallers.h"
-#include "engine/World.h"
-#include "platform/weblink/UrlLaunchRecord.h"
-#include "platform/weblink/UrlOpener.h"
 
 namespace app {
 
-void installUrlOpener(engine::World& world, const RunOptions& options) {
-    if (options.mode == RunMode::Scripted)
-        weblink::UrlLaunchRecord::install(world);
-    else
-        world.setService(std::make_shared<weblink::UrlOpener>());
-}
+void installUrlOpener(engine::World& world, const RunOptions& options) { serviceBackends(options.mode).urlOpener(world); }
 
 }  // namespace app

@@ -14,12 +14,15 @@
 #include "app/CommandLine.h"
 #include "app/CommandWord.h"
 #include "app/VersionText.h"
+#include "app/host/Host.h"
 #ifdef QUELVARO_HAS_LIVE
 #include "app/live/LibraryConsoles.h"
 #include "app/live/PlayCommand.h"
 #endif
 
 int main(int argc, char** argv) {
+    // The machine's choices, once, before anything else.
+    app::host::install(app::host::buildHost());
 #ifdef QUELVARO_HAS_LIVE
     app::live::quietLibraryConsoles();
 #endif

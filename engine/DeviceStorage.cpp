@@ -1,12 +1,9 @@
 #include "engine/DeviceStorage.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/host/EngineHost.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -75,12 +72,7 @@ std::string DeviceStorage::whyNotWritable(const std::string& path) const {
     std::string host = toHost(path);
     if (host.empty()) return "the path is outside the device storage";
     while (host.size() > 1 && host.back() == '/') host.pop_back();
-    std::string probe = host + "/.write-probe-XXXXXX";
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0) return std::strerror(errno);
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return {};
+    return engine::host::current().files->whyNotWritable(host);
 }
 
 }  // namespace engine

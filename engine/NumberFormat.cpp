@@ -1,5 +1,7 @@
 #include "engine/NumberFormat.h"
 
+#include "engine/RealText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -32,7 +34,7 @@ void appendReal(std::string& out, Real value) {
 
     // Shortest round-trip digits, as "d.ddde+XX" (or "de+XX").
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    auto [end, ec] = shortestScientific(buffer, buffer + sizeof buffer, value);
     if (ec != std::errc{}) return;  // cannot happen with this buffer size
 
     bool negative = false;

@@ -1,8 +1,5 @@
 #include "engine/StoredSettings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include <utility>
 
 #include "engine/JsonInput.h"
+#include "engine/host/EngineHost.h"
 
 namespace engine {
 
@@ -24,25 +22,11 @@ namespace {
 constexpr const char* kIntSection = "int";
 constexpr const char* kFloatSection = "float";
 constexpr const char* kStringSection = "string";
-// Temporary files are "settings.json.tmp-XXXXXX" (mkstemp fills the six X).
-constexpr const char* kTemporarySuffix = ".tmp-";
-constexpr std::size_t kTemporaryRandomChars = 6;
+// Temporary files are "settings.json.tmp-XXXXXX" (the file store's names).
+using host::kTemporaryRandomChars;
+using host::kTemporarySuffix;
 
 std::string errnoText() { return std::strerror(errno); }
-
-// Writes all of `data` to fd, retrying short writes.
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -204,34 +188,12 @@ void StoredSettings::save() {
         return;
     }
 
-    std::string temporary =
-        (folder / (target.filename().string() + kTemporarySuffix + std::string(kTemporaryRandomChars, 'X'))).string();
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        report("stored settings: cannot write " + path_ + ": " + errnoText() + "; the value is kept in memory only");
-        return;
-    }
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    std::string failure = ok ? std::string() : errnoText();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errnoText();
-    }
-    if (ok && ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        failure = errnoText();
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
+    host::FileStore& files = *host::current().files;
+    if (std::string failure = files.replace(path_, text); !failure.empty()) {
         report("stored settings: cannot write " + path_ + ": " + failure + "; the value is kept in memory only");
         return;
     }
-    // Make the rename itself durable.
-    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    files.persist();
 }
 
 }  // namespace engine

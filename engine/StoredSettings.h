@@ -6,7 +6,7 @@
 // killed half-way left beside it. A missing file means defaults. A file that is
 // not JSON or has the wrong shape gives defaults, reports one error line, and
 // stays untouched until a value is stored. Every change rewrites the file
-// atomically (temporary file in the same folder, fsync, rename); if that fails
+// atomically through the host's file store (engine/host/FileStore.h); if that fails
 // the value is kept in memory and one error line names the path.
 #pragma once
 

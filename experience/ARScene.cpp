@@ -16,7 +16,7 @@ void ARScene::ActivateMask(const std::string& _fatherName) {
 
 void ARScene::Init() {
     sceneParent = &node();
-    auto collect = [this](auto& list, auto found) {
+    auto collect = [](auto& list, auto found) {
         list.clear();
         for (auto* c : found) list.emplace_back(c);
     };

@@ -2,7 +2,9 @@
 # Fails when a source includes a header of a layer above its own: imports only
 # point down (engine < platform < experience < show, ui, camera < devtools <
 # app). Each folder of tests/ may include what its layer may, plus tests/
-# and the shared test helpers of tests/support/.
+# and the shared test helpers of tests/support/. A host's own code
+# (LAYER/host/desktop/, LAYER/host/web/) is included only from inside a
+# host/ folder: everything else sees the host interfaces only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,4 +42,10 @@ for dir in tests/*/; do
   [ -n "${allowed[$area]:-}" ] || { echo "tests/$area: no layer rule in scripts/check-layers.sh"; status=1; continue; }
   check "$dir" "$area" "tests support"
 done
+while IFS=: read -r file line include; do
+  case "$file" in */host/*) continue ;; esac
+  echo "$file:$line: only a host folder may include a host's own code: ${include#*#}"
+  status=1
+done < <(grep -rnoE '^#include "[a-z]+/host/(desktop|web)/[^"]*"' engine platform experience show ui camera devtools app tests \
+           --include='*.h' --include='*.cpp' || true)
 exit $status

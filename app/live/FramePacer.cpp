@@ -1,19 +1,17 @@
 #include "app/live/FramePacer.h"
 
-#include <thread>
-
 namespace app::live {
 
 FramePacer::FramePacer() : begin_(Clock::now()), last_(begin_) {}
 
-void FramePacer::waitUntil(double videoSeconds) {
+double FramePacer::secondsUntil(double videoSeconds) {
     if (!begun_) {
         begun_ = true;
         begin_ = Clock::now();
     }
     const auto due = begin_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(videoSeconds));
-    // A run that has fallen behind goes on at once rather than sleeping.
-    if (Clock::now() < due) std::this_thread::sleep_until(due);
+    const auto now = Clock::now();
+    return now < due ? std::chrono::duration<double>(due - now).count() : 0;
 }
 
 void FramePacer::resumeAt(double videoSeconds) {

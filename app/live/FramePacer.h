@@ -1,7 +1,8 @@
-// Keeps a live run on real time. For a file shown in a window it waits
-// until the wall clock reaches each frame's place in the video; for a camera
+// Keeps a live run on real time. For a file shown in a window it says how
+// long until the wall clock reaches each frame's place in the video; for a camera
 // it measures the real time between frames, which is what the world's clock
-// advances by. Called by the live loop before each frame.
+// advances by. Asked by the live loop before each frame; the loop's driver
+// sleeps.
 #pragma once
 
 #include <chrono>
@@ -12,8 +13,10 @@ class FramePacer {
 public:
     FramePacer();
 
-    // Sleeps until `videoSeconds` of wall time have passed since the first call.
-    void waitUntil(double videoSeconds);
+    // How long until `videoSeconds` of wall time have passed since the
+    // first call; 0 when they have (a run that has fallen behind goes on at
+    // once rather than sleeping).
+    double secondsUntil(double videoSeconds);
     // The wall clock stands at `videoSeconds` now (after the video was held).
     void resumeAt(double videoSeconds);
     // Wall seconds since the previous call (`firstStep` at the first call).

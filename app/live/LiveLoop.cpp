@@ -1,7 +1,6 @@
 #include "app/live/LiveLoop.h"
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -10,20 +9,15 @@
 
 #include "app/DeviceNotices.h"
 #include "app/Runner.h"
-#include "app/Script.h"
-#include "app/live/PicturesFolder.h"
+#include "app/host/Host.h"
 #include "app/live/ProgressBar.h"
-#include "app/live/Speakers.h"
 #include "app/live/UserView.h"
-#include "app/live/LiveWindow.h"
-#include "app/live/WindowView.h"
 #include "engine/DebugLog.h"
 #include "engine/World.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/SoundFile.h"
 #include "engine/render/FrameService.h"
 #include "platform/gallery/GalleryService.h"
 #include "platform/tracking/TrackingEngine.h"
+#include "platform/tracking/live/FrameSource.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "ui/ControllerUI.h"
@@ -35,9 +29,6 @@ namespace {
 
 // How long "Saved" stays up after a photo is written.
 constexpr double kSavedNoticeSeconds = 1.5;
-// The window's keys, shown over the first seconds of a run.
-constexpr const char* kKeyHint = "Mouse: the finger · Tab: turn the phone · Esc: quit";  // one line
-constexpr double kKeyHintSeconds = 6;
 constexpr const char* kEndOfVideo = "end of the video — R to replay, Esc to quit";
 
 const char* panelName(panelsoptions panel) {
@@ -69,6 +60,11 @@ private:
 
 }  // namespace
 
+// For the time of a run, from its start to its finish.
+class LiveLoop::Interrupts {
+    InterruptGuard guard_;
+};
+
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "quelvaro").string();
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -77,53 +73,68 @@ std::string defaultDataDir() {
 }
 
 LiveLoop::LiveLoop(PlayOptions options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err), canvas_(options_.canvasSize) {}
+    : options_(std::move(options)), out_(out), err_(err), outputs_(options_, err_) {}
 
 LiveLoop::~LiveLoop() = default;
 
 std::string LiveLoop::openSource() {
-    std::string error = options_.camera ? source_.openCamera(*options_.camera) : source_.openFile(options_.video);
-    if (!error.empty()) return error;
-    firstFrameRead_ = source_.read(frame_);
-    if (!firstFrameRead_)
+    const host::Host& machine = host::current();
+    std::string error;
+    if (options_.camera)
+        source_ = machine.openCamera ? machine.openCamera(*options_.camera, error) : nullptr;
+    else
+        source_ = machine.openVideo ? machine.openVideo(options_.video, error) : nullptr;
+    if (!source_) return error.empty() ? "this machine plays no video" : error;
+    // A pushed camera may have no picture yet: the steps wait for its first.
+    const tracking::FrameRead first = source_->read(frame_);
+    frameInHand_ = first == tracking::FrameRead::Frame;
+    if (first == tracking::FrameRead::Ended)
         return options_.camera ? "camera " + std::to_string(*options_.camera) + ": gives no picture"
                                : "video " + options_.video + ": no frame can be read";
     return {};
 }
 
 int LiveLoop::run(PlayReport* report) {
-    Script script;
-    if (!checkInputs(script)) return 2;
-    std::ostream* log = openLog();
-    if (!log || !loadLabels() || !openOutputs()) return 2;
-    const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    if (!start()) return 2;
+    int code = 2;
+    host::current().makeLoopDriver()->run(*this, [&] { code = finish(report); });
+    return code;
+}
+
+bool LiveLoop::start() {
+    if (!checkInputs()) return false;
+    log_ = openLog();
+    if (!log_ || !loadLabels() || !outputs_.open(source_->fps())) return false;
+    dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     // The user's own app keeps its photos with their other pictures; a run
     // given its data folder (tests, the demo) keeps them in there.
-    std::string picturesDir = options_.picturesDir;
-    if (picturesDir.empty() && options_.dataDir.empty()) picturesDir = picturesFolder(UserFolders::fromEnvironment());
-    const bool played = play(runnerOptions(dataDir, picturesDir), script, *log);
-    logFile_.close();
-    if (!played) return 2;
-    audioOut_.reset();
-    speakers_.reset();
-    if (std::string error = recorder_.close(); !error.empty()) {
-        err_ << "play: " << error << "\n";
-        return 2;
+    picturesDir_ = options_.picturesDir;
+    if (picturesDir_.empty() && options_.dataDir.empty() && host::current().picturesFolder)
+        picturesDir_ = host::current().picturesFolder();
+    const RunnerOptions runner = runnerOptions();
+    outputs_.openWindow();
+    const bool progress = options_.progress && source_->isFile() && ProgressBar::stderrIsTerminal();
+    // A looping file has no end to count towards: the bar counts frames only.
+    progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_->frameCount(), progress);
+
+    interrupts_ = std::make_unique<Interrupts>();
+    runner_ = std::make_unique<Runner>(runner, *log_, err_);
+    if (!runner_->start()) {
+        runner_.reset();
+        interrupts_.reset();
+        logFile_.close();
+        return false;
     }
-    window_.reset();
-    if (report) {
-        report->framesPlayed = played_;
-        report->framesRecorded = recorder_.framesWritten();
-        report->dataDir = dataDir;
-        report->picturesDir = picturesDir;
-        report->photos = photos_;
+    if (!options_.script.empty()) {
+        runner_->beginScript(script_);
+        scripted_ = true;
     }
-    return 0;
+    return true;
 }
 
 // What the run needs before anything starts: one source that gives a
 // picture, the labels folder, a good script, a display and GL when drawing.
-bool LiveLoop::checkInputs(Script& script) {
+bool LiveLoop::checkInputs() {
     if (!options_.video.empty() == options_.camera.has_value()) {
         err_ << "play: give exactly one of --video FILE or --camera N\n";
         return false;
@@ -135,9 +146,10 @@ bool LiveLoop::checkInputs(Script& script) {
         err_ << "play: labels folder " << labelsDir_ << " does not exist\n";
         return false;
     }
-    if (!options_.script.empty() && !loadScriptFile(options_.script, script, err_)) return false;
+    if (!options_.script.empty() && !loadScriptFile(options_.script, script_, err_)) return false;
     if (options_.window && !options_.makeWindow) {
-        if (std::string why = WindowView::checkDisplay(); !why.empty()) {
+        const auto& check = host::current().checkDisplay;
+        if (std::string why = check ? check() : "this machine has no window"; !why.empty()) {
             err_ << "play: --window: " << why << "\n";
             return false;
         }
@@ -168,7 +180,7 @@ std::ostream* LiveLoop::openLog() {
 }
 
 bool LiveLoop::loadLabels() {
-    auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_));
+    auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_, options_.labelOptions));
     database_ = database;
     // With the readable view they show from the log, where they go too.
     if (!options_.readableView)
@@ -180,53 +192,24 @@ bool LiveLoop::loadLabels() {
     return true;
 }
 
-// The recording, the sound file and the speakers, as asked.
-bool LiveLoop::openOutputs() {
-    if (!options_.record.empty()) {
-        if (std::string error = recorder_.open(options_.record, options_.canvasSize, source_.fps()); !error.empty()) {
-            err_ << "play: " << error << "\n";
-            return false;
-        }
-    }
-    if (!options_.audioOut.empty()) {
-        audioOut_ = std::make_unique<engine::WavFileWriter>();
-        if (std::string error = audioOut_->open(options_.audioOut); !error.empty()) {
-            err_ << "play: " << error << "\n";
-            return false;
-        }
-    }
-    // A window or a camera runs on real time: its sound goes to the speakers.
-    if ((options_.window || options_.camera) && !options_.mute) {
-        speakers_ = std::make_unique<Speakers>();
-        if (std::string why = speakers_->open(); !why.empty()) {
-            err_ << "play: warning: " << why << ": the run goes on silent\n";
-            speakers_.reset();
-        }
-    }
-    return true;
-}
-
 // The runner of a live run: the source's frame rate, the real clock unless
 // one is given, the tracking backend on the video, and this loop's work
 // before and after each frame. With the readable view, its log sink.
-RunnerOptions LiveLoop::runnerOptions(const std::string& dataDir, const std::string& picturesDir) {
-    const bool drawing = recorder_.isOpen() || options_.window;
+RunnerOptions LiveLoop::runnerOptions() {
+    const bool drawing = outputs_.drawing();
     RunnerOptions runner;
     runner.mode = RunMode::Live;
     runner.sourceDir = sourceDir_;
     runner.scene = options_.scene.empty() ? (fs::path(sourceDir_) / "scenes/startup.json").string() : options_.scene;
-    runner.frameRate = source_.fps();
+    runner.frameRate = source_->fps();
     runner.clock = options_.clock ? *options_.clock : engine::SystemClock().localNow();
-    runner.dataDir = dataDir;
-    runner.picturesDir = picturesDir;
+    runner.dataDir = dataDir_;
+    runner.picturesDir = picturesDir_;
     runner.prepareWorld = [this, drawing](engine::World& world) {
         // Sound is mixed for the recording (before the scene loads, so its
         // clips are decoded with it).
-        if (recorder_.isOpen() || audioOut_ || speakers_) {
-            mixer_ = &engine::AudioMixer::install(world);
-            mixer_->addOutput([this](const float* samples, std::size_t frames) { hearMix(samples, frames); });
-        }
-        auto backend = std::make_unique<tracking::VisionTracking>(database_, &source_);
+        outputs_.attach(world);
+        auto backend = std::make_unique<tracking::VisionTracking>(database_, source_.get());
         tracking_ = backend.get();
         tracking::TrackingEngine::install(world, std::move(backend));
         for (const std::string& w : tracking_->database().warnings()) world.log().warning("label database: " + w);
@@ -248,57 +231,101 @@ RunnerOptions LiveLoop::runnerOptions(const std::string& dataDir, const std::str
     return runner;
 }
 
-// The run itself, to the end of the video or until the user quits; false
-// when the world could not start.
-bool LiveLoop::play(const RunnerOptions& runner, const Script& script, std::ostream& log) {
-    if (options_.window)
-        window_ = options_.makeWindow ? options_.makeWindow()
-                                      : std::make_unique<WindowView>("Quelvaro AR (Tab: turn the phone, Esc: quit)");
-    const bool progress = options_.progress && source_.isFile() && ProgressBar::stderrIsTerminal();
-    // A looping file has no end to count towards: the bar counts frames only.
-    progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_.frameCount(), progress);
-
-    InterruptGuard interrupts;
-    Runner app(runner, log, err_);
-    if (!app.start()) return false;
-    if (!options_.script.empty()) app.execute(script);
-    while (app.frame()) {
+bool LiveLoop::step() {
+    if (!runner_) return false;
+    engine::World& world = runner_->world();
+    if (held_ && !stepHeld(world)) return false;
+    if (held_) return true;
+    if (!frameInHand_ && !takeFrame(world)) return false;
+    if (!frameInHand_) return true;  // no picture yet, or the video's end held in the window
+    if (scripted_) {
+        if (runner_->stepScript()) return true;
+        scripted_ = false;  // its lines are done (or the source ended): the video plays on
     }
-    finishSound(app.world());
+    return runner_->frame();
+}
+
+double LiveLoop::secondsToNextFrame() const {
+    // A file in a window plays at its own rate; the rest runs as fast as it goes.
+    if (held_ || !source_ || !source_->isFile() || !outputs_.hasWindow()) return 0;
+    return pacer_.secondsUntil(played_ * (1.0 / source_->fps()));
+}
+
+// The run's end: the last sound, the photos still being written, the
+// world, the log and the outputs.
+int LiveLoop::finish(PlayReport* report) {
+    if (!runner_) return 2;
+    engine::World& world = runner_->world();
+    outputs_.finishSound(world, 1.0 / source_->fps());
     progress_->finish();
     // Photos still being written when the run ended are named too.
-    if (auto* gallery = app.world().service<gallery::GalleryService>()) {
+    if (auto* gallery = world.service<gallery::GalleryService>()) {
         gallery->waitIdle();
-        for (std::string& e : gallery->takeErrors()) app.world().log().error(std::move(e));
+        for (std::string& e : gallery->takeErrors()) world.log().error(std::move(e));
     }
-    logNewPhotos(app.world());
-    app.world().log().flush();
+    logNewPhotos(world);
+    world.log().flush();
     tracking_ = nullptr;
-    mixer_ = nullptr;
-    return true;  // the world goes with the runner: pending photos are written
+    outputs_.detach();
+    runner_.reset();  // the world goes with the runner: pending photos are written
+    interrupts_.reset();
+    logFile_.close();
+    if (std::string error = outputs_.close(); !error.empty()) {
+        err_ << "play: " << error << "\n";
+        return 2;
+    }
+    outputs_.closeWindow();
+    if (report) {
+        report->framesPlayed = played_;
+        report->framesRecorded = outputs_.framesRecorded();
+        report->dataDir = dataDir_;
+        report->picturesDir = picturesDir_;
+        report->photos = photos_;
+    }
+    return 0;
+}
+
+// The next picture into the hand; false when the run is over (asked to
+// stop, its frames played, the end of the video).
+bool LiveLoop::takeFrame(engine::World& world) {
+    if (stopRequested() || !tracking_) return false;
+    if (options_.maxFrames > 0 && played_ >= options_.maxFrames) return false;
+    switch (source_->read(frame_)) {
+        case tracking::FrameRead::Frame: frameInHand_ = true; return true;
+        case tracking::FrameRead::Waiting: return true;
+        case tracking::FrameRead::Ended: break;
+    }
+    if (startAgain(world)) return true;
+    // The end of a file in a window: the last picture stays, with the way on.
+    if (!outputs_.hasWindow() || !source_->isFile() || stopRequested()) return false;
+    holdAtEnd(world);
+    return true;
 }
 
 // At the end of a file with --loop: its first frame again. The world runs
 // on; the video's time goes on counting, so the clock never steps back.
 bool LiveLoop::startAgain(engine::World& world) {
-    if (!options_.loop || !source_.isFile() || !source_.rewind() || !source_.read(frame_)) return false;
+    if (!options_.loop || !source_->isFile() || !source_->rewind() ||
+        source_->read(frame_) != tracking::FrameRead::Frame)
+        return false;
+    frameInHand_ = true;
     if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
     return true;
 }
 
 bool LiveLoop::stopRequested() const { return quit_ || gInterrupted != 0; }
 
-bool LiveLoop::beforeFrame(engine::World& world, double& seconds) {
+bool LiveLoop::beforeFrame(engine::World&, double& seconds) {
     if (stopRequested() || !tracking_) return false;
     if (options_.maxFrames > 0 && played_ >= options_.maxFrames) return false;
-    if (firstFrameRead_) firstFrameRead_ = false;
-    else if (!source_.read(frame_) && !startAgain(world) && !holdAtEnd(world)) return false;
-    const double period = 1.0 / source_.fps();
-    if (source_.isFile()) {
-        // The video's own time: deterministic, whatever the machine's speed.
+    if (!frameInHand_) return false;  // each step reads its picture before its frame
+    frameInHand_ = false;
+    const double period = 1.0 / source_->fps();
+    if (source_->isFile()) {
+        // The video's own time: deterministic, whatever the machine's speed
+        // (shown in a window, the loop's driver waits until it is due).
         videoSeconds_ = played_ * period;
         seconds = period;
-        if (window_) pacer_.waitUntil(videoSeconds_);
     } else {
         seconds = pacer_.stepSeconds(period);
         videoSeconds_ += played_ == 0 ? 0 : seconds;
@@ -315,70 +342,35 @@ void LiveLoop::afterFrame(engine::World& world) {
     // The panel navigation comes with the main scene and stays for the run.
     if (!panels_) panels_ = world.findObjectOfType<ControllerUI>();
     if (view_) view_->poll(world.time().realtimeSinceStartup);
-    if (!recorder_.isOpen() && !window_) return;
-    const auto* frames = world.service<engine::FrameService>();
-    if (!frames || !frames->hasFrame()) return;
-    canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
-    // After a photo is saved, as a phone says it: a short toast, in the recording too.
-    if (videoSeconds_ < savedNoticeUntil_) canvas_.drawNotice(savedNotice(), NoticePlace::Bottom);
-    if (recorder_.isOpen()) {
-        const double now = world.time().unscaledTime;
-        if (!recordingStarted_) {
-            // The recording's time 0 is its first picture; sound from before it is left out.
-            recordingStarted_ = true;
-            recordingOrigin_ = now;
-            audioOrigin_ = std::llround(now * engine::kMixRate);
-        }
-        recorder_.write(canvas_.image(), now - recordingOrigin_);
-    }
-    if (!window_) return;
-    // The keys, at the start, in the window only.
-    if (videoSeconds_ < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
-    if (!window_->show(canvas_, world)) quit_ = true;
+    const bool saved = videoSeconds_ < savedNoticeUntil_;
+    const std::string notice = saved ? savedNotice() : std::string();
+    if (!outputs_.show(world, videoSeconds_, saved ? notice.c_str() : nullptr)) quit_ = true;
 }
 
 // The end of a file in a window: the last picture stays, with the way on,
 // until R plays the video again (the world running on, as with --loop) or
-// Esc or closing the window ends the run.
-bool LiveLoop::holdAtEnd(engine::World& world) {
-    if (!window_ || !source_.isFile() || stopRequested()) return false;
-    if (const auto* frames = world.service<engine::FrameService>(); frames && frames->hasFrame())
-        canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
-    canvas_.drawNotice(kEndOfVideo, NoticePlace::Middle);
-    const double now = world.time().realtimeSinceStartup;
-    if (view_) view_->notice(now, kEndOfVideo);
-    for (;;) {
-        switch (window_->hold(canvas_, 0.1)) {
-            case LiveWindow::HeldKey::Quit: return false;
-            case LiveWindow::HeldKey::Replay:
-                if (!source_.rewind() || !source_.read(frame_)) return false;
-                // The held time does not count: the video goes on from where it stood.
-                pacer_.resumeAt(played_ / source_.fps());
-                if (view_) view_->notice(now, "the video starts again");
-                return true;
-            case LiveWindow::HeldKey::None:
-                if (stopRequested()) return false;
-                break;
-        }
+// Esc or closing the window ends the run. The world does not run meanwhile.
+void LiveLoop::holdAtEnd(engine::World& world) {
+    held_ = true;
+    outputs_.showHeld(world, kEndOfVideo);
+    if (view_) view_->notice(world.time().realtimeSinceStartup, kEndOfVideo);
+}
+
+// One look at the held window; false when the run ends there.
+bool LiveLoop::stepHeld(engine::World& world) {
+    switch (outputs_.hold(0.1)) {
+        case LiveWindow::HeldKey::Quit: return false;
+        case LiveWindow::HeldKey::Replay:
+            if (!source_->rewind() || source_->read(frame_) != tracking::FrameRead::Frame) return false;
+            held_ = false;
+            frameInHand_ = true;
+            // The held time does not count: the video goes on from where it stood.
+            pacer_.resumeAt(played_ / source_->fps());
+            if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
+            return true;
+        case LiveWindow::HeldKey::None: return !stopRequested();
     }
-}
-
-// A block of the mix: [end - frames, end) in samples of the world's time.
-void LiveLoop::hearMix(const float* samples, std::size_t frames) {
-    if (audioOut_) audioOut_->write(samples, frames);
-    if (speakers_) speakers_->play(samples, frames);
-    if (!recordingStarted_ || !recorder_.isOpen()) return;
-    const std::int64_t end = mixer_->framesMixed();
-    const std::int64_t skip = std::clamp<std::int64_t>(audioOrigin_ - (end - static_cast<std::int64_t>(frames)), 0,
-                                                       static_cast<std::int64_t>(frames));
-    recorder_.writeAudio(samples + skip * engine::kMixChannels, frames - static_cast<std::size_t>(skip));
-}
-
-// The last picture shows for one frame period: its sound is mixed too, so
-// both streams end together.
-void LiveLoop::finishSound(engine::World& world) {
-    if (!mixer_) return;
-    mixer_->mixTo(world.time().unscaledTime + 1.0 / source_.fps());
+    return true;
 }
 
 // The tracking backend looks each scene's label targets up at its first
@@ -396,14 +388,17 @@ void LiveLoop::warnMissingReferences(engine::World& world) {
 }
 
 // Each photo the gallery has written since the last look, with its place;
-// a new one brings up the "Saved" notice.
+// a new one brings up the "Saved" notice, and goes where the host puts
+// saved photos (a page offers it as a download).
 void LiveLoop::logNewPhotos(engine::World& world) {
     const auto* gallery = world.service<gallery::GalleryService>();
     if (!gallery || gallery->writtenCount() == photos_.size()) return;
     const std::vector<std::string> written = gallery->written();
+    const auto& photoSaved = host::current().photoSaved;
     for (std::size_t i = photos_.size(); i < written.size(); ++i) {
         photos_.push_back(written[i]);
         world.log().log(kPhotoSavedPrefix + written[i]);
+        if (photoSaved) photoSaved(written[i]);
     }
     savedNoticeUntil_ = videoSeconds_ + kSavedNoticeSeconds;
 }

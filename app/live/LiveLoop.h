@@ -1,11 +1,16 @@
 // The live app: the world of the scenario runner on a video file or a
 // camera, with real label recognition. One world frame per video frame:
 // before it the next video frame goes to the recogniser, after it the drawn
-// frame goes to the recording and the window. A file runs on a virtual clock
-// stepped by its frame period (deterministic, faster than real time when not
-// shown); a camera, or a window, runs on real time. A script, when given,
-// drives the app through the runner's commands; the video then plays on to
-// its end. Called by `quelvaro play`, `quelvaro demo` and the tests.
+// frame goes to the outputs (recording, window). A file runs on a virtual
+// clock stepped by its frame period (deterministic, faster than real time
+// when not shown); a camera, or a window, runs on real time. A script, when
+// given, drives the app through the runner's commands; the video then plays
+// on to its end. Called by `quelvaro play`, `quelvaro demo` and the tests.
+//
+// The run is a step of one frame (host::FrameStep), driven by the host's
+// loop: run() is the whole run on the desktop; a page calls start(), hands
+// the loop to its driver, which calls step() from the page's frame
+// callbacks, and calls finish() when the steps are over.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -17,22 +22,21 @@
 #include <string>
 #include <vector>
 
-#include "app/live/FrameCanvas.h"
+#include "app/Script.h"
+#include "app/host/LoopDriver.h"
 #include "app/live/FramePacer.h"
+#include "app/live/LiveOutputs.h"
 #include "app/live/PlayOptions.h"
-#include "app/live/VideoRecorder.h"
 #include "engine/Object.h"
-#include "platform/tracking/live/VideoSource.h"
 
 namespace engine {
-class AudioMixer;
-class WavFileWriter;
 class World;
 }
 
 namespace tracking {
+class FrameSource;
 class VisionTracking;
-}
+}  // namespace tracking
 
 namespace vision {
 class LabelDatabase;
@@ -41,7 +45,7 @@ class LabelDatabase;
 class ControllerUI;
 
 namespace app {
-class Script;
+class Runner;
 struct RunnerOptions;
 }  // namespace app
 
@@ -49,36 +53,46 @@ namespace app::live {
 
 class ProgressBar;
 class UserView;
-class Speakers;
-class LiveWindow;
 
-class LiveLoop {
+class LiveLoop : public host::FrameStep {
 public:
     LiveLoop(PlayOptions options, std::ostream& out, std::ostream& err);
-    ~LiveLoop();
+    ~LiveLoop() override;
     LiveLoop(const LiveLoop&) = delete;
     LiveLoop& operator=(const LiveLoop&) = delete;
 
-    // Runs the app to the end of the video (or until the user quits).
-    // Returns the exit code: 0, or 2 for bad input with a message on `err`.
+    // Runs the app to the end of the video (or until the user quits) on the
+    // host's loop driver. Returns the exit code: 0, or 2 for bad input with
+    // a message on `err`.
     int run(PlayReport* report = nullptr);
 
+    // The run in its parts. start(): checks the inputs, opens the source,
+    // the log and the outputs, loads the labels and starts the world; false
+    // (exit code 2) after a message on `err`.
+    bool start();
+    // One frame: the source's next picture (none yet: no frame), the
+    // script's lines up to that frame, the world frame, its outputs. False
+    // once the run is over.
+    bool step() override;
+    double secondsToNextFrame() const override;
+    // After the last step: the last photos and sound, the outputs closed.
+    // Returns the exit code.
+    int finish(PlayReport* report = nullptr);
+
 private:
-    // The steps of a run, in order; each false (or null) after its message.
-    bool checkInputs(Script& script);
+    // The steps of start(), in order; each false (or null) after its message.
+    bool checkInputs();
     std::ostream* openLog();
     bool loadLabels();
-    bool openOutputs();
-    RunnerOptions runnerOptions(const std::string& dataDir, const std::string& picturesDir);
-    bool play(const RunnerOptions& runner, const Script& script, std::ostream& log);
+    RunnerOptions runnerOptions();
 
     std::string openSource();
+    bool takeFrame(engine::World& world);
     bool beforeFrame(engine::World& world, double& seconds);
     bool startAgain(engine::World& world);
-    bool holdAtEnd(engine::World& world);
+    void holdAtEnd(engine::World& world);
+    bool stepHeld(engine::World& world);
     void afterFrame(engine::World& world);
-    void hearMix(const float* samples, std::size_t frames);
-    void finishSound(engine::World& world);
     void warnMissingReferences(engine::World& world);
     void logNewPhotos(engine::World& world);
     std::optional<std::string> panelChange();
@@ -90,13 +104,27 @@ private:
     std::ostream& err_;
     std::string sourceDir_;
     std::string labelsDir_;
+    std::string dataDir_;
+    std::string picturesDir_;
+    Script script_;
     std::ofstream logFile_;
     std::ostream noLog_{nullptr};  // no JSON lines on a terminal: the readable view is there instead
-    tracking::VideoSource source_;
+    std::ostream* log_ = nullptr;
+
+    // The source, and the frame the next world frame works on.
+    std::unique_ptr<tracking::FrameSource> source_;
     cv::Mat frame_;
-    bool firstFrameRead_ = false;  // the first frame, read to check the source, is still to be played
+    bool frameInHand_ = false;  // read (the first one, to check the source), still to be played
+    bool held_ = false;         // a file's end, shown in the window until a key decides
     double videoSeconds_ = 0;
     long played_ = 0;
+    mutable FramePacer pacer_;  // asked when the next frame is due, which starts its clock
+
+    // The run: its world, and what the loop watches in it.
+    class Interrupts;
+    std::unique_ptr<Interrupts> interrupts_;
+    std::unique_ptr<Runner> runner_;
+    bool scripted_ = false;  // the script's lines are still running
     bool quit_ = false;
     int referenceChecksSeen_ = 0;
     std::vector<std::string> warnedMissing_;
@@ -104,16 +132,7 @@ private:
     // The reference images, shared with the tracking backend of the run's world.
     std::shared_ptr<const vision::LabelDatabase> database_;
     tracking::VisionTracking* tracking_ = nullptr;
-    FramePacer pacer_;
-    FrameCanvas canvas_;
-    VideoRecorder recorder_;
-    engine::AudioMixer* mixer_ = nullptr;  // when the run is heard or recorded
-    std::unique_ptr<engine::WavFileWriter> audioOut_;
-    std::unique_ptr<Speakers> speakers_;
-    bool recordingStarted_ = false;
-    double recordingOrigin_ = 0;           // the world's unscaled time of the first recorded frame
-    std::int64_t audioOrigin_ = 0;         // its sample
-    std::unique_ptr<LiveWindow> window_;
+    LiveOutputs outputs_;
     std::unique_ptr<ProgressBar> progress_;
     std::shared_ptr<UserView> view_;              // with readableView
     engine::Ref<ControllerUI> panels_;            // the panel navigation, once the main scene has it

@@ -22,7 +22,7 @@ constexpr float kUsable = 0.9f;
 
 }  // namespace
 
-NoticeOverlay::NoticeOverlay() { font_.open(engine::kDefaultFontPath); }
+NoticeOverlay::NoticeOverlay() { font_.open(engine::defaultFontPath()); }
 
 const cv::Mat& NoticeOverlay::picture(const std::string& text, int nominalSize, int maxWidth, Picture& slot) {
     if (slot.text == text && slot.letterSize == nominalSize && !slot.bgra.empty()) return slot.bgra;

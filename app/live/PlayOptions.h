@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ClockSource.h"
+#include "platform/tracking/vision/LabelDatabase.h"
 
 namespace app::live {
 
@@ -37,6 +38,8 @@ struct PlayOptions {
     std::string scene;          // empty: the start-up scene, scenes/startup.json
     std::string sourceDir;      // scenes/ and assets/; empty: the project folder
     std::optional<engine::LocalDateTime> clock;  // start time; empty: the machine's local time
+    // How the labels are read (a page reads their saved database).
+    vision::LabelDatabaseOptions labelOptions;
     cv::Size canvasSize{1280, 720};  // recording and window size; the screen is letterboxed into it
     bool progress = true;       // a progress bar for files, when standard error is a terminal
     // A person's view of the log on the error stream (the command line asks

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
+#include <functional>
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/DebugLog.h"
 #include "engine/World.h"
 #include "engine/audio/SoundFile.h"
+#include "engine/host/EngineHost.h"
 
 namespace engine {
 namespace {
@@ -49,20 +50,19 @@ AudioMixer& AudioMixer::install(World& world) {
 }
 
 void AudioMixer::decodeFiles(const std::vector<std::string>& files) {
-    std::vector<std::pair<std::string, std::future<std::pair<AudioSamples, std::string>>>> jobs;
-    for (const std::string& file : files) {
-        if (decoded_.count(file) || std::any_of(jobs.begin(), jobs.end(), [&](auto& j) { return j.first == file; }))
-            continue;
-        jobs.emplace_back(file, std::async(std::launch::async, [file] {
-                              std::pair<AudioSamples, std::string> result;
-                              result.second = decodeSoundFile(file, result.first);
-                              return result;
-                          }));
-    }
-    for (auto& [file, job] : jobs) {
-        auto [samples, error] = job.get();
-        if (!error.empty()) world_.log().error("sound file " + file + " " + error + ": the rest of it is silent");
-        decoded_[file] = std::make_shared<const AudioSamples>(std::move(samples));
+    // Each file decodes on its own (in parallel where the host has threads).
+    std::vector<std::string> todo;
+    for (const std::string& file : files)
+        if (!decoded_.count(file) && std::find(todo.begin(), todo.end(), file) == todo.end()) todo.push_back(file);
+    std::vector<std::pair<AudioSamples, std::string>> results(todo.size());
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t i = 0; i < todo.size(); ++i)
+        jobs.push_back([&file = todo[i], &result = results[i]] { result.second = decodeSoundFile(file, result.first); });
+    host::current().tasks->runAll(jobs);
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        auto& [samples, error] = results[i];
+        if (!error.empty()) world_.log().error("sound file " + todo[i] + " " + error + ": the rest of it is silent");
+        decoded_[todo[i]] = std::make_shared<const AudioSamples>(std::move(samples));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/host/EngineHost.h"
+
 namespace engine {
 
 namespace {
@@ -27,6 +29,8 @@ std::string freetypeReason(FT_Error error) {
 }
 
 }  // namespace
+
+const std::string& defaultFontPath() { return host::current().fontPath; }
 
 FontRenderer::FontRenderer() {
     if (FT_Init_FreeType(&library_) != 0) {

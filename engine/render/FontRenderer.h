@@ -15,8 +15,9 @@ struct FT_FaceRec_;
 
 namespace engine {
 
-// The font the app's texts are drawn in (Debian package fonts-dejavu-core).
-inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The font the app's texts are drawn in: the host's (the desktop's is
+// DejaVu Sans of Debian's fonts-dejavu-core).
+const std::string& defaultFontPath();
 
 struct Glyph {
     unsigned index = 0;     // glyph index in the font; 0 is the font's "missing glyph"

@@ -32,14 +32,14 @@ public:
     // Called with each frame drawn for it and the world's frame number.
     using FrameListener = std::function<void(const FrameBuffer& frame, std::int64_t frameNumber)>;
 
-    explicit FrameService(World& world, const std::string& fontPath = kDefaultFontPath);
+    explicit FrameService(World& world, const std::string& fontPath = defaultFontPath());
 
     // "" when frames can be drawn here, else what is missing (the EGL
     // display or the GLES 3 context). Makes the process's GL context.
     static std::string checkGpu();
 
     // Makes a frame service the world's service and hooks it into the draw step.
-    static FrameService& install(World& world, const std::string& fontPath = kDefaultFontPath);
+    static FrameService& install(World& world, const std::string& fontPath = defaultFontPath());
 
     void setBackgroundProvider(BackgroundProvider provider) { background_ = std::move(provider); }
     // The next draw step draws, once.

@@ -28,7 +28,7 @@ class SceneRenderer {
 public:
     using ErrorHandler = std::function<void(const std::string&)>;
 
-    explicit SceneRenderer(const std::string& fontPath = kDefaultFontPath);
+    explicit SceneRenderer(const std::string& fontPath = defaultFontPath());
     // Font and texture errors; each is reported once.
     void setErrorHandler(ErrorHandler handler);
 

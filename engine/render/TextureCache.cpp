@@ -39,7 +39,7 @@ TextureCache::Entry TextureCache::loadFile(const Texture& texture) {
 
 TextureCache::Entry TextureCache::drawText(const Texture& texture) {
     Entry entry;
-    FontRenderer* f = font(texture.font.empty() ? kDefaultFontPath : texture.font);
+    FontRenderer* f = font(texture.font.empty() ? defaultFontPath() : texture.font);
     if (!f->ready()) {
         if (onError_) onError_("texture '" + texture.name + "': " + f->error() + "; its text is not drawn");
         return entry;

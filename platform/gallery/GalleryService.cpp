@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/host/EngineHost.h"
 #include "engine/render/PngFile.h"
 
 namespace gallery {
@@ -34,10 +35,14 @@ GalleryService::FileCalls GalleryService::FileCalls::system() {
 }
 
 GalleryService::GalleryService(engine::DeviceStorage storage, FileCalls calls)
-    : storage_(std::move(storage)), calls_(std::move(calls)), worker_([this] { run(); }) {}
+    : storage_(std::move(storage)), calls_(std::move(calls)) {
+    // A machine without threads (a page) writes each photo as it is asked for.
+    if (engine::host::current().hasThreads) worker_ = std::thread([this] { run(); });
+}
 
 GalleryService::~GalleryService() {
     waitIdle();
+    if (!worker_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
@@ -47,6 +52,11 @@ GalleryService::~GalleryService() {
 }
 
 void GalleryService::saveImage(engine::Image image, std::string album, std::string fileName) {
+    if (!worker_.joinable()) {
+        Job job{std::move(image), std::move(album), std::move(fileName)};
+        writeCaught(job);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back({std::move(image), std::move(album), std::move(fileName)});
@@ -83,18 +93,22 @@ void GalleryService::run() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        // Whatever a save throws (no memory for the encoder, a failing
-        // stand-in) is that save's error; the worker goes on with the next.
-        try {
-            write(job);
-        } catch (const std::exception& e) {
-            fail(job, e.what());
-        } catch (...) {
-            fail(job, "unknown error");
-        }
+        writeCaught(job);
         lock.lock();
         busy_ = false;
         if (jobs_.empty()) idle_.notify_all();
+    }
+}
+
+// Whatever a save throws (no memory for the encoder, a failing stand-in) is
+// that save's error; the worker goes on with the next.
+void GalleryService::writeCaught(Job& job) {
+    try {
+        write(job);
+    } catch (const std::exception& e) {
+        fail(job, e.what());
+    } catch (...) {
+        fail(job, "unknown error");
     }
 }
 

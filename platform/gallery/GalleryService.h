@@ -1,6 +1,6 @@
 // The gallery service: saves an image as a picture file and adds it to a
 // named album. Encoding and writing run on a worker thread so a photo never
-// stalls the frame loop; the destructor waits for pending writes, so nothing
+// stalls the frame loop (on a machine without threads, in saveImage itself); the destructor waits for pending writes, so nothing
 // is lost when the app quits right after a press.
 //
 // A picture is whole or absent: it is written under a hidden temporary name
@@ -71,6 +71,7 @@ private:
     };
     void run();
     void write(Job& job);
+    void writeCaught(Job& job);
     void fail(const Job& job, const std::string& why);
     // Writes `bytes` as the file `path`, whole or not at all; "" or the reason.
     std::string writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes);

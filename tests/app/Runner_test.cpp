@@ -142,6 +142,32 @@ TEST_F(RunnerTest, WaitRunsFramesForThatMuchRealTime) {
     EXPECT_EQ(runner.world().time().frameCount, 30);
 }
 
+// Stepped, as a page runs it: each step runs the lines up to one frame and
+// that frame, a line between frames runs before the next frame, and the
+// last step runs none.
+TEST_F(RunnerTest, AScriptSteppedRunsOneFrameAStepInTheOrderOfItsLines) {
+    app::RunnerOptions o = sceneOptions(R"({"nodes": []})");
+    o.frameRate = 10;
+    app::Runner runner(o, out, err);
+    ASSERT_TRUE(runner.start()) << err.str();
+    std::vector<app::ScriptError> errors;
+    const app::Script script = app::Script::parse("frames 2\nscreen 900 1600\nwait 0.3\nframes 0\n", errors);
+    ASSERT_TRUE(errors.empty() && script.check().empty());
+    runner.beginScript(script);
+    std::vector<std::int64_t> framesAfterStep;
+    std::vector<int> widthAfterStep;
+    while (runner.stepScript()) {
+        framesAfterStep.push_back(runner.world().time().frameCount);
+        widthAfterStep.push_back(runner.world().screen().width);
+    }
+    EXPECT_EQ(framesAfterStep, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+    EXPECT_NE(widthAfterStep[1], 900);  // not run early
+    EXPECT_EQ(widthAfterStep[2], 900);  // set before the third frame
+    EXPECT_EQ(runner.world().time().frameCount, 5);
+    EXPECT_FALSE(runner.stepScript());  // over: no further frame
+    EXPECT_EQ(runner.world().time().frameCount, 5);
+}
+
 TEST_F(RunnerTest, SetThenGetGoesThroughTheFieldCodecs) {
     app::Runner runner(sceneOptions(R"({"nodes": [{"name": "A", "components": [{"type": "Camera"}]}, {"name": "B"}]})"),
                        out, err);

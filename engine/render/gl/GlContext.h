@@ -1,12 +1,15 @@
-// The process's OpenGL ES 3 context for drawing frames: EGL on Mesa's
-// surfaceless platform, so frames are drawn without a window or a display
-// server (llvmpipe where there is no GPU, the GPU's driver where there is).
-// Made on first use and shared by every renderer of the process; renderers
-// make it current before drawing, since a window may make its own current
-// in between. Not thread-safe: frames are drawn on one thread.
+// The process's OpenGL ES 3 context for drawing frames: the host's GL
+// surface (engine/host/GlSurface.h; the desktop's is EGL surfaceless, a
+// page's is WebGL 2 on its canvas). Made on first use and shared by every
+// renderer of the process; renderers make it current before drawing, since
+// a window may make its own current in between. Not thread-safe: frames are
+// drawn on one thread.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "engine/host/GlSurface.h"
 
 namespace engine::gl {
 
@@ -21,17 +24,15 @@ public:
     void makeCurrent();
     // The GL_RENDERER and GL_VERSION strings, for reports.
     std::string describe() const;
+    host::GlSurface& surface() { return *surface_; }
 
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
-    ~GlContext();
 
 private:
-    GlContext() = default;
-    std::string create();
+    explicit GlContext(std::unique_ptr<host::GlSurface> surface) : surface_(std::move(surface)) {}
 
-    void* display_ = nullptr;  // EGLDisplay
-    void* context_ = nullptr;  // EGLContext
+    std::unique_ptr<host::GlSurface> surface_;
 };
 
 }  // namespace engine::gl

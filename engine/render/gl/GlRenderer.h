@@ -53,7 +53,7 @@ class GlRenderer {
 public:
     using ErrorHandler = std::function<void(const std::string&)>;
 
-    GlRenderer(int width, int height, const std::string& fontPath = kDefaultFontPath);
+    GlRenderer(int width, int height, const std::string& fontPath = defaultFontPath());
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

@@ -9,7 +9,7 @@
 #include "engine/World.h"
 #include "platform/tracking/LabelTarget.h"
 #include "platform/tracking/TrackingEngine.h"
-#include "platform/tracking/live/VideoSource.h"
+#include "platform/tracking/live/FrameSource.h"
 
 namespace tracking {
 namespace {
@@ -87,7 +87,7 @@ void VideoCameraDevice::setFrame(const cv::Mat& bgr) {
     rgbCurrent_ = rgbaCurrent_ = false;
 }
 
-VisionTracking::VisionTracking(std::shared_ptr<const vision::LabelDatabase> database, VideoSource* source,
+VisionTracking::VisionTracking(std::shared_ptr<const vision::LabelDatabase> database, FrameSource* source,
                                vision::RecognizerOptions options)
     : database_(std::move(database)), options_(options), camera_(source) {}
 

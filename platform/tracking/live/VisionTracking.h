@@ -30,14 +30,14 @@ class World;
 
 namespace tracking {
 
-class VideoSource;
+class FrameSource;
 
 // The camera of a video stream: RGB888 and RGBA8888 on request, converted
 // from the frame when first asked for, so a format enabled between frames
 // serves the current frame at once; focus asked of the source.
 class VideoCameraDevice : public CameraDevice {
 public:
-    explicit VideoCameraDevice(VideoSource* source) : source_(source) {}
+    explicit VideoCameraDevice(FrameSource* source) : source_(source) {}
     bool setFrameFormat(PixelFormat format, bool enabled) override;
     const CameraImage* getCameraImage(PixelFormat format) override;
     bool setFocusMode(FocusMode mode) override;
@@ -48,7 +48,7 @@ public:
 private:
     void fill(CameraImage& image, PixelFormat format);
 
-    VideoSource* source_;
+    FrameSource* source_;
     bool rgbEnabled_ = false;
     bool rgbaEnabled_ = false;
     FocusMode focus_ = FocusMode::Normal;
@@ -62,7 +62,7 @@ public:
     // `database` holds one reference image per label target of the scene
     // (shared, not taken: whoever made it keeps it whole); `source` (may be
     // null) is asked for focus modes.
-    VisionTracking(std::shared_ptr<const vision::LabelDatabase> database, VideoSource* source,
+    VisionTracking(std::shared_ptr<const vision::LabelDatabase> database, FrameSource* source,
                    vision::RecognizerOptions options = {});
 
     // The frame the next update works on (BGR), with its time in seconds.

@@ -13,7 +13,8 @@
 #include <sstream>
 
 #include "app/live/LibraryConsoles.h"
-#include "platform/tracking/live/VideoSource.h"
+#include "app/host/Host.h"
+#include "platform/tracking/live/FrameSource.h"
 
 namespace fs = std::filesystem;
 
@@ -36,13 +37,14 @@ TEST(LibraryConsoles, ABrokenVideoIsOneMessageOfTheAppsAndNothingOnTheTerminal) 
     const int saved = ::dup(STDERR_FILENO);
     const int file = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(file, STDERR_FILENO);
-    tracking::VideoSource source;
-    const std::string error = source.openFile(cut.string());
+    std::string error;
+    const std::unique_ptr<tracking::FrameSource> source = app::host::current().openVideo(cut.string(), error);
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(file);
     ::close(saved);
 
+    EXPECT_FALSE(source);
     EXPECT_NE(error.find("cut.mp4"), std::string::npos) << error;
     std::ifstream in(caught);
     std::stringstream printed;

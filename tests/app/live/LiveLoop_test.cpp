@@ -26,11 +26,13 @@ extern "C" {
 #include <vector>
 
 #include "app/Runner.h"
+#include "app/host/Host.h"
 #include "app/live/FrameCanvas.h"
 #include "app/live/LiveLoop.h"
 #include "app/live/LiveWindow.h"
 #include "engine/audio/AudioSamples.h"
 #include "engine/audio/SoundFile.h"
+#include "platform/tracking/live/PushedFrameSource.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
 
 namespace fs = std::filesystem;
@@ -211,6 +213,63 @@ TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
     const auto [darkest, brightest] = rowRange(record->firstShown, record->firstShown.rows * 8 / 100);
     EXPECT_LT(darkest, 60);
     EXPECT_GT(brightest, 200);
+}
+
+// A host whose camera is pushed its pictures, as a page's is, for the time of a test.
+class PushedCameraHost {
+public:
+    PushedCameraHost() : saved_(app::host::current()) {
+        app::host::Host host = saved_;
+        host.openCamera = [this](int, std::string&) -> std::unique_ptr<tracking::FrameSource> {
+            auto camera = std::make_unique<tracking::PushedFrameSource>();
+            camera_ = camera.get();
+            return camera;
+        };
+        app::host::install(host);
+    }
+    ~PushedCameraHost() { app::host::install(saved_); }
+    tracking::PushedFrameSource* camera() const { return camera_; }
+
+private:
+    app::host::Host saved_;
+    tracking::PushedFrameSource* camera_ = nullptr;
+};
+
+// The page's way: start, then a step per animation frame. A step with no
+// new picture runs no frame and the run goes on; the script's frames wait
+// for pictures; the camera's end ends the run.
+TEST_F(LiveClip, APushedCameraRunsAFrameForEachPictureAndWaitsBetween) {
+    PushedCameraHost host;
+    app::live::PlayOptions options = clipOptions();
+    options.video.clear();
+    options.camera = 0;
+    options.mute = true;
+    options.script = write("register.script", "frames 1\ninvoke /Controller#ManagerEtiquetas.EnableLunaro\n");
+    options.logFile = (dir / "log.jsonl").string();
+    options.clock = engine::LocalDateTime{2026, 6, 1, 12, 0, 0};
+    options.progress = false;
+    std::ostringstream out, err;
+    app::live::LiveLoop loop(options, out, err);
+    ASSERT_TRUE(loop.start()) << err.str();
+    ASSERT_NE(host.camera(), nullptr);
+
+    cv::VideoCapture video(clip);
+    cv::Mat bgr, rgba;
+    int pushed = 0;
+    while (video.read(bgr)) {
+        EXPECT_TRUE(loop.step());  // no picture since the last one: the run waits
+        cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
+        host.camera()->pushRgba(rgba.data, rgba.cols, rgba.rows, static_cast<int>(rgba.step));
+        ++pushed;
+        EXPECT_TRUE(loop.step());
+    }
+    host.camera()->end();
+    EXPECT_FALSE(loop.step());
+    app::live::PlayReport report;
+    ASSERT_EQ(loop.finish(&report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, pushed);
+    EXPECT_EQ(pushed, kClipFrames);
+    EXPECT_NE(read(options.logFile).find("\"text\":\"MARCADOR ENCONTRADO: Lunaro_Tinto\""), std::string::npos);
 }
 
 // --loop: the file starts again when it ends, the world running on.

@@ -19,7 +19,7 @@ std::vector<char32_t> decoded(std::string_view text) {
 
 class FontRendererTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(font_.open(kDefaultFontPath), "") << "install fonts-dejavu-core"; }
+    void SetUp() override { ASSERT_EQ(font_.open(defaultFontPath()), "") << "install fonts-dejavu-core"; }
     FontRenderer font_;
 };
 

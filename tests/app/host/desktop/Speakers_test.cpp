@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/live/Speakers.h"
+#include "app/host/desktop/Speakers.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +26,7 @@ TEST(Speakers, PlayedSamplesReachTheDeviceAndNoDeviceIsAReasonNotACrash) {
     std::vector<float> block(2 * 4800);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = i % 2 ? -0.25f : 0.5f;
     {
-        app::live::Speakers speakers;
+        app::host::Speakers speakers;
         ASSERT_EQ(speakers.open(), "");
         speakers.play(block.data(), 4800);
     }  // closing plays out what is queued
@@ -40,7 +40,7 @@ TEST(Speakers, PlayedSamplesReachTheDeviceAndNoDeviceIsAReasonNotACrash) {
     EXPECT_TRUE(std::equal(block.begin(), block.end(), first));
 
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    app::live::Speakers none;
+    app::host::Speakers none;
     const std::string why = none.open();
     EXPECT_EQ(why.rfind("no sound device (", 0), 0u) << why;
     EXPECT_FALSE(none.isOpen());

@@ -1,4 +1,4 @@
-#include "app/live/Speakers.h"
+#include "app/host/desktop/Speakers.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace app::live {
+namespace app::host {
 namespace {
 
 constexpr int kRate = 48000;
@@ -90,4 +90,4 @@ void Speakers::close() {
     subsystem_ = false;
 }
 
-}  // namespace app::live
+}  // namespace app::host

@@ -2,27 +2,29 @@
 // (SDL_InitSubSystem), so sound works with the app's window and without it
 // (camera runs). Takes the mix block by block and queues it on the default
 // device; the queue is kept short so the sound stays with the picture.
-// Opened by the live loop for window and camera runs.
+// The desktop's audio output, opened by the live loop for window and camera runs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace app::live {
+#include "engine/host/AudioOutput.h"
 
-class Speakers {
+namespace app::host {
+
+class Speakers : public engine::host::AudioOutput {
 public:
     Speakers() = default;
-    ~Speakers();
+    ~Speakers() override;
     Speakers(const Speakers&) = delete;
     Speakers& operator=(const Speakers&) = delete;
 
     // Opens the default device for 48 kHz stereo. Empty text, or why there
     // is no sound (the caller warns once and the run goes on silent).
-    std::string open();
+    std::string open() override;
     // Queues the next samples (interleaved stereo floats, 48 kHz).
-    void play(const float* interleaved, std::size_t frames);
+    void play(const float* interleaved, std::size_t frames) override;
     void close();
     bool isOpen() const { return device_ != 0; }
 
@@ -31,4 +33,4 @@ private:
     bool subsystem_ = false;
 };
 
-}  // namespace app::live
+}  // namespace app::host

@@ -1,3 +1,4 @@
+// The desktop's sound files: libsndfile (Ogg Vorbis, WAV, FLAC).
 #include "engine/audio/SoundFile.h"
 
 #include <sndfile.h>

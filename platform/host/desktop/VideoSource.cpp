@@ -1,4 +1,4 @@
-#include "platform/tracking/live/VideoSource.h"
+#include "platform/host/desktop/VideoSource.h"
 
 #include <opencv2/videoio/registry.hpp>
 
@@ -57,11 +57,11 @@ std::string VideoSource::openCamera(int index) {
     return {};
 }
 
-bool VideoSource::read(cv::Mat& bgr) {
-    if (!capture_.isOpened()) return false;
-    if (!capture_.read(bgr) || bgr.empty()) return false;
+FrameRead VideoSource::read(cv::Mat& bgr) {
+    if (!capture_.isOpened()) return FrameRead::Ended;
+    if (!capture_.read(bgr) || bgr.empty()) return FrameRead::Ended;
     size_ = bgr.size();
-    return true;
+    return FrameRead::Frame;
 }
 
 bool VideoSource::rewind() {

@@ -1,0 +1,21 @@
+// A page makes no recordings (the desktop's are FFmpeg's H.264 and AAC):
+// asking for one is an error that says so.
+#include "app/live/VideoRecorder.h"
+
+namespace app::live {
+
+struct VideoRecorder::Streams {};
+
+VideoRecorder::VideoRecorder() = default;
+VideoRecorder::~VideoRecorder() = default;
+
+std::string VideoRecorder::open(const std::string& path, cv::Size, double, bool) {
+    return "cannot record " + path + ": a page makes no recordings";
+}
+void VideoRecorder::write(const cv::Mat&, double) {}
+void VideoRecorder::writeAudio(const float*, std::size_t) {}
+std::string VideoRecorder::close() { return {}; }
+bool VideoRecorder::isOpen() const { return false; }
+bool VideoRecorder::hasAudio() const { return false; }
+
+}  // namespace app::live

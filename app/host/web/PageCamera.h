@@ -1,0 +1,27 @@
+// The page's camera: the rear camera the page's glue opened with
+// getUserMedia (web/quelvaro-camera.js), read a frame at a time. Each read
+// asks the glue for the video's current picture if it is new since the last
+// read (copied into the module's memory as RGBA) and converts it to BGR; no
+// new picture is Waiting (the loop runs no frame), a stopped camera Ended.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "platform/tracking/live/FrameSource.h"
+
+namespace app::web {
+
+class PageCamera : public tracking::FrameSource {
+public:
+    tracking::FrameRead read(cv::Mat& bgr) override;
+    bool isFile() const override { return false; }
+    double fps() const override { return 30; }
+    cv::Size size() const override { return size_; }
+    bool setContinuousAutoFocus(bool) override { return false; }  // the page has no say over focus
+
+private:
+    cv::Mat rgba_;
+    cv::Size size_{640, 480};
+};
+
+}  // namespace app::web

@@ -1,0 +1,70 @@
+#include "engine/host/desktop/PosixFileStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace engine::host {
+namespace {
+
+std::string errnoText() { return std::strerror(errno); }
+
+// Writes all of `data` to fd, retrying short writes.
+bool writeAll(int fd, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PosixFileStore::replace(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path target(path);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string temporary =
+        (folder / (target.filename().string() + kTemporarySuffix + std::string(kTemporaryRandomChars, 'X'))).string();
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return errnoText();
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    std::string failure = ok ? std::string() : errnoText();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errnoText();
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        failure = errnoText();
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return failure;
+    }
+    // Make the rename itself durable.
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return {};
+}
+
+std::string PosixFileStore::whyNotWritable(const std::string& folder) {
+    std::string probe = folder + "/.write-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+}  // namespace engine::host

@@ -1,0 +1,16 @@
+// The desktop's file store: a replacement is written to a temporary file
+// beside its target (mkstemp), synced, renamed over the target, and the
+// folder synced so the rename itself lasts.
+#pragma once
+
+#include "engine/host/FileStore.h"
+
+namespace engine::host {
+
+class PosixFileStore : public FileStore {
+public:
+    std::string replace(const std::string& path, std::string_view bytes) override;
+    std::string whyNotWritable(const std::string& folder) override;
+};
+
+}  // namespace engine::host

@@ -1,0 +1,165 @@
+// The browser's sound files: Ogg Vorbis through stb_vorbis (libstb-dev;
+// the web build compiles its implementation once); the mix is written as 16-bit WAV with
+// plain file calls. The same functions as the desktop's libsndfile version.
+#include "engine/audio/SoundFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/NumberFormat.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace engine {
+namespace {
+
+struct Closer {
+    stb_vorbis* file;
+    ~Closer() {
+        if (file) stb_vorbis_close(file);
+    }
+};
+
+void resample(AudioSamples& samples, int rate) {
+    const std::size_t in = samples.frames();
+    if (in == 0 || rate == kMixRate) return;
+    const double step = static_cast<double>(rate) / kMixRate;
+    const auto out = static_cast<std::size_t>(std::llround(static_cast<double>(in) / step));
+    std::vector<float> data(out * kMixChannels);
+    for (std::size_t i = 0; i < out; ++i) {
+        const double at = static_cast<double>(i) * step;
+        const auto a = std::min(static_cast<std::size_t>(at), in - 1);
+        const std::size_t b = std::min(a + 1, in - 1);
+        const auto f = static_cast<float>(at - static_cast<double>(a));
+        for (int c = 0; c < kMixChannels; ++c)
+            data[i * kMixChannels + c] =
+                samples.data[a * kMixChannels + c] * (1 - f) + samples.data[b * kMixChannels + c] * f;
+    }
+    samples.data = std::move(data);
+}
+
+std::string secondsText(long long frames, int rate) {
+    return formatNumber(std::round(static_cast<double>(frames) * 1000.0 / rate) / 1000.0) + " s";
+}
+
+stb_vorbis* openVorbis(const std::string& path, std::string& why) {
+    int error = 0;
+    stb_vorbis* file = stb_vorbis_open_filename(path.c_str(), &error, nullptr);
+    if (!file) why = "cannot be read as a sound file (Ogg Vorbis decoder error " + std::to_string(error) + ")";
+    return file;
+}
+
+}  // namespace
+
+std::string probeSoundFile(const std::string& path, SoundFileInfo& info) {
+    std::string why;
+    Closer file{openVorbis(path, why)};
+    if (!file.file) return why;
+    const stb_vorbis_info vi = stb_vorbis_get_info(file.file);
+    info.frames = stb_vorbis_stream_length_in_samples(file.file);
+    info.rate = static_cast<int>(vi.sample_rate);
+    info.channels = vi.channels;
+    if (info.frames <= 0 || info.rate <= 0 || info.channels <= 0) return "holds no sound";
+    return {};
+}
+
+std::string decodeSoundFile(const std::string& path, AudioSamples& out) {
+    out.data.clear();
+    std::string why;
+    Closer file{openVorbis(path, why)};
+    if (!file.file) return why;
+    const stb_vorbis_info vi = stb_vorbis_get_info(file.file);
+    const int channels = vi.channels, rate = static_cast<int>(vi.sample_rate);
+    if (channels <= 0 || rate <= 0) return "holds no sound";
+    const long long total = stb_vorbis_stream_length_in_samples(file.file);
+    out.data.reserve(static_cast<std::size_t>(std::max(total, 0LL)) * kMixChannels);
+    constexpr int kChunk = 4096;
+    std::vector<float> chunk(static_cast<std::size_t>(kChunk * channels));
+    long long done = 0;
+    for (;;) {
+        const int got = stb_vorbis_get_samples_float_interleaved(file.file, channels, chunk.data(), kChunk * channels);
+        for (int i = 0; i < got; ++i) {
+            const float* frame = &chunk[static_cast<std::size_t>(i * channels)];
+            out.data.push_back(frame[0]);
+            out.data.push_back(channels > 1 ? frame[1] : frame[0]);
+        }
+        done += got;
+        if (got <= 0) break;
+    }
+    std::string error;
+    if (done < total) error = "ends after " + secondsText(done, rate) + " of " + secondsText(total, rate);
+    resample(out, rate);
+    return error;
+}
+
+WavFileWriter::~WavFileWriter() { close(); }
+
+namespace {
+struct WavFile {
+    std::FILE* file = nullptr;
+    std::uint32_t frames = 0;
+};
+void put32(std::FILE* f, std::uint32_t v) {
+    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    std::fwrite(b, 1, 4, f);
+}
+void put16(std::FILE* f, std::uint16_t v) {
+    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+}
+void header(WavFile& w) {
+    const std::uint32_t data = w.frames * kMixChannels * 2;
+    std::fseek(w.file, 0, SEEK_SET);
+    std::fwrite("RIFF", 1, 4, w.file);
+    put32(w.file, 36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, w.file);
+    put32(w.file, 16);
+    put16(w.file, 1);
+    put16(w.file, kMixChannels);
+    put32(w.file, kMixRate);
+    put32(w.file, kMixRate * kMixChannels * 2);
+    put16(w.file, kMixChannels * 2);
+    put16(w.file, 16);
+    std::fwrite("data", 1, 4, w.file);
+    put32(w.file, data);
+}
+}  // namespace
+
+std::string WavFileWriter::open(const std::string& path) {
+    close();
+    auto* w = new WavFile;
+    w->file = std::fopen(path.c_str(), "wb");
+    if (!w->file) {
+        delete w;
+        return "cannot write the sound file " + path;
+    }
+    header(*w);
+    file_ = w;
+    return {};
+}
+
+void WavFileWriter::write(const float* interleaved, std::size_t frames) {
+    auto* w = static_cast<WavFile*>(file_);
+    if (!w) return;
+    for (std::size_t i = 0; i < frames * kMixChannels; ++i) {
+        // Floats beyond full scale are clipped, not wrapped round.
+        const float s = std::clamp(interleaved[i], -1.0f, 1.0f);
+        put16(w->file, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lrint(s * 32767.0f))));
+    }
+    w->frames += static_cast<std::uint32_t>(frames);
+}
+
+void WavFileWriter::close() {
+    auto* w = static_cast<WavFile*>(file_);
+    if (!w) return;
+    header(*w);
+    std::fclose(w->file);
+    delete w;
+    file_ = nullptr;
+}
+
+}  // namespace engine
