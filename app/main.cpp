@@ -1,8 +1,9 @@
-// quelvaro: the scenario runner and the tools around it.
+// quelvaro: the Quelvaro AR app (play, demo), its label tools and the scenario runner.
 //   quelvaro run [options] SCRIPT     run a scenario script headless
 //   quelvaro tree [--scene FILE]      print the scene's nodes
 //   quelvaro track --labels DIR ...   run the label recogniser alone
-//   quelvaro label-check --labels DIR [IMAGE...]   score label images for their designers
+//   quelvaro label-check [--labels DIR] [IMAGE...]  score label images for their designers
+//   quelvaro label-add IMAGE --width M  add a label to the app as data (label-remove NAME undoes it)
 //   quelvaro play --video FILE ...    the live app on a video or a camera
 //   quelvaro demo [--out DIR]         the live app on the bundled demo clip
 //   quelvaro --help-all               the help of every command (the man page is made of it)
@@ -10,9 +11,11 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/CommandWord.h"
+#include "app/OptionSuggestion.h"
 #include "app/VersionText.h"
 #include "app/host/Host.h"
 #ifdef QUELVARO_HAS_LIVE
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
 #ifdef QUELVARO_HAS_LIVE
     app::live::quietLibraryConsoles();
 #endif
-    CLI::App cli{"Quelvaro AR: scenario runner and tools"};
+    CLI::App cli{"Quelvaro AR: a wine label comes alive with a show when a camera sees it"};
     cli.require_subcommand(1);
     cli.set_help_all_flag("--help-all", "Print the help of every command and exit");
     cli.set_version_flag("--version", app::versionText, "Print the version and the libraries' versions and exit");
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
     app::addTreeCommand(cli, exitCode);
     app::addTrackCommandLine(cli, exitCode);
     app::addLabelCheckCommandLine(cli, exitCode);
+    app::addLabelAddCommandLines(cli, exitCode);
 #ifdef QUELVARO_HAS_LIVE
     app::live::addPlayCommand(cli, exitCode);
     app::live::addDemoCommand(cli, exitCode);
@@ -49,7 +53,10 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // Help and version exit 0; a bad option is a usage error.
-        return cli.exit(e) == 0 ? 0 : 2;
+        if (cli.exit(e) == 0) return 0;
+        if (std::string hint = app::suggestOption(cli, std::vector<std::string>(argv + 1, argv + argc)); !hint.empty())
+            std::cerr << hint << "\n";
+        return 2;
     }
     return exitCode;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layering of the includes, then builds and runs the whole test
 # suite twice: the normal build, then a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer; then the browser test
+# (the web build's page in chromium against the desktop app, scripts/web/browser-test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -15,3 +16,5 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 "$root/scripts/setup.sh" "$root/build-asan" -DQUELVARO_SANITIZE=ON -DQUELVARO_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+bash "$root/scripts/web/browser-test.sh" "$root/build" "$root/build-web"

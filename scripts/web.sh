@@ -8,12 +8,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-web}
+shift || true
 jobs=${JOBS:-$(nproc)}
 bash "$root/scripts/web/install-packages.sh"
 source "$root/scripts/web/toolchain-env.sh"
 deps=$(JOBS=$jobs bash "$root/scripts/web-deps.sh" | tail -1)
+mkdir -p "$build"
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUELVARO_WEB_DEPS="$deps" "$@" >"$build.configure.log" 2>&1 \
-  || { cat "$build.configure.log" >&2; exit 1; }
+  -DQUELVARO_WEB_DEPS="$deps" "$@" >"$build/configure.log" 2>&1 \
+  || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs"
 echo "site: $build/site"

@@ -74,9 +74,12 @@ bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* sa
     if (!recorder_.isOpen() && !window_) return true;
     const auto* frames = world.service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return true;
-    canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
-    // After a photo is saved, as a phone says it: a short toast, in the recording too.
-    if (savedNotice) canvas_.drawNotice(savedNotice, NoticePlace::Bottom);
+    const bool composed = recorder_.isOpen() || window_->showsCanvas();
+    if (composed) {
+        canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
+        // After a photo is saved, as a phone says it: a short toast, in the recording too.
+        if (savedNotice) canvas_.drawNotice(savedNotice, NoticePlace::Bottom);
+    }
     if (recorder_.isOpen()) {
         const double now = world.time().unscaledTime;
         if (!recordingStarted_) {
@@ -89,7 +92,7 @@ bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* sa
     }
     if (!window_) return true;
     // The keys, at the start, in the window only.
-    if (videoSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
+    if (composed && videoSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
     return window_->show(canvas_, world);
 }
 

@@ -19,6 +19,11 @@ public:
     enum class HeldKey { None, Replay, Quit };
 
     virtual ~LiveWindow() = default;
+    // Whether the window shows the composed canvas (the desktop's). A page's
+    // canvas shows the world's frame straight from GL instead (no read-back,
+    // GlRenderer::presentOnScreen); the canvas is then composed only for a
+    // recording.
+    virtual bool showsCanvas() const { return true; }
     // False once the user asked to quit (or the window cannot be shown).
     virtual bool show(const FrameCanvas& canvas, engine::World& world) = 0;
     // Shows `canvas` and waits up to `seconds` for R, Esc or the window's

@@ -153,9 +153,13 @@ GlRenderer::~GlRenderer() {
     programs_.reset();
 }
 
-void GlRenderer::resize(int width, int height) { frame_.resize(width, height); }
+void GlRenderer::resize(int width, int height) {
+    // The last picture is read before its buffer takes the new size, as if it had been read at once.
+    if (readPending_ && (width != frame_.width() || height != frame_.height())) readBack();
+    frame_.resize(width, height);
+}
 
-void GlRenderer::reportError(const std::string& text) {
+void GlRenderer::reportError(const std::string& text) const {
     if (onError_) onError_(text);
     else std::cerr << text << '\n';
 }
@@ -274,6 +278,7 @@ bool GlRenderer::beginFrame(const PinholeCamera& camera, Color clearColor, const
     camera_ = camera;
     lights_ = lights;
     inFrame_ = ensureResources();
+    readPending_ = false;  // the new picture replaces the last one
     if (!inFrame_) {
         frame_.clear({0, 0, 0, 1});
         return false;
@@ -804,6 +809,19 @@ void GlRenderer::endFrame() {
     flush3D();
     flushUi();
     inFrame_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    readPending_ = true;
+    reportGlError();
+}
+
+const FrameBuffer& GlRenderer::frame() const {
+    if (readPending_) readBack();
+    return frame_;
+}
+
+void GlRenderer::readBack() const {
+    readPending_ = false;
+    context_->makeCurrent();  // a window may have made its own current since the frame was drawn
     const int w = frame_.width(), h = frame_.height();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     readback_.resize(static_cast<std::size_t>(w) * h * 4);
@@ -820,7 +838,23 @@ void GlRenderer::endFrame() {
             dst[2] = src[2];
         }
     }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    reportGlError();
+}
+
+void GlRenderer::presentOnScreen(int x, int y, int width, int height) {
+    if (!context_ || !resolveFbo_) return;
+    context_->makeCurrent();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frame_.width(), frame_.height(), x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    reportGlError();
+}
+
+// The first GL error of the run, once: later ones are most likely its echoes.
+void GlRenderer::reportGlError() const {
     if (GLenum e = glGetError(); e != GL_NO_ERROR && !glErrorReported_) {
         glErrorReported_ = true;
         reportError("GL error " + std::to_string(e) + " while drawing the frame");

@@ -1,8 +1,10 @@
 // Draws one frame of the AR view with OpenGL ES 3 offscreen: the camera
 // image as background, lit meshes through the AR camera with a depth test,
 // camera-facing particle sprites, then the 2D UI (rectangles, images, text)
-// blended on top; endFrame() reads the picture back into frame(), which
-// photo capture, frame output and video read. The 3D draws are collected
+// blended on top; endFrame() resolves the picture, which frame() reads back
+// when first asked for (photo capture, frame output, a recording, the
+// desktop's window), and presentOnScreen() shows without a copy (a page's
+// canvas). The 3D draws are collected
 // and drawn 4x multisampled over the part of the screen they cover, then
 // resolved into the picture before the UI: antialiased edges at the cost of
 // that part only. Call order: beginFrame, background, 3D, UI, endFrame.
@@ -90,9 +92,14 @@ public:
     void drawText(PixelRect rect, std::string_view utf8, const TextStyle& style);
     float measureText(std::string_view utf8, float pixelSize);
 
-    // Resolves the samples and reads the picture into frame().
+    // Resolves the samples into the picture.
     void endFrame();
-    const FrameBuffer& frame() const { return frame_; }
+    // The last picture, read back from GL at the first call after its endFrame().
+    const FrameBuffer& frame() const;
+    // Draws the last picture into the GL surface's on-screen framebuffer
+    // (framebuffer 0), scaled into the rectangle at (x, y) of width x height
+    // (GL pixels, y up). For a surface that shows on screen; no read-back.
+    void presentOnScreen(int x, int y, int width, int height);
     FontRenderer& font() { return font_; }
     // The GL renderer and version strings ("" before the first frame).
     const std::string& deviceName() const { return deviceName_; }
@@ -130,7 +137,7 @@ private:
     PixelRect toFrame(PixelRect screenRect) const;
     void flushUi();
     bool fontUsable();
-    void reportError(const std::string& text);
+    void reportError(const std::string& text) const;
     struct GlyphSlot {
         float u0, v0, u1, v1;
         bool ok = false;
@@ -139,7 +146,11 @@ private:
     // A sampler object with these settings, made once.
     unsigned sampler(const TextureSampling& sampling);
 
-    FrameBuffer frame_;
+    void readBack() const;
+    void reportGlError() const;
+
+    mutable FrameBuffer frame_;
+    mutable bool readPending_ = false;  // the resolved picture is not in frame_ yet
     PinholeCamera camera_;
     Matrix4 viewProjection_;
     Vec3 eye_{};
@@ -149,7 +160,7 @@ private:
     std::vector<char32_t> codepoints_;
     ErrorHandler onError_;
     bool fontErrorReported_ = false;
-    bool glErrorReported_ = false;
+    mutable bool glErrorReported_ = false;
     bool inFrame_ = false;
     float uiScale_ = 1;
     std::string deviceName_;
@@ -177,7 +188,7 @@ private:
     std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
     std::vector<std::shared_ptr<const MeshData>> heldMeshes_;
     std::shared_ptr<const MeshData> quad_, box_;
-    std::vector<std::uint8_t> readback_;
+    mutable std::vector<std::uint8_t> readback_;
     std::vector<PendingDraw> pending_;
     std::vector<Sprite> pendingSprites_;
     std::array<float, 4> bounds_{};  // GL pixels (y up): x0, y0, x1, y1 of the 3D draws
