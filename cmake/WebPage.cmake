@@ -50,8 +50,10 @@ file(GLOB_RECURSE page_data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*
 set_property(TARGET quelvaro_page APPEND PROPERTY LINK_DEPENDS ${page_data_files} ${labels_db}/made)
 add_dependencies(quelvaro_page label_database)
 
-file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+file(GLOB page_files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 add_custom_target(quelvaro_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${site}/
   DEPENDS quelvaro_page ${page_files}
   COMMENT "The site's page and glue")
+
+include(${CMAKE_CURRENT_LIST_DIR}/WebPhone.cmake)

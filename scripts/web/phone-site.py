@@ -75,9 +75,10 @@ def main():
             fail(f"{index} does not load phone.js (a <script src=\"phone.js\"></script> first in its head)")
     add_phone_files(site)
     files = site_files(site)
-    version = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
     with open(os.path.join(PHONE, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
+    # The worker's own code is part of the version: a change to it is a new site.
+    version = hashlib.sha256((json.dumps(files, sort_keys=True) + worker).encode()).hexdigest()[:16]
     # The page's address stands for index.html (start_url "./").
     cached = dict(files)
     cached["./"] = files["index.html"]

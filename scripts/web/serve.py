@@ -7,6 +7,7 @@ With a certificate it serves HTTPS. Prints $QUELVARO_SERVE_BANNER once it
 listens; exit code 3 when the port cannot be had.
 """
 import argparse
+import email.utils
 import gzip
 import http.server
 import os
@@ -68,8 +69,19 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         accepts_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
         if not accepts_gzip or ext in NOT_GZIPPED or not os.path.isfile(path):
             return super().send_head()
+        modified = int(os.stat(path).st_mtime)
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            try:
+                if email.utils.parsedate_to_datetime(since).timestamp() >= modified:
+                    self.send_response(304)
+                    self.end_headers()
+                    return None
+            except (TypeError, ValueError, IndexError, OverflowError):
+                pass
         body = self.gzipped(path)
         self.send_response(200)
+        self.send_header("Last-Modified", self.date_time_string(modified))
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")

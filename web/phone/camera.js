@@ -1,7 +1,7 @@
 // The camera on a phone. The page asks for it only when the app first wants
 // it (the AR view), after a one-line explanation and a tap; a denied camera
-// shows how to allow it in the browser's settings with a retry, a missing one
-// says so. While the camera runs the screen stays awake (Wake Lock); a tab
+// shows how to allow it in the browser's settings with a retry; a missing
+// one is left to the app's page to say. While the camera runs the screen stays awake (Wake Lock); a tab
 // sent to the background stops the camera and its return opens it again into
 // the same video elements. The app's own code keeps calling getUserMedia as
 // it would anywhere: this file wraps it.
@@ -20,8 +20,6 @@
       "En un iPhone: Ajustes › Safari › Cámara › Permitir.",
     ],
     retry: "Reintentar",
-    missingTitle: "No hay cámara",
-    missing: "Este dispositivo no tiene una cámara que la página pueda usar. Quelvaro AR necesita la cámara trasera de un teléfono.",
   } : {
     explain: "Quelvaro AR uses the camera to find the label and stage its show on it; nothing is recorded or sent.",
     allow: "Use the camera",
@@ -32,8 +30,6 @@
       "On an iPhone: Settings \u203a Safari \u203a Camera \u203a Allow.",
     ],
     retry: "Try again",
-    missingTitle: "No camera",
-    missing: "This device has no camera the page can use. Quelvaro AR needs a phone's rear camera.",
   };
 
   // One sheet at a time over the app; resolves when its button is tapped.
@@ -63,10 +59,6 @@
     const steps = add(sheet, "ol");
     for (const step of TEXT.deniedSteps) add(steps, "li", step);
     add(sheet, "button", TEXT.retry).addEventListener("click", done);
-  });
-  const missing = () => showSheet("missing", (sheet) => {
-    add(sheet, "h1", TEXT.missingTitle);
-    add(sheet, "p", TEXT.missing);
   });
 
   async function alreadyAllowed() {
@@ -110,8 +102,7 @@
           await denied();
           continue;
         }
-        if (error.name === "NotFoundError" || error.name === "OverconstrainedError") missing();
-        throw error;
+        throw error;  // no camera, or one in use: the app says so
       }
     }
   };

@@ -16,8 +16,9 @@ async function sha256Hex(buffer) {
 }
 
 async function fetchChecked(path, expected) {
-  // Past the HTTP cache: a half-updated cache there would mix versions.
-  const response = await fetch(new Request(path, { cache: "reload" }));
+  // Checked with the server, so a file the page has just downloaded is not
+  // sent again (a 304) while a stale one in the HTTP cache is never taken.
+  const response = await fetch(new Request(path, { cache: "no-cache" }));
   if (!response.ok) throw new Error(`${path}: HTTP ${response.status}`);
   const actual = await sha256Hex(await response.clone().arrayBuffer());
   if (actual !== expected) throw new Error(`${path} is not the file of site version ${SITE_VERSION}`);

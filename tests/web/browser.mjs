@@ -7,7 +7,9 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
-export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+// The source tree: given by the runner (the tests run from a copy beside
+// their node modules), else the tree this file sits in.
+export const root = process.env.QUELVARO_SOURCE_DIR || path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 // A phone held upright: 390x844 CSS pixels at 3 device pixels each, touch.
 export const PORTRAIT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };

@@ -14,7 +14,7 @@ fs.mkdirSync(shots, { recursive: true });
 
 function buildSite(dir) {
   fs.rmSync(dir, { recursive: true, force: true });
-  fs.cpSync(path.join(root, "web/tests/stand-in"), dir, { recursive: true });
+  fs.cpSync(path.join(root, "tests/web/stand-in"), dir, { recursive: true });
   execFileSync("python3", [path.join(root, "scripts/web/phone-site.py"), dir], { stdio: "ignore" });
 }
 // A new version of the stand-in: its mark changed, the site finished again.
@@ -84,9 +84,9 @@ describe("the installed app", () => {
   test("the canvas fills the screen at a pixel ratio of at most 2, in portrait and landscape", async () => {
     for (const viewport of [PORTRAIT, LANDSCAPE, { ...PORTRAIT, deviceScaleFactor: 1 }]) {
       await page.setViewport(viewport);
-      await waitUntil(page, (w) => document.getElementById("canvas").width === w, viewport.width * Math.min(viewport.deviceScaleFactor, 2));
+      await waitUntil(page, (w) => document.getElementById("screen").width === w, viewport.width * Math.min(viewport.deviceScaleFactor, 2));
       const seen = await page.evaluate(() => {
-        const c = document.getElementById("canvas");
+        const c = document.getElementById("screen");
         const r = c.getBoundingClientRect();
         return { ratio: devicePixelRatio, rect: [r.x, r.y, r.width, r.height], pixels: [c.width, c.height],
                  orientation: screen.orientation.type, touch: getComputedStyle(c).touchAction,
@@ -110,9 +110,9 @@ describe("the installed app", () => {
       t.skip("this Chromium cannot emulate safe-area insets");
       return;
     }
-    await waitUntil(page, () => document.getElementById("canvas").getBoundingClientRect().y > 0);
+    await waitUntil(page, () => document.getElementById("screen").getBoundingClientRect().y > 0);
     const rect = await page.evaluate(() => {
-      const r = document.getElementById("canvas").getBoundingClientRect();
+      const r = document.getElementById("screen").getBoundingClientRect();
       return [r.x, r.y, r.width, r.height];
     });
     assert.deepEqual(rect, [0, 47, 390, 844 - 47 - 34]);
@@ -190,7 +190,7 @@ describe("the camera", () => {
     }
   });
 
-  test("missing: the page says there is no camera", async () => {
+  test("missing: the app hears of it (and says so), no sheet of ours stays over it", async () => {
     const browser = await launch();
     try {
       const page = await browser.newPage();
@@ -202,10 +202,8 @@ describe("the camera", () => {
       await waitUntil(page, () => window.standIn);
       await tapCameraArea(page);
       await waitUntil(page, () => window.standIn.camera === "failed");
-      const seen = await sheet(page);
-      assert.equal(seen.kind, "missing");
-      assert.match(seen.text, /no camera/i);
       assert.equal(await page.evaluate(() => window.standIn.error), "NotFoundError");
+      assert.equal(await sheet(page), null);
     } finally {
       await browser.close();
     }

@@ -1,0 +1,158 @@
+// The app's site on an emulated phone (390x844, pixel ratio 3, touch), the
+// camera a fake device playing the demo clip, the way a user goes with
+// finger taps at the buttons' places: start-up, English, the tutorial swiped
+// with a finger, the selection, Morvena and Vospel, the AR panel upright
+// (the landscape warning) and turned (the show on the label), then a reload
+// with the network cut. Run by scripts/web/phone-test.sh (QUELVARO_SITE,
+// QUELVARO_CAMERA); screenshots in QUELVARO_SHOTS.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { LANDSCAPE, PORTRAIT, launch, root, serve, swipe, tap, waitUntil } from "./browser.mjs";
+import { loadPlaces, placeOf } from "./screen-places.mjs";
+
+const site = process.env.QUELVARO_SITE || path.join(root, "build-web/site");
+const camera = process.env.QUELVARO_CAMERA || path.join(root, "build-web/browser-test/demo_clip.mjpeg");
+const shots = process.env.QUELVARO_SHOTS || path.join(root, "build-web/phone-shots");
+fs.mkdirSync(shots, { recursive: true });
+const places = loadPlaces(root);
+
+let server, browser, page;
+const log = [];  // the app's log texts, in order
+before(async () => {
+  server = await serve(site);
+  browser = await launch({ camera, autoplay: false });
+  page = await browser.newPage();
+  page.on("console", (message) => {
+    try {
+      const line = JSON.parse(message.text());
+      if (typeof line.text === "string") log.push(line.text);
+    } catch { /* the page's own lines */ }
+  });
+  await page.setViewport(PORTRAIT);
+});
+after(async () => { await browser?.close(); await server?.stop(); });
+
+const seen = (text) => log.some((t) => t === text || (text instanceof RegExp && text.test(t)));
+async function waitForLog(text, timeout = 60000) {
+  const end = Date.now() + timeout;
+  while (!log.some((t) => (text instanceof RegExp ? text.test(t) : t === text))) {
+    if (Date.now() > end) throw new Error(`the app never logged ${text}; its last lines: ${log.slice(-8).join(" | ")}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+const canvasBox = () => page.evaluate(() => {
+  const c = document.getElementById("screen");
+  const r = c.getBoundingClientRect();
+  return { width: c.width, height: c.height, rect: { x: r.x, y: r.y, width: r.width, height: r.height } };
+});
+// The app's screen is 1080x1920 upright, turned to 1920x1080 where the app lets it.
+async function tapNode(nodePath, turned = false) {
+  const [x, y] = placeOf(places, nodePath, turned ? 1920 : 1080, turned ? 1080 : 1920, await canvasBox());
+  await tap(page, x, y);
+}
+async function shot(name) {
+  const file = path.join(shots, `${name}.png`);
+  await page.screenshot({ path: file });
+  return file;
+}
+// The mean colour of a part of the page's picture (CSS pixel box) as the
+// screenshot shows it.
+async function meanColour(file, box) {
+  const png = fs.readFileSync(file).toString("base64");
+  return page.evaluate(async (data, b) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+    const scale = bitmap.width / innerWidth;
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext("2d");
+    g.drawImage(bitmap, 0, 0);
+    const px = g.getImageData(Math.round(b.x * scale), Math.round(b.y * scale),
+                              Math.max(1, Math.round(b.w * scale)), Math.max(1, Math.round(b.h * scale))).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < px.length; i += 4) { sum[0] += px[i]; sum[1] += px[i + 1]; sum[2] += px[i + 2]; }
+    const n = px.length / 4;
+    return sum.map((s) => s / n);
+  }, png, box);
+}
+const brightness = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
+// The band of the landscape warning (a dark banner across the screen's middle),
+// beside the text, against the picture just above it.
+async function warningShown(file, turned) {
+  const box = await canvasBox();
+  const [, top] = placeOf(new Map([["/b", [0, 0.55, 1, 0.55]]]), "/b", turned ? 1920 : 1080, turned ? 1080 : 1920, box);
+  const [, above] = placeOf(new Map([["/a", [0, 0.63, 1, 0.63]]]), "/a", turned ? 1920 : 1080, turned ? 1080 : 1920, box);
+  const x = box.rect.x + 4;
+  const band = brightness(await meanColour(file, { x, y: top, w: 20, h: 6 }));
+  const picture = brightness(await meanColour(file, { x, y: above, w: 20, h: 6 }));
+  return { band, picture, shown: band < 40 && band < picture * 0.7 };
+}
+
+test("a phone user's way from start-up to the show on the label, portrait then landscape", async () => {
+  await page.goto(server.url);
+  // The camera's one-line explanation comes first; the user taps through it.
+  await waitUntil(page, () => document.querySelector(".quelvaro-sheet") || document.getElementById("screen").width > 2, null, 60000);
+  if (await page.$(".quelvaro-sheet button")) {
+    await shot("phone-camera-explanation");
+    const b = await (await page.$(".quelvaro-sheet button")).boundingBox();
+    await tap(page, b.x + b.width / 2, b.y + b.height / 2);
+  }
+  await waitForLog(/^LightSensorPluginScript\.Start/);  // the main scene has started
+  await new Promise((r) => setTimeout(r, 800));
+  const home = await shot("phone-home");
+  assert.deepEqual((await canvasBox()).rect, { x: 0, y: 0, width: 390, height: 844 });
+  assert.equal((await canvasBox()).width, 780, "drawn at a pixel ratio of 2, not 3");
+  assert.ok(brightness(await meanColour(home, { x: 100, y: 300, w: 190, h: 40 })) > 150, "the home panel is drawn");
+
+  await tapNode("/UI/Home/English");
+  await new Promise((r) => setTimeout(r, 800));
+  await tapNode("/UI/Seleccion/Tutorial");
+  await waitForLog("0");
+  await new Promise((r) => setTimeout(r, 600));
+  await shot("phone-tutorial");
+  for (const page_ of ["-1", "-2"]) {
+    await swipe(page, 330, 600, 60, 610, 10);
+    await waitForLog(page_);
+    await new Promise((r) => setTimeout(r, 1300));
+  }
+  await shot("phone-tutorial-last");
+  await tapNode("/UI/Tutorial/screen1/Page3/Start");
+  await new Promise((r) => setTimeout(r, 800));
+  await tapNode("/UI/Seleccion/Morvena");
+  await new Promise((r) => setTimeout(r, 800));
+  await shot("phone-performers");
+  await tapNode("/UI/Morvena/Vospel");
+  await waitForLog("Registrar: Morvena_Vospel");
+
+  // Upright with the label in view: the warning asks to turn the phone.
+  await waitForLog("MARCADOR ENCONTRADO: Morvena_Vospel");
+  await new Promise((r) => setTimeout(r, 1500));
+  const upright = await shot("phone-portrait-warning");
+  const before = await warningShown(upright, false);
+  assert.ok(before.shown, `the landscape warning shows upright (band ${before.band}, picture ${before.picture})`);
+
+  // Turned: the show starts on the label and the warning goes.
+  await page.setViewport(LANDSCAPE);
+  await waitForLog("Iniciamos la app");
+  await waitForLog("MorvenaIntro animation started.");
+  await new Promise((r) => setTimeout(r, 5000));
+  const turned = await shot("phone-landscape-show");
+  const afterTurn = await warningShown(turned, true);
+  assert.ok(!afterTurn.shown, `the landscape warning hides once turned (band ${afterTurn.band})`);
+  assert.ok(!seen("MARCADOR PERDIDO: Morvena_Vospel") || seen("Iniciamos la app"));
+});
+
+test("a reload with the network cut starts the app from the service worker", async () => {
+  await waitUntil(page, () => navigator.serviceWorker.getRegistration().then((r) => r?.active?.state === "activated"),
+                  null, 120000);
+  await page.setViewport(PORTRAIT);
+  await server.stop();
+  await page.setOfflineMode(true);
+  log.length = 0;
+  await page.reload();
+  await waitForLog(/^LightSensorPluginScript\.Start/);
+  await new Promise((r) => setTimeout(r, 800));
+  const offline = await shot("phone-offline-start");
+  assert.ok(brightness(await meanColour(offline, { x: 100, y: 300, w: 190, h: 40 })) > 150, "the home panel is drawn");
+  assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true);
+});
