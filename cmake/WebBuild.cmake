@@ -9,6 +9,9 @@ include(cmake/WebDependencies.cmake)
 
 add_subdirectory(engine)
 add_subdirectory(platform)
+# The page's camera and light sensor (platform/host/web/) call the glue through
+# EM_ASM, whose JavaScript names its arguments $0, $1, ...
+target_compile_options(quelvaro_live PRIVATE -Wno-dollar-in-identifier-extension)
 add_subdirectory(experience)
 add_subdirectory(show)
 add_subdirectory(ui)

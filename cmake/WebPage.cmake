@@ -56,4 +56,11 @@ add_custom_target(quelvaro_site ALL
   DEPENDS quelvaro_page ${page_files}
   COMMENT "The site's page and glue")
 
+# The recogniser's cost per frame under node (bench/web/), beside the desktop's.
+add_executable(recognition_cost ${CMAKE_SOURCE_DIR}/bench/web/recognition_cost.cpp)
+target_link_libraries(recognition_cost PRIVATE quelvaro_vision)
+quelvaro_warnings(recognition_cost)
+target_link_options(recognition_cost PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set_target_properties(recognition_cost PROPERTIES EXCLUDE_FROM_ALL ON)
+
 include(${CMAKE_CURRENT_LIST_DIR}/WebPhone.cmake)

@@ -20,6 +20,7 @@ declare -A allowed=(
   [vision]="platform tools"
   [scenarios]="engine platform experience show ui camera devtools app tools"
   [support]="engine"
+  [web]="tests"  # the browser test: JavaScript, no C++ includes
 )
 
 status=0

@@ -1,4 +1,4 @@
-// The page's camera for the app (app/host/web/PageCamera.cpp): the rear
+// The page's camera for the app (platform/host/web/PageCamera.cpp): the rear
 // camera through getUserMedia, 640x480 or the nearest the device offers.
 // The program asks for the video's picture once a frame; a picture it has
 // had already is not handed out again. A denied or missing camera, or one

@@ -54,7 +54,12 @@
   }
 
   // Each composed frame (RGBA in the program's memory) onto the screen canvas.
+  let firstFrameShown = false;
   function showFrame(pointer, width, height) {
+    if (!firstFrameShown) {
+      firstFrameShown = true;
+      console.log(JSON.stringify({ page: "first frame drawn", seconds: performance.now() / 1000 }));
+    }
     if (screenCanvas.width !== width || screenCanvas.height !== height) {
       screenCanvas.width = width;
       screenCanvas.height = height;
@@ -99,6 +104,15 @@
     return tab !== null || true;  // with noopener the browser returns null even when it opened one
   }
 
+  // Emscripten's loader throws from its download callbacks when a file of
+  // the site is missing or cut short: that is said on the page too.
+  addEventListener("error", (event) => {
+    const text = String(event.message || event.error || "");
+    if (/NetworkError|quelvaro\.data|Not Found|404/.test(text))
+      fail("A data file of the site (quelvaro.data) is missing or broken: " + text);
+    else if (text) fail("The app stopped: " + text);
+  });
+
   const why = missingFeature();
   if (why) { fail(why); return; }
 
@@ -131,6 +145,7 @@
     quelvaroCamera: camera,
     quelvaroInput: QuelvaroInput(screenCanvas),
     quelvaroAudio: QuelvaroAudio(),
+    quelvaroLight: QuelvaroLight(),
     quelvaroOfferPhoto: offerPhoto,
     quelvaroOpenUrl: openUrl,
     quelvaroEnded: (code) => fail(code === 0 ? "The camera stopped, so the app has ended." : "The app ended with an error: see the console."),

@@ -1,17 +1,16 @@
 #include "app/live/LiveLoop.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "app/DeviceNotices.h"
 #include "app/Runner.h"
 #include "app/UserLabelDatabase.h"
 #include "app/UserLabels.h"
 #include "app/host/Host.h"
+#include "app/live/LiveWatch.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/UserView.h"
 #include "engine/DebugLog.h"
@@ -22,27 +21,13 @@
 #include "platform/tracking/live/FrameSource.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
-#include "ui/ControllerUI.h"
 
 namespace app::live {
 namespace fs = std::filesystem;
 
 namespace {
 
-// How long "Saved" stays up after a photo is written.
-constexpr double kSavedNoticeSeconds = 1.5;
 constexpr const char* kEndOfVideo = "end of the video — R to replay, Esc to quit";
-
-const char* panelName(panelsoptions panel) {
-    switch (panel) {
-        case panelsoptions::home: return "home";
-        case panelsoptions::seleccion: return "choose a range (Lunaro or El Morvena)";
-        case panelsoptions::morvena: return "choose the performer on the label";
-        case panelsoptions::tutorial: return "tutorial";
-        case panelsoptions::app: return "AR view: point the camera at the label";
-    }
-    return "unknown";
-}
 
 // Ctrl-C ends a camera run cleanly: the recording is finished, not cut.
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -105,6 +90,7 @@ int LiveLoop::run(PlayReport* report) {
 
 bool LiveLoop::start() {
     if (!checkInputs()) return false;
+    watch_ = std::make_unique<LiveWatch>(labelsDir_, options_.readableView, err_);
     log_ = openLog();
     if (!log_ || !loadLabels() || !outputs_.open(source_->fps())) return false;
     dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
@@ -231,7 +217,7 @@ RunnerOptions LiveLoop::runnerOptions() {
     if (options_.readableView) {
         view_ = std::make_shared<UserView>([this](const std::string& line) { progress_->printLine(line); },
                                            options_.verbose);
-        view_->watch([this] { return panelChange(); });
+        view_->watch([this] { return watch_->panelChange(); });
         runner.logSinks.push_back(view_);
     }
     runner.beforeFrame = [this](engine::World& world, double& seconds) { return beforeFrame(world, seconds); };
@@ -271,7 +257,7 @@ int LiveLoop::finish(PlayReport* report) {
         gallery->waitIdle();
         for (std::string& e : gallery->takeErrors()) world.log().error(std::move(e));
     }
-    logNewPhotos(world);
+    watch_->logNewPhotos(world, videoSeconds_);
     world.log().flush();
     tracking_ = nullptr;
     outputs_.detach();
@@ -288,7 +274,7 @@ int LiveLoop::finish(PlayReport* report) {
         report->framesRecorded = outputs_.framesRecorded();
         report->dataDir = dataDir_;
         report->picturesDir = picturesDir_;
-        report->photos = photos_;
+        report->photos = watch_->photos();
     }
     return 0;
 }
@@ -345,15 +331,11 @@ bool LiveLoop::beforeFrame(engine::World&, double& seconds) {
 }
 
 void LiveLoop::afterFrame(engine::World& world) {
-    if (tracking_ && tracking_->referenceChecks() != referenceChecksSeen_) warnMissingReferences(world);
-    logNewPhotos(world);
-    // The panel navigation comes with the main scene and stays for the run.
-    if (!panels_) panels_ = world.findObjectOfType<ControllerUI>();
+    watch_->afterFrame(world, tracking_, videoSeconds_);
     if (view_) view_->poll(world.time().realtimeSinceStartup);
-    const bool saved = videoSeconds_ < savedNoticeUntil_;
-    const std::string notice = saved ? savedNotice() : std::string();
-    if (!outputs_.show(world, videoSeconds_, saved ? notice.c_str() : nullptr)) quit_ = true;
+    if (!outputs_.show(world, videoSeconds_, watch_->savedNotice(videoSeconds_))) quit_ = true;
 }
+
 
 // The end of a file in a window: the last picture stays, with the way on,
 // until R plays the video again (the world running on, as with --loop) or
@@ -379,58 +361,6 @@ bool LiveLoop::stepHeld(engine::World& world) {
         case LiveWindow::HeldKey::None: return !stopRequested();
     }
     return true;
-}
-
-// The tracking backend looks each scene's label targets up at its first
-// update; each target is named once, whichever scene it came with.
-void LiveLoop::warnMissingReferences(engine::World& world) {
-    referenceChecksSeen_ = tracking_->referenceChecks();
-    for (const std::string& name : tracking_->missingReferences()) {
-        if (std::find(warnedMissing_.begin(), warnedMissing_.end(), name) != warnedMissing_.end()) continue;
-        warnedMissing_.push_back(name);
-        const std::string text =
-            "label target " + name + " has no reference image in " + labelsDir_ + ": it can never be found";
-        world.log().warning(text);
-        if (!view_) err_ << "play: warning: " << text << "\n";
-    }
-    for (const std::string& name : tracking_->unusedReferences()) {
-        if (std::find(warnedUnused_.begin(), warnedUnused_.end(), name) != warnedUnused_.end()) continue;
-        warnedUnused_.push_back(name);
-        const std::string text = "label image " + name + " has no label target in the scene: it is never registered";
-        world.log().warning(text);
-        if (!view_) err_ << "play: warning: " << text << "\n";
-    }
-}
-
-// Each photo the gallery has written since the last look, with its place;
-// a new one brings up the "Saved" notice, and goes where the host puts
-// saved photos (a page offers it as a download).
-void LiveLoop::logNewPhotos(engine::World& world) {
-    const auto* gallery = world.service<gallery::GalleryService>();
-    if (!gallery || gallery->writtenCount() == photos_.size()) return;
-    const std::vector<std::string> written = gallery->written();
-    const auto& photoSaved = host::current().photoSaved;
-    for (std::size_t i = photos_.size(); i < written.size(); ++i) {
-        photos_.push_back(written[i]);
-        world.log().log(kPhotoSavedPrefix + written[i]);
-        if (photoSaved) photoSaved(written[i]);
-    }
-    savedNoticeUntil_ = videoSeconds_ + kSavedNoticeSeconds;
-}
-
-// The readable view names each panel as it comes up (asked before each of
-// its lines, so under the log's lock: it only reads the panel's field).
-std::optional<std::string> LiveLoop::panelChange() {
-    const ControllerUI* ui = panels_.get();
-    if (!ui || static_cast<int>(ui->currentPanel) == panelShown_) return std::nullopt;
-    panelShown_ = static_cast<int>(ui->currentPanel);
-    return std::string("panel: ") + panelName(ui->currentPanel);
-}
-
-// In the language the user chose on the home panel.
-std::string LiveLoop::savedNotice() {
-    const ControllerUI* ui = panels_.get();
-    return ui && ui->isSpanish ? "Guardada" : "Saved";
 }
 
 int runPlay(const PlayOptions& options, std::ostream& out, std::ostream& err, PlayReport* report) {

@@ -17,7 +17,6 @@
 
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,7 +26,6 @@
 #include "app/live/FramePacer.h"
 #include "app/live/LiveOutputs.h"
 #include "app/live/PlayOptions.h"
-#include "engine/Object.h"
 
 namespace engine {
 class World;
@@ -42,8 +40,6 @@ namespace vision {
 class LabelDatabase;
 }
 
-class ControllerUI;
-
 namespace app {
 class Runner;
 struct RunnerOptions;
@@ -51,6 +47,7 @@ struct RunnerOptions;
 
 namespace app::live {
 
+class LiveWatch;
 class ProgressBar;
 class UserView;
 
@@ -93,10 +90,6 @@ private:
     void holdAtEnd(engine::World& world);
     bool stepHeld(engine::World& world);
     void afterFrame(engine::World& world);
-    void warnMissingReferences(engine::World& world);
-    void logNewPhotos(engine::World& world);
-    std::optional<std::string> panelChange();
-    std::string savedNotice();
     bool stopRequested() const;
 
     PlayOptions options_;
@@ -126,20 +119,14 @@ private:
     std::unique_ptr<Runner> runner_;
     bool scripted_ = false;  // the script's lines are still running
     bool quit_ = false;
-    int referenceChecksSeen_ = 0;
-    std::vector<std::string> warnedMissing_;
-    std::vector<std::string> warnedUnused_;  // label images no scene target names
-    std::vector<std::string> photos_;  // saved so far, as logged
+    std::unique_ptr<LiveWatch> watch_;  // what the loop watches in the world after each frame
     // The reference images, shared with the tracking backend of the run's world.
     std::shared_ptr<const vision::LabelDatabase> database_;
     std::vector<std::string> labelWarnings_;  // the database's and the added labels' warnings
     tracking::VisionTracking* tracking_ = nullptr;
     LiveOutputs outputs_;
     std::unique_ptr<ProgressBar> progress_;
-    std::shared_ptr<UserView> view_;              // with readableView
-    engine::Ref<ControllerUI> panels_;            // the panel navigation, once the main scene has it
-    int panelShown_ = -1;
-    double savedNoticeUntil_ = -1;                // video seconds; "Saved" shows until then
+    std::shared_ptr<UserView> view_;  // with readableView
 };
 
 // LiveLoop(options, out, err).run(report). `out` takes the log when no log

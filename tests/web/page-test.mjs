@@ -77,9 +77,9 @@ try {
     pageLog.write(text + "\n");
     let line;
     try { line = JSON.parse(text); } catch { return; }
+    if (line.page === "first frame drawn") firstFrameAt = line.seconds;
     if (typeof line.text !== "string") return;
     logLines.push(line);
-    if (!firstFrameAt && line.frame > 0) firstFrameAt = Date.now();
     if (line.text.startsWith("photo saved: ")) photos++;
     if (line.text === "MorvenaIntro animation started." && !morvenaStartedAt) morvenaStartedAt = Date.now();
   });
@@ -123,5 +123,5 @@ if (JSON.stringify(seen) !== JSON.stringify(expected))
   fail("the page's run differs from the desktop's:\n  desktop: " + expected.join(" | ") + "\n  browser: " + seen.join(" | "));
 if (!morvenaStartedAt) fail("the Morvena show never started");
 if (photos !== photosExpected) fail(`the page saved ${photos} photos, the desktop ${photosExpected}`);
-console.log(`browser test: first camera frame drawn after ${((firstFrameAt - started) / 1000).toFixed(1)} s; ` +
+console.log(`browser test: first camera frame drawn ${firstFrameAt.toFixed(2)} s after the page's start; ` +
             `run ${((Date.now() - started) / 1000).toFixed(0)} s; ${process.exitCode ? "FAILED" : "passed"}`);

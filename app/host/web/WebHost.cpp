@@ -1,4 +1,4 @@
-// The app's browser host: the page's camera (getUserMedia), Web Audio, the
+// The app's browser host: the page's camera (getUserMedia; platform/host/web/), Web Audio, the
 // page's canvas as the window, the animation-frame loop, the browser's
 // ambient light sensor where it has one, web links in a new tab, and each
 // saved photo offered as a download.
@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "app/host/Host.h"
-#include "app/host/web/PageCamera.h"
+#include "platform/host/web/PageCamera.h"
+#include "platform/host/web/PageLightSensor.h"
 #include "app/host/web/PageLoop.h"
 #include "app/host/web/PageWindow.h"
 #include "app/host/web/SiteLayout.h"
@@ -20,7 +21,7 @@ Host buildHost() {
     Host host;
     host.engine = engine::host::buildHost();
     host.openCamera = [](int, std::string&) -> std::unique_ptr<tracking::FrameSource> {
-        return std::make_unique<web::PageCamera>();
+        return std::make_unique<tracking::PageCamera>();
     };
     host.openVideo = [](const std::string& path, std::string& error) -> std::unique_ptr<tracking::FrameSource> {
         error = "video " + path + ": a page plays no video files, only its camera";
@@ -33,9 +34,7 @@ Host buildHost() {
     };
     host.checkDisplay = [] { return std::string(); };
     host.makeLoopDriver = [] { return std::make_unique<web::PageLoop>(); };
-    // The page asks the browser's sensor through the glue; none yet: the
-    // run warns once, as on a desktop without one.
-    host.findLightSensor = []() -> std::shared_ptr<lightsensor::LuxSource> { return nullptr; };
+    host.findLightSensor = [] { return lightsensor::PageLightSensor::find(); };
     // The browser asks the user for the camera itself, before the app starts.
     host.makePermissions = [] { return std::make_shared<permissions::DesktopPermissions>(); };
     host.openUrl = [](const std::vector<std::string>& argv, std::string& error) {

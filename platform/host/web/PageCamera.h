@@ -9,11 +9,11 @@
 
 #include "platform/tracking/live/FrameSource.h"
 
-namespace app::web {
+namespace tracking {
 
-class PageCamera : public tracking::FrameSource {
+class PageCamera : public FrameSource {
 public:
-    tracking::FrameRead read(cv::Mat& bgr) override;
+    FrameRead read(cv::Mat& bgr) override;
     bool isFile() const override { return false; }
     double fps() const override { return 30; }
     cv::Size size() const override { return size_; }
@@ -24,4 +24,4 @@ private:
     cv::Size size_{640, 480};
 };
 
-}  // namespace app::web
+}  // namespace tracking

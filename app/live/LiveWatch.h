@@ -1,0 +1,62 @@
+// What the live loop watches in the world after each frame: the label
+// targets of a scene that have no reference image (and the label images no
+// target names), each warned of once; each photo the gallery has written,
+// logged with its place and handed to the host (a page offers it as a
+// download), which brings up the "Saved" toast; and the panel shown, which
+// the readable view names. Owned by the live loop, used on its thread (the
+// panel change is asked under the log's lock: it only reads one field).
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+class World;
+}
+
+namespace tracking {
+class VisionTracking;
+}
+
+class ControllerUI;
+
+namespace app::live {
+
+class LiveWatch {
+public:
+    // Warnings name `labelsDir`; they go to the log and, without the
+    // readable view (which shows them from the log), to `err` too.
+    LiveWatch(std::string labelsDir, bool readableView, std::ostream& err);
+
+    // After each world frame, at `videoSeconds` of the video.
+    void afterFrame(engine::World& world, const tracking::VisionTracking* tracking, double videoSeconds);
+    // The photos written since the last look (also once the run has ended).
+    void logNewPhotos(engine::World& world, double videoSeconds);
+
+    // The toast's text while it shows, in the user's language; else nullptr.
+    const char* savedNotice(double videoSeconds) const;
+    // "panel: ..." when another panel came up since the last call.
+    std::optional<std::string> panelChange();
+    const std::vector<std::string>& photos() const { return photos_; }  // saved so far, as logged
+
+private:
+    void warnMissingReferences(engine::World& world, const tracking::VisionTracking& tracking);
+    void warn(engine::World& world, const std::string& text);
+
+    std::string labelsDir_;
+    bool readableView_;
+    std::ostream& err_;
+    int referenceChecksSeen_ = 0;
+    std::vector<std::string> warnedMissing_;
+    std::vector<std::string> warnedUnused_;  // label images no scene target names
+    std::vector<std::string> photos_;
+    double savedNoticeUntil_ = -1;      // video seconds; "Saved" shows until then
+    engine::Ref<ControllerUI> panels_;  // the panel navigation, once the main scene has it
+    int panelShown_ = -1;
+};
+
+}  // namespace app::live
