@@ -34,7 +34,6 @@ before(async () => {
 });
 after(async () => { await browser?.close(); await server?.stop(); });
 
-const seen = (text) => log.some((t) => t === text || (text instanceof RegExp && text.test(t)));
 async function waitForLog(text, timeout = 60000) {
   const end = Date.now() + timeout;
   while (!log.some((t) => (text instanceof RegExp ? text.test(t) : t === text))) {
@@ -55,11 +54,15 @@ async function tapNode(nodePath, turned = false) {
 async function shot(name) {
   const file = path.join(shots, `${name}.png`);
   await page.screenshot({ path: file });
+  // At one pixel a CSS pixel too, the size a page of the docs shows.
+  const viewport = page.viewport();
+  await page.screenshot({ path: path.join(shots, `${name}-small.png`),
+    clip: { x: 0, y: 0, width: viewport.width, height: viewport.height, scale: 1 / viewport.deviceScaleFactor } });
   return file;
 }
-// The mean colour of a part of the page's picture (CSS pixel box) as the
-// screenshot shows it.
-async function meanColour(file, box) {
+// What the screenshot shows in a part of the page (a CSS pixel box): its
+// mean colour and its share of white pixels.
+async function look(file, box) {
   const png = fs.readFileSync(file).toString("base64");
   return page.evaluate(async (data, b) => {
     const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
@@ -70,22 +73,44 @@ async function meanColour(file, box) {
     const px = g.getImageData(Math.round(b.x * scale), Math.round(b.y * scale),
                               Math.max(1, Math.round(b.w * scale)), Math.max(1, Math.round(b.h * scale))).data;
     const sum = [0, 0, 0];
-    for (let i = 0; i < px.length; i += 4) { sum[0] += px[i]; sum[1] += px[i + 1]; sum[2] += px[i + 2]; }
+    let white = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      sum[0] += px[i]; sum[1] += px[i + 1]; sum[2] += px[i + 2];
+      if (px[i] > 235 && px[i + 1] > 235 && px[i + 2] > 235) white++;
+    }
     const n = px.length / 4;
-    return sum.map((s) => s / n);
+    return { mean: sum.map((v) => v / n), white: white / n };
   }, png, box);
 }
+const meanColour = async (file, box) => (await look(file, box)).mean;
+// The share of the picture in the stage's saturated red (its curtains, its
+// boards): the show drawn, not only the camera's brown wood.
+async function stageRed(file) {
+  const png = fs.readFileSync(file).toString("base64");
+  return page.evaluate(async (data) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext("2d");
+    g.drawImage(bitmap, 0, 0);
+    const px = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let red = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i] > 50 && px[i] > 3 * px[i + 1] && px[i] > 3 * px[i + 2]) red++;
+    return red / (px.length / 4);
+  }, png);
+}
 const brightness = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
-// The band of the landscape warning (a dark banner across the screen's middle),
-// beside the text, against the picture just above it.
+// The landscape warning: a dark band across the screen's middle (41% to
+// 59% of its height) with its white text in the middle.
 async function warningShown(file, turned) {
   const box = await canvasBox();
-  const [, top] = placeOf(new Map([["/b", [0, 0.55, 1, 0.55]]]), "/b", turned ? 1920 : 1080, turned ? 1080 : 1920, box);
-  const [, above] = placeOf(new Map([["/a", [0, 0.63, 1, 0.63]]]), "/a", turned ? 1920 : 1080, turned ? 1080 : 1920, box);
-  const x = box.rect.x + 4;
-  const band = brightness(await meanColour(file, { x, y: top, w: 20, h: 6 }));
-  const picture = brightness(await meanColour(file, { x, y: above, w: 20, h: 6 }));
-  return { band, picture, shown: band < 40 && band < picture * 0.7 };
+  const [w, h] = turned ? [1920, 1080] : [1080, 1920];
+  const at = (fx, fy) => placeOf(new Map([["/p", [fx, fy, fx, fy]]]), "/p", w, h, box);
+  const [left, bandY] = at(0.01, 0.55);
+  const [textX0, textY] = at(0.1, 0.5);
+  const [textX1] = at(0.9, 0.5);
+  const band = brightness((await look(file, { x: left, y: bandY, w: 8, h: 8 })).mean);
+  const text = (await look(file, { x: textX0, y: textY - 6, w: textX1 - textX0, h: 12 })).white;
+  return { band, text, shown: band < 45 && text > 0.03 };
 }
 
 test("a phone user's way from start-up to the show on the label, portrait then landscape", async () => {
@@ -129,17 +154,27 @@ test("a phone user's way from start-up to the show on the label, portrait then l
   await new Promise((r) => setTimeout(r, 1500));
   const upright = await shot("phone-portrait-warning");
   const before = await warningShown(upright, false);
-  assert.ok(before.shown, `the landscape warning shows upright (band ${before.band}, picture ${before.picture})`);
+  assert.ok(before.shown, `the landscape warning shows upright (band ${before.band}, text ${before.text})`);
 
   // Turned: the show starts on the label and the warning goes.
   await page.setViewport(LANDSCAPE);
   await waitForLog("Iniciamos la app");
   await waitForLog("MorvenaIntro animation started.");
-  await new Promise((r) => setTimeout(r, 5000));
+  await new Promise((r) => setTimeout(r, 4000));
   const turned = await shot("phone-landscape-show");
   const afterTurn = await warningShown(turned, true);
-  assert.ok(!afterTurn.shown, `the landscape warning hides once turned (band ${afterTurn.band})`);
-  assert.ok(!seen("MARCADOR PERDIDO: Morvena_Vospel") || seen("Iniciamos la app"));
+  assert.ok(!afterTurn.shown, `the landscape warning hides once turned (band ${afterTurn.band}, text ${afterTurn.text})`);
+  const red = { upright: await stageRed(upright), turned: await stageRed(turned) };
+  assert.ok(red.turned > 0.02 && red.turned > 4 * red.upright,
+            `the stage stands on the label (red share ${red.turned.toFixed(3)} against ${red.upright.toFixed(3)} before)`);
+
+  console.log(`stage red share: upright before ${red.upright.toFixed(3)}, turned ${red.turned.toFixed(3)}`);
+
+  // Upright again the show goes on (the picture for the docs; the clip's
+  // label may leave the view about now, so nothing is asserted on it).
+  await page.setViewport(PORTRAIT);
+  await new Promise((r) => setTimeout(r, 600));
+  await shot("phone-portrait-show");
 });
 
 test("a reload with the network cut starts the app from the service worker", async () => {
