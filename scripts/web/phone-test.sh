@@ -15,7 +15,7 @@ bash "$root/tests/web/serve-web.test.sh"
 
 # The tests run beside the pinned node modules.
 mkdir -p "$work/phone"
-cp "$root"/tests/web/browser.mjs "$root"/tests/web/phone-*.test.mjs "$work/phone/"
+cp "$root"/tests/web/browser.mjs "$root"/tests/web/screen-places.mjs "$root"/tests/web/phone-*.test.mjs "$work/phone/"
 export QUELVARO_SOURCE_DIR=$root QUELVARO_SITE=$web/site QUELVARO_CAMERA=$work/demo_clip.mjpeg \
        QUELVARO_SHOTS=$web/phone-shots
 node --test --test-concurrency=1 --test-reporter=spec "$work"/phone/phone-*.test.mjs

@@ -7,7 +7,6 @@ With a certificate it serves HTTPS. Prints $QUELVARO_SERVE_BANNER once it
 listens; exit code 3 when the port cannot be had.
 """
 import argparse
-import email.utils
 import gzip
 import http.server
 import os
@@ -53,35 +52,42 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         if os.environ.get("QUELVARO_SERVE_QUIET") != "1":
             super().log_message(fmt, *args)
 
+    etag = None
+
     def end_headers(self):
+        if self.etag:
+            self.send_header("ETag", self.etag)
         name = os.path.basename(self.path.split("?", 1)[0]) or "index.html"
         if name in NO_CACHE:
             self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
     def send_head(self):
+        self.etag = None
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             if not self.path.split("?", 1)[0].endswith("/"):
                 return super().send_head()  # the redirect to the folder's address
             path = os.path.join(path, "index.html")
-        ext = os.path.splitext(path)[1].lower()
-        accepts_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not accepts_gzip or ext in NOT_GZIPPED or not os.path.isfile(path):
+        # Unchanged files are told by an ETag of their exact time and size:
+        # If-Modified-Since counts whole seconds, and a file rewritten within
+        # the second would pass for unchanged.
+        del self.headers["If-Modified-Since"]
+        if not os.path.isfile(path):
             return super().send_head()
-        modified = int(os.stat(path).st_mtime)
-        since = self.headers.get("If-Modified-Since")
-        if since:
-            try:
-                if email.utils.parsedate_to_datetime(since).timestamp() >= modified:
-                    self.send_response(304)
-                    self.end_headers()
-                    return None
-            except (TypeError, ValueError, IndexError, OverflowError):
-                pass
+        ext = os.path.splitext(path)[1].lower()
+        gzipped = "gzip" in self.headers.get("Accept-Encoding", "") and ext not in NOT_GZIPPED
+        stat = os.stat(path)
+        self.etag = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}{"-gz" if gzipped else ""}"'
+        if self.etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            self.send_response(304)
+            self.end_headers()
+            return None
+        if not gzipped:
+            return super().send_head()
         body = self.gzipped(path)
         self.send_response(200)
-        self.send_header("Last-Modified", self.date_time_string(modified))
+        self.send_header("Last-Modified", self.date_time_string(stat.st_mtime))
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")

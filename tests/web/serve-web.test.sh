@@ -46,6 +46,29 @@ check "manifest has its MIME type" [ "$(header_of "$base/manifest.webmanifest" c
 check "gzip when asked, same bytes unpacked" bash -c \
   "curl -s -D $work/gz.h -H 'Accept-Encoding: gzip' $base/app.wasm | gunzip | cmp -s - $site/app.wasm && grep -qi '^content-encoding: gzip' $work/gz.h"
 check "plain when gzip is not asked" bash -c "curl -s $base/app.wasm | cmp -s - $site/app.wasm"
+etag_of() {  # etag_of FILE [curl options]
+  local file=$1; shift
+  curl -s -o /dev/null -D - "$@" "$base/$file" | tr -d '\r' | grep -i '^etag:' | cut -d' ' -f2-
+}
+status_with_tag() {  # status_with_tag FILE ETAG [curl options]: the answer to asking again
+  local file=$1 tag=$2; shift 2
+  curl -s -o /dev/null -w '%{http_code}' -H "If-None-Match: $tag" "$@" "$base/$file"
+}
+unchanged_is_304() {
+  local gz=(-H 'Accept-Encoding: gzip')
+  [ "$(status_with_tag app.wasm "$(etag_of app.wasm)")" = 304 ] &&
+    [ "$(status_with_tag app.wasm "$(etag_of app.wasm "${gz[@]}")" "${gz[@]}")" = 304 ]
+}
+rewritten_is_sent() {  # rewritten within the same second as it was fetched
+  local gz=(-H 'Accept-Encoding: gzip') tag code
+  tag=$(etag_of index.html "${gz[@]}")
+  echo '<!doctype html><title>t2</title>' >"$site/index.html"
+  code=$(status_with_tag index.html "$tag" "${gz[@]}" -H "If-Modified-Since: $(date -u -R)")
+  echo '<!doctype html><title>t</title>' >"$site/index.html"
+  [ "$code" = 200 ]
+}
+check "an unchanged file is not sent again (304), plain and gzipped" unchanged_is_304
+check "a file rewritten within the second is sent again" rewritten_is_sent
 check "missing file is 404" bash -c "[ \"\$(curl -s -o /dev/null -w '%{http_code}' $base/nothing.js)\" = 404 ]"
 
 # --- failures ------------------------------------------------------------------

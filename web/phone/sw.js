@@ -15,14 +15,16 @@ async function sha256Hex(buffer) {
   return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
+// Asked of the server with the HTTP cache's copy (a 304 sends no body), so a
+// file the page has just downloaded is not sent again; a copy that is not
+// this version's file is fetched once more past the HTTP cache.
 async function fetchChecked(path, expected) {
-  // Checked with the server, so a file the page has just downloaded is not
-  // sent again (a 304) while a stale one in the HTTP cache is never taken.
-  const response = await fetch(new Request(path, { cache: "no-cache" }));
-  if (!response.ok) throw new Error(`${path}: HTTP ${response.status}`);
-  const actual = await sha256Hex(await response.clone().arrayBuffer());
-  if (actual !== expected) throw new Error(`${path} is not the file of site version ${SITE_VERSION}`);
-  return response;
+  for (const cache of ["no-cache", "reload"]) {
+    const response = await fetch(new Request(path, { cache }));
+    if (!response.ok) throw new Error(`${path}: HTTP ${response.status}`);
+    if (await sha256Hex(await response.clone().arrayBuffer()) === expected) return response;
+  }
+  throw new Error(`${path} is not the file of site version ${SITE_VERSION}`);
 }
 
 self.addEventListener("install", (event) => {
