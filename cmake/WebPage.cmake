@@ -13,15 +13,15 @@ target_link_options(make_label_database PRIVATE -sENVIRONMENT=node -lnodefs.js -
   -sEXIT_RUNTIME=1 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/mount-site.js")
 set(labels_db ${CMAKE_BINARY_DIR}/labels-db)
 file(GLOB label_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/labels/*)
-add_custom_command(OUTPUT ${labels_db}/made
+add_custom_command(OUTPUT ${labels_db}.made
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${labels_db}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${labels_db}
   COMMAND ${CMAKE_COMMAND} -E env NODE_OPTIONS=--no-experimental-fetch
           node $<TARGET_FILE:make_label_database> ${CMAKE_SOURCE_DIR}/assets ${labels_db}
-  COMMAND ${CMAKE_COMMAND} -E touch ${labels_db}/made
+  COMMAND ${CMAKE_COMMAND} -E touch ${labels_db}.made
   DEPENDS make_label_database ${label_files}
   COMMENT "Saving the labels' database for the page")
-add_custom_target(label_database DEPENDS ${labels_db}/made)
+add_custom_target(label_database DEPENDS ${labels_db}.made)
 file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/host/web/*.cpp)
 add_executable(quelvaro_page ${page_sources})
 target_link_libraries(quelvaro_page PRIVATE quelvaro_app)
@@ -47,7 +47,7 @@ set_target_properties(quelvaro_page PROPERTIES OUTPUT_NAME quelvaro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${site})
 # The data goes into the link step: a changed scene or asset links again.
 file(GLOB_RECURSE page_data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET quelvaro_page APPEND PROPERTY LINK_DEPENDS ${page_data_files} ${labels_db}/made)
+set_property(TARGET quelvaro_page APPEND PROPERTY LINK_DEPENDS ${page_data_files} ${labels_db}.made)
 add_dependencies(quelvaro_page label_database)
 
 file(GLOB page_files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)

@@ -1,5 +1,6 @@
 #include "engine/RealText.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -60,7 +61,7 @@ std::string text(const Decimal& d, bool negative) {
         out.push_back('.');
         out.append(d.digits + 1, static_cast<std::size_t>(last - 1));
     }
-    char exponent[8];
+    char exponent[16];
     std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
     out += exponent;
     return out;
@@ -133,7 +134,6 @@ std::size_t syntaxLength(const char* first, const char* last) {
         }
         return static_cast<std::size_t>(p - first);
     }
-    const char* digitsStart = p;
     int digits = 0;
     while (p != last && *p >= '0' && *p <= '9') ++p, ++digits;
     if (p != last && *p == '.') {
@@ -149,7 +149,6 @@ std::size_t syntaxLength(const char* first, const char* last) {
             p = q;
         }
     }
-    (void)digitsStart;
     return static_cast<std::size_t>(p - first);
 }
 

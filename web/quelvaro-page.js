@@ -8,7 +8,7 @@
 
 (function () {
   const messageBox = document.getElementById("message");
-  const screenCanvas = document.getElementById("screen");
+  const screenCanvas = document.getElementById("gl");
   let failed = false;
 
   function showMessage(text, retry) {
@@ -53,33 +53,38 @@
     });
   }
 
-  // Each composed frame (RGBA in the program's memory) onto the screen canvas.
+  // The program draws each frame on the canvas itself; the first is noted.
   let firstFrameShown = false;
-  function showFrame(pointer, width, height) {
-    if (!firstFrameShown) {
-      firstFrameShown = true;
-      console.log(JSON.stringify({ page: "first frame drawn", seconds: performance.now() / 1000 }));
-    }
-    if (screenCanvas.width !== width || screenCanvas.height !== height) {
-      screenCanvas.width = width;
-      screenCanvas.height = height;
-    }
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
-    screenCanvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  function frameShown() {
+    if (firstFrameShown) return;
+    firstFrameShown = true;
+    console.log(JSON.stringify({ page: "first frame drawn", seconds: performance.now() / 1000 }));
   }
 
-  // The canvas the app composes into: the page's size in device pixels
-  // (at most 1920 on its longer side), fixed at start; CSS fits it after.
-  function canvasSize() {
+  // The canvas the app draws on: the page's size in device pixels (at most
+  // 1920 on its longer side), followed as the page turns or is resized; the
+  // app draws its frames at the size it had at start and fits them in.
+  function pageSize() {
     const ratio = window.devicePixelRatio || 1;
     let width = Math.round(innerWidth * ratio), height = Math.round(innerHeight * ratio);
     const scale = Math.min(1, 1920 / Math.max(width, height));
     width = Math.max(2, Math.round(width * scale) & ~1);
     height = Math.max(2, Math.round(height * scale) & ~1);
+    return [width, height];
+  }
+  function canvasSize() {
+    const [width, height] = pageSize();
     screenCanvas.width = width;
     screenCanvas.height = height;
     return [width, height];
   }
+  addEventListener("resize", () => {
+    const [width, height] = pageSize();
+    if (screenCanvas.width !== width || screenCanvas.height !== height) {
+      screenCanvas.width = width;
+      screenCanvas.height = height;
+    }
+  });
 
   // A saved photo: offered through the share sheet where the browser has
   // one, else as a download, named as the app named the file.
@@ -99,9 +104,11 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // With "noopener" the browser returns no window even when it opened one:
+  // a blocked pop-up cannot be told apart, so the opening counts as done.
   function openUrl(url) {
-    const tab = window.open(url, "_blank", "noopener");
-    return tab !== null || true;  // with noopener the browser returns null even when it opened one
+    window.open(url, "_blank", "noopener");
+    return 1;
   }
 
   // Emscripten's loader throws from its download callbacks when a file of
@@ -111,6 +118,12 @@
     if (/NetworkError|quelvaro\.data|Not Found|404/.test(text))
       fail("A data file of the site (quelvaro.data) is missing or broken: " + text);
     else if (text) fail("The app stopped: " + text);
+  });
+
+  // A page in the background gets no animation frames: the app waits.
+  document.addEventListener("visibilitychange", () => {
+    console.log(JSON.stringify({ page: document.hidden ? "the page is in the background: the app waits"
+                                                       : "the page is shown again: the app goes on" }));
   });
 
   const why = missingFeature();
@@ -128,7 +141,7 @@
 
   window.Module = {
     arguments: args,
-    canvas: document.getElementById("gl"),
+    canvas: screenCanvas,
     print: (line) => console.log(line),
     printErr: (line) => console.error(line),
     preRun: [() => {
@@ -140,7 +153,13 @@
         removeRunDependency("stored-settings");
       });
     }],
-    quelvaroShowFrame: showFrame,
+    quelvaroFrameShown: frameShown,
+    // The app's short notice ("Saved" after a photo) as a toast; "" hides it.
+    quelvaroNotice: (text) => {
+      const notice = document.getElementById("notice");
+      notice.textContent = text;
+      notice.hidden = !text;
+    },
     quelvaroCanvasSize: canvasSize,
     quelvaroCamera: camera,
     quelvaroInput: QuelvaroInput(screenCanvas),

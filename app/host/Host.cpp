@@ -1,26 +1,31 @@
 #include "app/host/Host.h"
 
-#include <optional>
+#include <atomic>
+#include <deque>
 
 namespace app::host {
 namespace {
 
-std::optional<Host>& installed() {
-    static std::optional<Host>& host = *new std::optional<Host>;
-    return host;
+// Every host installed stays for the process, as the engine's part does.
+std::deque<Host>& installedHosts() {
+    static std::deque<Host>& hosts = *new std::deque<Host>;
+    return hosts;
 }
+
+std::atomic<const Host*> gInstalled{nullptr};
 
 }  // namespace
 
 void install(Host host) {
     engine::host::install(host.engine);
-    installed() = std::move(host);
+    installedHosts().push_back(std::move(host));
+    gInstalled.store(&installedHosts().back(), std::memory_order_release);
 }
 
 const Host& current() {
-    std::optional<Host>& host = installed();
-    if (!host) host = buildHost();
-    return *host;
+    if (const Host* host = gInstalled.load(std::memory_order_acquire)) return *host;
+    static const Host& built = *new Host(buildHost());
+    return built;
 }
 
 }  // namespace app::host

@@ -77,7 +77,7 @@ Host buildHost();
 
 // Installs the process's host and its engine part; before the first world.
 void install(Host host);
-// The installed host, else buildHost() (made at the first call).
+// The installed host, else buildHost() (made at the first call, from any thread).
 const Host& current();
 
 }  // namespace app::host

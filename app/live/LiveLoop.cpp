@@ -60,26 +60,9 @@ std::string defaultDataDir() {
 }
 
 LiveLoop::LiveLoop(PlayOptions options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err), outputs_(options_, err_) {}
+    : options_(std::move(options)), out_(out), err_(err), source_(options_), outputs_(options_, err_) {}
 
 LiveLoop::~LiveLoop() = default;
-
-std::string LiveLoop::openSource() {
-    const host::Host& machine = host::current();
-    std::string error;
-    if (options_.camera)
-        source_ = machine.openCamera ? machine.openCamera(*options_.camera, error) : nullptr;
-    else
-        source_ = machine.openVideo ? machine.openVideo(options_.video, error) : nullptr;
-    if (!source_) return error.empty() ? "this machine plays no video" : error;
-    // A pushed camera may have no picture yet: the steps wait for its first.
-    const tracking::FrameRead first = source_->read(frame_);
-    frameInHand_ = first == tracking::FrameRead::Frame;
-    if (first == tracking::FrameRead::Ended)
-        return options_.camera ? "camera " + std::to_string(*options_.camera) + ": gives no picture"
-                               : "video " + options_.video + ": no frame can be read";
-    return {};
-}
 
 int LiveLoop::run(PlayReport* report) {
     if (!start()) return 2;
@@ -92,7 +75,7 @@ bool LiveLoop::start() {
     if (!checkInputs()) return false;
     watch_ = std::make_unique<LiveWatch>(labelsDir_, options_.readableView, err_);
     log_ = openLog();
-    if (!log_ || !loadLabels() || !outputs_.open(source_->fps())) return false;
+    if (!log_ || !loadLabels() || !outputs_.open(source_.fps())) return false;
     dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     // The user's own app keeps its photos with their other pictures; a run
     // given its data folder (tests, the demo) keeps them in there.
@@ -101,9 +84,9 @@ bool LiveLoop::start() {
         picturesDir_ = host::current().picturesFolder();
     const RunnerOptions runner = runnerOptions();
     outputs_.openWindow();
-    const bool progress = options_.progress && source_->isFile() && ProgressBar::stderrIsTerminal();
+    const bool progress = options_.progress && source_.isFile() && ProgressBar::stderrIsTerminal();
     // A looping file has no end to count towards: the bar counts frames only.
-    progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_->frameCount(), progress);
+    progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_.frameCount(), progress);
 
     interrupts_ = std::make_unique<Interrupts>();
     runner_ = std::make_unique<Runner>(runner, *log_, err_);
@@ -150,7 +133,7 @@ bool LiveLoop::checkInputs() {
             return false;
         }
     }
-    if (std::string error = openSource(); !error.empty()) {
+    if (std::string error = source_.open(); !error.empty()) {
         err_ << "play: " << error << "\n";
         return false;
     }
@@ -195,7 +178,7 @@ RunnerOptions LiveLoop::runnerOptions() {
     runner.mode = RunMode::Live;
     runner.sourceDir = sourceDir_;
     runner.scene = options_.scene.empty() ? (fs::path(sourceDir_) / "scenes/startup.json").string() : options_.scene;
-    runner.frameRate = source_->fps();
+    runner.frameRate = source_.fps();
     runner.clock = options_.clock ? *options_.clock : engine::SystemClock().localNow();
     runner.dataDir = dataDir_;
     runner.picturesDir = picturesDir_;
@@ -203,7 +186,7 @@ RunnerOptions LiveLoop::runnerOptions() {
         // Sound is mixed for the recording (before the scene loads, so its
         // clips are decoded with it).
         outputs_.attach(world);
-        auto backend = std::make_unique<tracking::VisionTracking>(database_, source_.get());
+        auto backend = std::make_unique<tracking::VisionTracking>(database_, source_.frames());
         tracking_ = backend.get();
         tracking::TrackingEngine::install(world, std::move(backend));
         for (const std::string& w : labelWarnings_) world.log().warning("label database: " + w);
@@ -230,8 +213,8 @@ bool LiveLoop::step() {
     engine::World& world = runner_->world();
     if (held_ && !stepHeld(world)) return false;
     if (held_) return true;
-    if (!frameInHand_ && !takeFrame(world)) return false;
-    if (!frameInHand_) return true;  // no picture yet, or the video's end held in the window
+    if (!source_.inHand() && !takeFrame(world)) return false;
+    if (!source_.inHand()) return true;  // no picture yet, or the video's end held in the window
     if (scripted_) {
         if (runner_->stepScript()) return true;
         scripted_ = false;  // its lines are done (or the source ended): the video plays on
@@ -241,8 +224,8 @@ bool LiveLoop::step() {
 
 double LiveLoop::secondsToNextFrame() const {
     // A file in a window plays at its own rate; the rest runs as fast as it goes.
-    if (held_ || !source_ || !source_->isFile() || !outputs_.hasWindow()) return 0;
-    return pacer_.secondsUntil(played_ * (1.0 / source_->fps()));
+    if (held_ || !runner_ || !source_.isFile() || !outputs_.hasWindow()) return 0;
+    return source_.secondsToNextFrame();
 }
 
 // The run's end: the last sound, the photos still being written, the
@@ -250,14 +233,14 @@ double LiveLoop::secondsToNextFrame() const {
 int LiveLoop::finish(PlayReport* report) {
     if (!runner_) return 2;
     engine::World& world = runner_->world();
-    outputs_.finishSound(world, 1.0 / source_->fps());
+    outputs_.finishSound(world, 1.0 / source_.fps());
     progress_->finish();
     // Photos still being written when the run ended are named too.
     if (auto* gallery = world.service<gallery::GalleryService>()) {
         gallery->waitIdle();
         for (std::string& e : gallery->takeErrors()) world.log().error(std::move(e));
     }
-    watch_->logNewPhotos(world, videoSeconds_);
+    watch_->logNewPhotos(world, source_.videoSeconds());
     world.log().flush();
     tracking_ = nullptr;
     outputs_.detach();
@@ -270,7 +253,7 @@ int LiveLoop::finish(PlayReport* report) {
     }
     outputs_.closeWindow();
     if (report) {
-        report->framesPlayed = played_;
+        report->framesPlayed = source_.played();
         report->framesRecorded = outputs_.framesRecorded();
         report->dataDir = dataDir_;
         report->picturesDir = picturesDir_;
@@ -283,27 +266,17 @@ int LiveLoop::finish(PlayReport* report) {
 // stop, its frames played, the end of the video).
 bool LiveLoop::takeFrame(engine::World& world) {
     if (stopRequested() || !tracking_) return false;
-    if (options_.maxFrames > 0 && played_ >= options_.maxFrames) return false;
-    switch (source_->read(frame_)) {
-        case tracking::FrameRead::Frame: frameInHand_ = true; return true;
-        case tracking::FrameRead::Waiting: return true;
-        case tracking::FrameRead::Ended: break;
+    if (options_.maxFrames > 0 && source_.played() >= options_.maxFrames) return false;
+    if (source_.take() != tracking::FrameRead::Ended) return true;
+    // At the end of a file with --loop: its first frame again. The world runs
+    // on; the video's time goes on counting, so the clock never steps back.
+    if (options_.loop && source_.startAgain()) {
+        if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
+        return true;
     }
-    if (startAgain(world)) return true;
     // The end of a file in a window: the last picture stays, with the way on.
-    if (!outputs_.hasWindow() || !source_->isFile() || stopRequested()) return false;
+    if (!outputs_.hasWindow() || !source_.isFile() || stopRequested()) return false;
     holdAtEnd(world);
-    return true;
-}
-
-// At the end of a file with --loop: its first frame again. The world runs
-// on; the video's time goes on counting, so the clock never steps back.
-bool LiveLoop::startAgain(engine::World& world) {
-    if (!options_.loop || !source_->isFile() || !source_->rewind() ||
-        source_->read(frame_) != tracking::FrameRead::Frame)
-        return false;
-    frameInHand_ = true;
-    if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
     return true;
 }
 
@@ -311,31 +284,18 @@ bool LiveLoop::stopRequested() const { return quit_ || gInterrupted != 0; }
 
 bool LiveLoop::beforeFrame(engine::World&, double& seconds) {
     if (stopRequested() || !tracking_) return false;
-    if (options_.maxFrames > 0 && played_ >= options_.maxFrames) return false;
-    if (!frameInHand_) return false;  // each step reads its picture before its frame
-    frameInHand_ = false;
-    const double period = 1.0 / source_->fps();
-    if (source_->isFile()) {
-        // The video's own time: deterministic, whatever the machine's speed
-        // (shown in a window, the loop's driver waits until it is due).
-        videoSeconds_ = played_ * period;
-        seconds = period;
-    } else {
-        seconds = pacer_.stepSeconds(period);
-        videoSeconds_ += played_ == 0 ? 0 : seconds;
-    }
-    tracking_->submitFrame(frame_, videoSeconds_);
-    ++played_;
-    progress_->update(played_);
+    if (options_.maxFrames > 0 && source_.played() >= options_.maxFrames) return false;
+    if (!source_.play(*tracking_, seconds)) return false;
+    progress_->update(source_.played());
     return true;
 }
 
 void LiveLoop::afterFrame(engine::World& world) {
-    watch_->afterFrame(world, tracking_, videoSeconds_);
+    const double videoSeconds = source_.videoSeconds();
+    watch_->afterFrame(world, tracking_, videoSeconds);
     if (view_) view_->poll(world.time().realtimeSinceStartup);
-    if (!outputs_.show(world, videoSeconds_, watch_->savedNotice(videoSeconds_))) quit_ = true;
+    if (!outputs_.show(world, videoSeconds, watch_->savedNotice(videoSeconds))) quit_ = true;
 }
-
 
 // The end of a file in a window: the last picture stays, with the way on,
 // until R plays the video again (the world running on, as with --loop) or
@@ -351,11 +311,9 @@ bool LiveLoop::stepHeld(engine::World& world) {
     switch (outputs_.hold(0.1)) {
         case LiveWindow::HeldKey::Quit: return false;
         case LiveWindow::HeldKey::Replay:
-            if (!source_->rewind() || source_->read(frame_) != tracking::FrameRead::Frame) return false;
+            if (!source_.startAgain()) return false;
             held_ = false;
-            frameInHand_ = true;
-            // The held time does not count: the video goes on from where it stood.
-            pacer_.resumeAt(played_ / source_->fps());
+            source_.resumeClock();
             if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
             return true;
         case LiveWindow::HeldKey::None: return !stopRequested();

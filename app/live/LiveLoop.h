@@ -13,8 +13,6 @@
 // callbacks, and calls finish() when the steps are over.
 #pragma once
 
-#include <opencv2/core.hpp>
-
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -23,8 +21,8 @@
 
 #include "app/Script.h"
 #include "app/host/LoopDriver.h"
-#include "app/live/FramePacer.h"
 #include "app/live/LiveOutputs.h"
+#include "app/live/LiveSource.h"
 #include "app/live/PlayOptions.h"
 
 namespace engine {
@@ -32,9 +30,8 @@ class World;
 }
 
 namespace tracking {
-class FrameSource;
 class VisionTracking;
-}  // namespace tracking
+}
 
 namespace vision {
 class LabelDatabase;
@@ -83,10 +80,8 @@ private:
     bool loadLabels();
     RunnerOptions runnerOptions();
 
-    std::string openSource();
     bool takeFrame(engine::World& world);
     bool beforeFrame(engine::World& world, double& seconds);
-    bool startAgain(engine::World& world);
     void holdAtEnd(engine::World& world);
     bool stepHeld(engine::World& world);
     void afterFrame(engine::World& world);
@@ -104,14 +99,8 @@ private:
     std::ostream noLog_{nullptr};  // no JSON lines on a terminal: the readable view is there instead
     std::ostream* log_ = nullptr;
 
-    // The source, and the frame the next world frame works on.
-    std::unique_ptr<tracking::FrameSource> source_;
-    cv::Mat frame_;
-    bool frameInHand_ = false;  // read (the first one, to check the source), still to be played
-    bool held_ = false;         // a file's end, shown in the window until a key decides
-    double videoSeconds_ = 0;
-    long played_ = 0;
-    mutable FramePacer pacer_;  // asked when the next frame is due, which starts its clock
+    LiveSource source_;
+    bool held_ = false;  // a file's end, shown in the window until a key decides
 
     // The run: its world, and what the loop watches in it.
     class Interrupts;

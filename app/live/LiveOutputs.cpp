@@ -92,6 +92,7 @@ bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* sa
         recorder_.write(canvas_.image(), now - recordingOrigin_);
     }
     if (!window_) return true;
+    if (!window_->showsCanvas()) window_->showNotice(savedNotice);
     // The keys, at the start, in the window only.
     if (composed && videoSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
     return window_->show(canvas_, world);

@@ -24,6 +24,9 @@ public:
     // GlRenderer::presentOnScreen); the canvas is then composed only for a
     // recording.
     virtual bool showsCanvas() const { return true; }
+    // A window that shows no canvas shows the live app's short notice itself
+    // ("Saved" after a photo; null when there is none), before each show().
+    virtual void showNotice(const char* /*text*/) {}
     // False once the user asked to quit (or the window cannot be shown).
     virtual bool show(const FrameCanvas& canvas, engine::World& world) = 0;
     // Shows `canvas` and waits up to `seconds` for R, Esc or the window's

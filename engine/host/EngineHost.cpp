@@ -1,25 +1,32 @@
 #include "engine/host/EngineHost.h"
 
-#include <optional>
+#include <atomic>
+#include <deque>
 
 namespace engine::host {
 namespace {
 
-// Kept for the process: the GL surface it opens and the stores it hands out
-// may be used until exit.
-std::optional<EngineHost>& installed() {
-    static std::optional<EngineHost>& host = *new std::optional<EngineHost>;
-    return host;
+// Every host installed stays for the process: the GL surface it opened and
+// the stores it handed out may be used until exit.
+std::deque<EngineHost>& installedHosts() {
+    static std::deque<EngineHost>& hosts = *new std::deque<EngineHost>;
+    return hosts;
 }
+
+std::atomic<const EngineHost*> gInstalled{nullptr};
 
 }  // namespace
 
-void install(EngineHost host) { installed() = std::move(host); }
+void install(EngineHost host) {
+    installedHosts().push_back(std::move(host));
+    gInstalled.store(&installedHosts().back(), std::memory_order_release);
+}
 
 const EngineHost& current() {
-    std::optional<EngineHost>& host = installed();
-    if (!host) host = buildHost();
-    return *host;
+    if (const EngineHost* host = gInstalled.load(std::memory_order_acquire)) return *host;
+    // Made once, whichever thread asks first.
+    static const EngineHost& built = *new EngineHost(buildHost());
+    return built;
 }
 
 }  // namespace engine::host

@@ -41,7 +41,7 @@ EngineHost buildHost();
 
 // Installs the process's host; before the first world is made.
 void install(EngineHost host);
-// The installed host, else buildHost() (made at the first call).
+// The installed host, else buildHost() (made at the first call, from any thread).
 const EngineHost& current();
 
 }  // namespace engine::host

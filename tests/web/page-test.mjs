@@ -66,7 +66,7 @@ const browser = await puppeteer.launch({
 
 const logLines = [];
 const pageLog = fs.createWriteStream(path.join(outDir, "page-console.log"));
-let photos = 0, morvenaStartedAt = 0, firstFrameAt = 0, failure = "";
+let photos = 0, morvenaStartedAt = 0, firstFrameAt = 0, reloadFrameAt = 0, failure = "";
 const started = Date.now();
 try {
   const page = await browser.newPage();
@@ -77,7 +77,10 @@ try {
     pageLog.write(text + "\n");
     let line;
     try { line = JSON.parse(text); } catch { return; }
-    if (line.page === "first frame drawn") firstFrameAt = line.seconds;
+    if (line.page === "first frame drawn") {
+      if (!firstFrameAt) firstFrameAt = line.seconds;
+      else reloadFrameAt = line.seconds;
+    }
     if (typeof line.text !== "string") return;
     logLines.push(line);
     if (line.text.startsWith("photo saved: ")) photos++;
@@ -93,8 +96,12 @@ try {
     if (morvenaStartedAt && !screenshot && Date.now() - morvenaStartedAt > 3000) {
       screenshot = true;
       await page.screenshot({ path: path.join(outDir, "morvena-show.png") });
-      const stats = await page.$eval("#screen", (canvas) => {
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      const stats = await page.$eval("#gl", (canvas) => {
+        // The app's own context (its drawing buffer is kept between frames).
+        const gl = canvas.getContext("webgl2");
+        const data = new Uint8Array(canvas.width * canvas.height * 4);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, data);
         let sum = 0, sum2 = 0, lit = 0;
         const n = data.length / 4;
         for (let i = 0; i < data.length; i += 4) {
@@ -111,6 +118,23 @@ try {
     if (photos >= photosExpected && Date.now() - started > 5000) break;
   }
   await page.screenshot({ path: path.join(outDir, "end.png") });
+
+  // Stored settings survive a reload: what the page's file store keeps
+  // under /stored is in IndexedDB once persisted, and back after the reload.
+  if (!failure) {
+    await page.evaluate(() => {
+      FS.writeFile("/stored/data/reload-check", "kept");
+      Module.quelvaroPersist();
+    });
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.goto(url.split("?")[0]);
+    await page.waitForFunction(() => typeof FS !== "undefined" && typeof Module.calledRun !== "undefined" && Module.calledRun,
+                               { timeout: 30000 });
+    const kept = await page.evaluate(() => {
+      try { return FS.readFile("/stored/data/reload-check", { encoding: "utf8" }); } catch (e) { return ""; }
+    });
+    if (kept !== "kept") fail("the stored files did not survive a reload");
+  }
 } finally {
   await browser.close();
   pageLog.end();
@@ -123,5 +147,6 @@ if (JSON.stringify(seen) !== JSON.stringify(expected))
   fail("the page's run differs from the desktop's:\n  desktop: " + expected.join(" | ") + "\n  browser: " + seen.join(" | "));
 if (!morvenaStartedAt) fail("the Morvena show never started");
 if (photos !== photosExpected) fail(`the page saved ${photos} photos, the desktop ${photosExpected}`);
-console.log(`browser test: first camera frame drawn ${firstFrameAt.toFixed(2)} s after the page's start; ` +
+console.log(`browser test: first camera frame drawn ${firstFrameAt.toFixed(2)} s after the page's start ` +
+            `(${reloadFrameAt.toFixed(2)} s after the reload, from the browser's cache); ` +
             `run ${((Date.now() - started) / 1000).toFixed(0)} s; ${process.exitCode ? "FAILED" : "passed"}`);

@@ -19,9 +19,22 @@ std::unique_ptr<GlSurface> WebGlSurface::open(const std::string& selector, std::
         return nullptr;
     }
     emscripten_webgl_make_context_current(context);
-    return std::unique_ptr<GlSurface>(new WebGlSurface(static_cast<int>(context)));
+    return std::unique_ptr<GlSurface>(new WebGlSurface(static_cast<int>(context), selector));
 }
 
 void WebGlSurface::makeCurrent() { emscripten_webgl_make_context_current(context_); }
+
+// The canvas's drawing buffer, which the page sizes to its own size in device pixels.
+int WebGlSurface::screenWidth() const {
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(selector_.c_str(), &width, &height);
+    return width;
+}
+
+int WebGlSurface::screenHeight() const {
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(selector_.c_str(), &width, &height);
+    return height;
+}
 
 }  // namespace engine::host

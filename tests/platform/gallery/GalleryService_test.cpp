@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/DeviceStorage.h"
+#include "engine/host/EngineHost.h"
 #include "engine/render/PngFile.h"
 #include "platform/gallery/GalleryService.h"
 
@@ -186,6 +187,27 @@ TEST_F(GalleryTest, ADataFolderGivenWithParentStepsStillHoldsItsPictures) {
         EXPECT_EQ(service.written(), std::vector<std::string>{(dir / "data/persistent/Shot.png").string()});
         fs::remove_all(dir / "data" / "persistent");
     }
+}
+
+// A machine without threads (a browser page) writes each photo inside
+// saveImage: whole, listed and with its errors, before the call returns.
+TEST_F(GalleryTest, WithoutThreadsEachSaveIsDoneWhenItReturns) {
+    const engine::host::EngineHost before = engine::host::current();
+    engine::host::EngineHost noThreads = before;
+    noThreads.hasThreads = false;
+    engine::host::install(noThreads);
+    {
+        engine::DeviceStorage storage(dir.string());
+        GalleryService service(storage);
+        service.saveImage(picture(), "Quelvaro", "/sdcard/DCIM/Quelvaro/Shot.png");
+        EXPECT_EQ(service.written(), std::vector<std::string>{(dir / "sdcard/DCIM/Quelvaro/Shot.png").string()});
+        EXPECT_EQ(namesIn(dir / "sdcard/DCIM/Quelvaro"), (std::vector<std::string>{".album-Quelvaro", "Shot.png"}));
+        GalleryService refused(storage, readOnly());
+        refused.saveImage(picture(), "Quelvaro", "/sdcard/DCIM/Quelvaro/Other.png");
+        EXPECT_EQ(refused.takeErrors().size(), 1u);
+        EXPECT_TRUE(refused.written().empty());
+    }
+    engine::host::install(before);
 }
 
 }  // namespace
