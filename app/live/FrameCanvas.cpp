@@ -6,14 +6,11 @@
 
 namespace app::live {
 
-FrameCanvas::FrameCanvas(cv::Size size, bool turnsWithScreen)
-    : turnsWithScreen_(turnsWithScreen), canvas_(size, CV_8UC3, cv::Scalar::all(0)) {}
+FrameCanvas::FrameCanvas(cv::Size size) : canvas_(size, CV_8UC3, cv::Scalar::all(0)) {}
 
 void FrameCanvas::compose(const engine::FrameBuffer& frame, cv::Size screen) {
     const cv::Size drawn(frame.width(), frame.height());
     if (screen.area() <= 0 || drawn.area() <= 0) return;
-    if (turnsWithScreen_ && (screen.width > screen.height) != (canvas_.cols > canvas_.rows))
-        canvas_.create(canvas_.cols, canvas_.rows, CV_8UC3);  // rows, cols: the sides swapped
     const Letterbox next = Letterbox::fit(screen, canvas_.size());
     // The borders only change when the screen turns.
     if (next.area() != layout_.area()) canvas_.setTo(cv::Scalar::all(0));

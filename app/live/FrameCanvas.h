@@ -19,9 +19,7 @@ namespace app::live {
 
 class FrameCanvas {
 public:
-    // With `turnsWithScreen`, a screen wider than tall gets the canvas wider
-    // than tall (its sides swapped), and back.
-    explicit FrameCanvas(cv::Size size, bool turnsWithScreen = false);
+    explicit FrameCanvas(cv::Size size);
 
     // The frame shows a screen of `screen` pixels; it may have been drawn
     // smaller (at the canvas's scale, then it is copied as it is).
@@ -36,7 +34,6 @@ public:
     const Letterbox& layout() const { return layout_; }
 
 private:
-    bool turnsWithScreen_;
     cv::Mat canvas_;
     cv::Mat scaled_;
     Letterbox layout_;

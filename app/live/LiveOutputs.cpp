@@ -22,7 +22,7 @@ constexpr const char* kWindowTitle = "Quelvaro AR (Tab: turn the phone, Esc: qui
 }  // namespace
 
 LiveOutputs::LiveOutputs(const PlayOptions& options, std::ostream& err)
-    : options_(options), err_(err), canvas_(options.canvasSize, options.canvasTurnsWithScreen) {}
+    : options_(options), err_(err), canvas_(options.canvasSize) {}
 
 LiveOutputs::~LiveOutputs() = default;
 
@@ -77,7 +77,6 @@ bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* sa
     const bool composed = recorder_.isOpen() || window_->showsCanvas();
     if (composed) {
         canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
-        followCanvas(world);
         // After a photo is saved, as a phone says it: a short toast, in the recording too.
         if (savedNotice) canvas_.drawNotice(savedNotice, NoticePlace::Bottom);
     }
@@ -96,13 +95,6 @@ bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* sa
     // The keys, at the start, in the window only.
     if (composed && videoSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
     return window_->show(canvas_, world);
-}
-
-// A canvas that turned with the screen has the next frames drawn at its new size.
-void LiveOutputs::followCanvas(engine::World& world) {
-    if (!options_.canvasTurnsWithScreen || canvas_.size() == fitted_) return;
-    fitted_ = canvas_.size();
-    if (auto* frames = world.service<engine::FrameService>()) frames->setContinuousFit(fitted_.width, fitted_.height);
 }
 
 void LiveOutputs::showHeld(engine::World& world, const char* text) {

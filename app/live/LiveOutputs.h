@@ -70,12 +70,10 @@ public:
 private:
     void hearMix(const float* samples, std::size_t frames);
     void compose(engine::World& world);
-    void followCanvas(engine::World& world);
 
     const PlayOptions& options_;
     std::ostream& err_;
     FrameCanvas canvas_;
-    cv::Size fitted_;  // the canvas size the frames are drawn to fit, once it turned
     VideoRecorder recorder_;
     engine::AudioMixer* mixer_ = nullptr;  // when the run is heard or recorded
     std::unique_ptr<engine::WavFileWriter> audioOut_;

@@ -41,9 +41,6 @@ struct PlayOptions {
     // How the labels are read (a page reads their saved database).
     vision::LabelDatabaseOptions labelOptions;
     cv::Size canvasSize{1280, 720};  // recording and window size; the screen is letterboxed into it
-    // The canvas turns with the screen (a phone's page, which turns with the
-    // phone); a recording keeps one size, so it is off by default.
-    bool canvasTurnsWithScreen = false;
     bool progress = true;       // a progress bar for files, when standard error is a terminal
     // A person's view of the log on the error stream (the command line asks
     // for it on a terminal): warnings, errors, labels, panels, photos; with

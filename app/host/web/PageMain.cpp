@@ -34,7 +34,6 @@ int main(int argc, char** argv) {
     const int width = EM_ASM_INT({ return Module.quelvaroCanvasSize()[0]; });
     const int height = EM_ASM_INT({ return Module.quelvaroCanvasSize()[1]; });
     if (width > 0 && height > 0) options.canvasSize = {width, height};
-    options.canvasTurnsWithScreen = true;  // the page turns with the phone
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--script" && i + 1 < argc) {
