@@ -42,7 +42,7 @@ async function waitForLog(text, timeout = 60000) {
   }
 }
 const canvasBox = () => page.evaluate(() => {
-  const c = document.getElementById("screen");
+  const c = document.getElementById("gl");
   const r = c.getBoundingClientRect();
   return { width: c.width, height: c.height, rect: { x: r.x, y: r.y, width: r.width, height: r.height } };
 });
@@ -116,7 +116,7 @@ async function warningShown(file, turned) {
 test("a phone user's way from start-up to the show on the label, portrait then landscape", async () => {
   await page.goto(server.url);
   // The camera's one-line explanation comes first; the user taps through it.
-  await waitUntil(page, () => document.querySelector(".quelvaro-sheet") || document.getElementById("screen").width > 2, null, 60000);
+  await waitUntil(page, () => document.querySelector(".quelvaro-sheet") || document.getElementById("gl").width > 2, null, 60000);
   if (await page.$(".quelvaro-sheet button")) {
     await shot("phone-camera-explanation");
     const b = await (await page.$(".quelvaro-sheet button")).boundingBox();

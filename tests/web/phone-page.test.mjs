@@ -84,9 +84,9 @@ describe("the installed app", () => {
   test("the canvas fills the screen at a pixel ratio of at most 2, in portrait and landscape", async () => {
     for (const viewport of [PORTRAIT, LANDSCAPE, { ...PORTRAIT, deviceScaleFactor: 1 }]) {
       await page.setViewport(viewport);
-      await waitUntil(page, (w) => document.getElementById("screen").width === w, viewport.width * Math.min(viewport.deviceScaleFactor, 2));
+      await waitUntil(page, (w) => document.getElementById("gl").width === w, viewport.width * Math.min(viewport.deviceScaleFactor, 2));
       const seen = await page.evaluate(() => {
-        const c = document.getElementById("screen");
+        const c = document.getElementById("gl");
         const r = c.getBoundingClientRect();
         return { ratio: devicePixelRatio, rect: [r.x, r.y, r.width, r.height], pixels: [c.width, c.height],
                  orientation: screen.orientation.type, touch: getComputedStyle(c).touchAction,
@@ -110,9 +110,9 @@ describe("the installed app", () => {
       t.skip("this Chromium cannot emulate safe-area insets");
       return;
     }
-    await waitUntil(page, () => document.getElementById("screen").getBoundingClientRect().y > 0);
+    await waitUntil(page, () => document.getElementById("gl").getBoundingClientRect().y > 0);
     const rect = await page.evaluate(() => {
-      const r = document.getElementById("screen").getBoundingClientRect();
+      const r = document.getElementById("gl").getBoundingClientRect();
       return [r.x, r.y, r.width, r.height];
     });
     assert.deepEqual(rect, [0, 47, 390, 844 - 47 - 34]);

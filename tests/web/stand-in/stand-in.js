@@ -2,7 +2,7 @@
 // sizes it, a sound context made at start, and the camera opened when the
 // "AR" area (the top half) is tapped, its picture drawn into the canvas.
 const MARK = "v1";
-const canvas = document.getElementById("screen");
+const canvas = document.getElementById("gl");
 const gl2d = canvas.getContext("2d");
 const video = document.createElement("video");
 video.muted = true;
