@@ -44,8 +44,9 @@ if ! have_deb_src; then
   as_root apt-get update -qq
 fi
 
+# (awk reads to the end: a reader that stops early would fail the pipe.)
 source_version() {
-  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}'
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ && !v {v = $2} END {print v}'
 }
 packages=(zlib libpng1.6 freetype utf8proc opencv)
 declare -A version
@@ -57,18 +58,6 @@ for pkg in "${packages[@]}"; do
   fi
   [ -n "${version[$pkg]}" ] || { log "no source package $pkg in the apt lists"; exit 2; }
 done
-
-key=$( { cat "$0" "$root/scripts/web/toolchain-env.sh"; emcc --version | head -1
-         for pkg in "${packages[@]}"; do echo "$pkg ${version[$pkg]}"; done; } | sha256sum | cut -c1-16)
-top=$cache/$key
-prefix=$top/prefix
-if [ -f "$prefix/.complete" ]; then
-  log "reusing $prefix"
-  echo "$prefix"
-  exit 0
-fi
-log "building into $top (jobs: $jobs)"
-mkdir -p "$top/src" "$prefix"
 
 fetch() {  # fetch PKG -> prints the unpacked source folder
   local pkg=$1 dir=$top/src/$1
@@ -134,6 +123,21 @@ build_opencv() {
     -DCPU_BASELINE= -DCPU_DISPATCH= -DCV_ENABLE_INTRINSICS=ON -DENABLE_PIC=OFF \
     -DOPENCV_GENERATE_PKGCONFIG=OFF -DBUILD_ITT=OFF -DCV_TRACE=OFF
 }
+
+# The key: how each library is fetched and built, the shared flags, the
+# compiler and the source versions (not the rest of this script).
+key=$( { declare -f fetch cmake_wasm build_zlib build_libpng build_freetype build_utf8proc build_opencv
+         cat "$root/scripts/web/toolchain-env.sh"; emcc --version | sed -n 1p
+         for pkg in "${packages[@]}"; do echo "$pkg ${version[$pkg]}"; done; } | sha256sum | cut -c1-16)
+top=$cache/$key
+prefix=$top/prefix
+if [ -f "$prefix/.complete" ]; then
+  log "reusing $prefix"
+  echo "$prefix"
+  exit 0
+fi
+log "building into $top (jobs: $jobs)"
+mkdir -p "$top/src" "$prefix"
 
 step build_zlib
 step build_libpng

@@ -8,7 +8,7 @@ while read -r pkg; do
   [ -z "$pkg" ] && continue
   # A node from elsewhere may carry its own npm, which Debian's npm conflicts with.
   [ "$pkg" = npm ] && command -v npm >/dev/null && continue
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" = "install ok installed" ] || missing+=("$pkg")
 done < "$root/scripts/web-packages.txt"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}" >&2
