@@ -61,7 +61,7 @@ async function shot(name) {
   return file;
 }
 // What the screenshot shows in a part of the page (a CSS pixel box): its
-// mean colour and its share of white pixels.
+// mean colour and its share of white (or nearly white) pixels.
 async function look(file, box) {
   const png = fs.readFileSync(file).toString("base64");
   return page.evaluate(async (data, b) => {
@@ -76,7 +76,7 @@ async function look(file, box) {
     let white = 0;
     for (let i = 0; i < px.length; i += 4) {
       sum[0] += px[i]; sum[1] += px[i + 1]; sum[2] += px[i + 2];
-      if (px[i] > 235 && px[i + 1] > 235 && px[i + 2] > 235) white++;
+      if (Math.min(px[i], px[i + 1], px[i + 2]) > 210) white++;
     }
     const n = px.length / 4;
     return { mean: sum.map((v) => v / n), white: white / n };
@@ -160,7 +160,7 @@ test("a phone user's way from start-up to the show on the label, portrait then l
   await page.setViewport(LANDSCAPE);
   await waitForLog("Iniciamos la app");
   await waitForLog("MorvenaIntro animation started.");
-  await new Promise((r) => setTimeout(r, 4000));
+  await new Promise((r) => setTimeout(r, 3000));
   const turned = await shot("phone-landscape-show");
   const afterTurn = await warningShown(turned, true);
   assert.ok(!afterTurn.shown, `the landscape warning hides once turned (band ${afterTurn.band}, text ${afterTurn.text})`);
@@ -168,12 +168,14 @@ test("a phone user's way from start-up to the show on the label, portrait then l
   assert.ok(red.turned > 0.02 && red.turned > 4 * red.upright,
             `the stage stands on the label (red share ${red.turned.toFixed(3)} against ${red.upright.toFixed(3)} before)`);
 
-  console.log(`stage red share: upright before ${red.upright.toFixed(3)}, turned ${red.turned.toFixed(3)}`);
+  console.log(`stage red share: upright before ${red.upright.toFixed(3)}, turned ${red.turned.toFixed(3)}; ` +
+              `warning band ${before.band.toFixed(0)} / ${afterTurn.band.toFixed(0)}, ` +
+              `text ${before.text.toFixed(3)} / ${afterTurn.text.toFixed(3)}`);
 
   // Upright again the show goes on (the picture for the docs; the clip's
   // label may leave the view about now, so nothing is asserted on it).
   await page.setViewport(PORTRAIT);
-  await new Promise((r) => setTimeout(r, 600));
+  await new Promise((r) => setTimeout(r, 300));
   await shot("phone-portrait-show");
 });
 
