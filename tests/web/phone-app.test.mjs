@@ -2,8 +2,8 @@
 // camera a fake device playing the demo clip, the way a user goes with
 // finger taps at the buttons' places: start-up, English, the tutorial swiped
 // with a finger, the selection, Morvena and Vospel, the AR panel upright
-// (the landscape warning) and turned (the show on the label), then a reload
-// with the network cut. Run by scripts/web/phone-test.sh (QUELVARO_SITE,
+// (the landscape warning) and turned (the show on the label), a photo to
+// the share sheet, then a reload with the network cut. Run by scripts/web/phone-test.sh (QUELVARO_SITE,
 // QUELVARO_CAMERA); screenshots in QUELVARO_SHOTS.
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -31,6 +31,12 @@ before(async () => {
     } catch { /* the page's own lines */ }
   });
   await page.setViewport(PORTRAIT);
+  // A phone's share sheet: the files the page hands it.
+  await page.evaluateOnNewDocument(() => {
+    window.sharedFiles = [];
+    navigator.canShare = (data) => !!(data && data.files && data.files.length);
+    navigator.share = async (data) => { window.sharedFiles.push(...data.files.map((f) => [f.name, f.type, f.size])); };
+  });
 });
 after(async () => { await browser?.close(); await server?.stop(); });
 
@@ -104,7 +110,7 @@ const brightness = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
 async function warningShown(file, turned) {
   const box = await canvasBox();
   const [w, h] = turned ? [1920, 1080] : [1080, 1920];
-  const at = (fx, fy) => placeOf(new Map([["/p", [fx, fy, fx, fy]]]), "/p", w, h, box);
+  const at = (fx, fy) => placeOf(new Map([["/p", [{ anchorMin: [fx, fy], anchorMax: [fx, fy] }]]]), "/p", w, h, box);
   const [left, bandY] = at(0.01, 0.55);
   const [textX0, textY] = at(0.1, 0.5);
   const [textX1] = at(0.9, 0.5);
@@ -171,6 +177,17 @@ test("a phone user's way from start-up to the show on the label, portrait then l
   console.log(`stage red share: upright before ${red.upright.toFixed(3)}, turned ${red.turned.toFixed(3)}; ` +
               `warning band ${before.band.toFixed(0)} / ${afterTurn.band.toFixed(0)}, ` +
               `text ${before.text.toFixed(3)} / ${afterTurn.text.toFixed(3)}`);
+
+  // A photo of the show goes to the share sheet, with the photo component's file name.
+  await tapNode("/UI/App/panel4/PhotoButton", true);
+  await waitForLog(/^photo saved: /);
+  await waitUntil(page, () => window.sharedFiles.length > 0);
+  const [[name, type, size]] = await page.evaluate(() => window.sharedFiles);
+  const saved = log.find((t) => t.startsWith("photo saved: ")).split("/").pop();
+  assert.equal(name, saved);
+  assert.match(name, /^Screenshot_.*\.png$/);
+  assert.equal(type, "image/png");
+  assert.ok(size > 10000, `a whole picture (${size} bytes)`);
 
   // Upright again the show goes on (the picture for the docs; the clip's
   // label may leave the view about now, so nothing is asserted on it).
