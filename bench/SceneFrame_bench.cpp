@@ -75,7 +75,7 @@ double percentile(const std::vector<double>& values, double p) {
 // benchmark and replaced for the next show. QUELVARO_BENCH_FRAME=/tmp/frame
 // writes the measured frame to /tmp/frame-<show>.png, to look at what is measured.
 void drawFrames(benchmark::State& state, const std::string& show, const std::string& choice,
-                const std::string& label, bool readBack = true) {
+                const std::string& label) {
     static std::unique_ptr<MainScene> scene;
     static std::string current;
     if (current != show) {
@@ -90,12 +90,7 @@ void drawFrames(benchmark::State& state, const std::string& show, const std::str
         PngFile::save(std::string(out) + "-" + show + ".png", renderer.frame().toImage());
     }
     renderer.draw(world, &scene->background);  // warm: textures, glyphs, programs
-    // Each frame is read back, as a recording or the desktop's window reads
-    // it; a page's canvas shows it without (`readBack` false).
-    for (auto _ : state) {
-        renderer.draw(world, &scene->background);
-        if (readBack) benchmark::DoNotOptimize(renderer.frame().width());
-    }
+    for (auto _ : state) renderer.draw(world, &scene->background);
 }
 
 void BM_MainSceneFrame(benchmark::State& state) {
@@ -107,11 +102,6 @@ void BM_LunaroSceneFrame(benchmark::State& state) {
     drawFrames(state, "lunaro", "click /UI/Seleccion/Lunaro\nwait 1\n", "/Labels/Lunaro_Tinto");
 }
 
-void BM_MainSceneFrameWithoutReadBack(benchmark::State& state) {
-    drawFrames(state, "morvena", "click /UI/Seleccion/Morvena\nwait 1\nclick /UI/Morvena/Vospel\nwait 1\n",
-               "/Labels/Morvena_Vospel", false);
-}
-
 void perFrame(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)
         ->Iterations(1)
@@ -121,6 +111,5 @@ void perFrame(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_MainSceneFrame)->Apply(perFrame);
 BENCHMARK(BM_LunaroSceneFrame)->Apply(perFrame);
-BENCHMARK(BM_MainSceneFrameWithoutReadBack)->Apply(perFrame);
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 // How long "Saved" stays up after a photo is written.
 constexpr double kSavedNoticeSeconds = 1.5;
 
-const char* panelName(panelsoptions panel) {
+const char* panelName(quelvaro::panelsoptions panel) {
+    using quelvaro::panelsoptions;
     switch (panel) {
         case panelsoptions::home: return "home";
         case panelsoptions::seleccion: return "choose a range (Lunaro or El Morvena)";
@@ -44,7 +45,7 @@ void LiveWatch::afterFrame(engine::World& world, const tracking::VisionTracking*
     if (tracking && tracking->referenceChecks() != referenceChecksSeen_) warnMissingReferences(world, *tracking);
     logNewPhotos(world, videoSeconds);
     // The panel navigation comes with the main scene and stays for the run.
-    if (!panels_) panels_ = world.findObjectOfType<ControllerUI>();
+    if (!panels_) panels_ = world.findObjectOfType<quelvaro::ControllerUI>();
 }
 
 void LiveWatch::warn(engine::World& world, const std::string& text) {
@@ -80,12 +81,12 @@ void LiveWatch::logNewPhotos(engine::World& world, double videoSeconds) {
 const char* LiveWatch::savedNotice(double videoSeconds) const {
     if (!(videoSeconds < savedNoticeUntil_)) return nullptr;
     // In the language the user chose on the home panel.
-    const ControllerUI* ui = panels_.get();
+    const quelvaro::ControllerUI* ui = panels_.get();
     return ui && ui->isSpanish ? "Guardada" : "Saved";
 }
 
 std::optional<std::string> LiveWatch::panelChange() {
-    const ControllerUI* ui = panels_.get();
+    const quelvaro::ControllerUI* ui = panels_.get();
     if (!ui || static_cast<int>(ui->currentPanel) == panelShown_) return std::nullopt;
     panelShown_ = static_cast<int>(ui->currentPanel);
     return std::string("panel: ") + panelName(ui->currentPanel);

@@ -22,7 +22,9 @@ namespace tracking {
 class VisionTracking;
 }
 
+namespace quelvaro {
 class ControllerUI;
+}
 
 namespace app::live {
 
@@ -55,7 +57,7 @@ private:
     std::vector<std::string> warnedUnused_;  // label images no scene target names
     std::vector<std::string> photos_;
     double savedNoticeUntil_ = -1;      // video seconds; "Saved" shows until then
-    engine::Ref<ControllerUI> panels_;  // the panel navigation, once the main scene has it
+    engine::Ref<quelvaro::ControllerUI> panels_;  // the panel navigation, once the main scene has it
     int panelShown_ = -1;
 };
 

@@ -24,7 +24,9 @@ public:
     virtual void makeCurrent() = 0;
 
     // Whether the surface shows its default framebuffer (framebuffer 0) on
-    // screen; an offscreen surface has none to draw to.
+    // screen; an offscreen surface has none to draw to. The renderer reads
+    // every frame of an offscreen surface back at once, and a frame of an
+    // on-screen one only when something asks for its pixels (a photo).
     virtual bool showsOnScreen() const { return false; }
     // The size of the on-screen framebuffer in pixels (0 x 0 offscreen):
     // a canvas follows its page's size and pixel ratio.

@@ -129,7 +129,9 @@ TEST(LabelCheckCommand, GeneratedLabelsScoreByTheirFaults) {
         }
         EXPECT_EQ((*line)["passed"], score >= 50);
         EXPECT_NE(allText(*line).find(c.reason), std::string::npos) << c.name << "\n" << line->dump(1);
-        if (!c.zeroPart.empty()) EXPECT_EQ((*line)["parts"][c.zeroPart]["points"], 0) << c.name << "\n" << line->dump(1);
+        if (!c.zeroPart.empty()) {
+            EXPECT_EQ((*line)["parts"][c.zeroPart]["points"], 0) << c.name << "\n" << line->dump(1);
+        }
         int sum = 0;
         for (const auto& [name, part] : (*line)["parts"].items()) sum += part["points"].get<int>();
         EXPECT_LE(score, sum) << c.name;

@@ -72,12 +72,16 @@ TEST(RealText, ReadsWhatTheLibraryReads) {
         auto rb = engine::portable::readReal(text.data(), end, b);
         EXPECT_EQ(rb.ec, ra.ec) << "'" << text << "'";
         EXPECT_EQ(rb.ptr - text.data(), ra.ptr - text.data()) << "'" << text << "'";
-        if (ra.ec == std::errc{} && !std::isnan(a)) EXPECT_EQ(a, b) << "'" << text << "'";
+        if (ra.ec == std::errc{} && !std::isnan(a)) {
+            EXPECT_EQ(a, b) << "'" << text << "'";
+        }
         float fa = -7, fb = -7;
         auto fra = std::from_chars(text.data(), end, fa);
         auto frb = engine::portable::readReal(text.data(), end, fb);
         EXPECT_EQ(frb.ec, fra.ec) << "float '" << text << "'";
-        if (fra.ec == std::errc{} && !std::isnan(fa)) EXPECT_EQ(fa, fb) << "float '" << text << "'";
+        if (fra.ec == std::errc{} && !std::isnan(fa)) {
+            EXPECT_EQ(fa, fb) << "float '" << text << "'";
+        }
     }
 }
 

@@ -155,7 +155,7 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::resize(int width, int height) {
     // The last picture is read before its buffer takes the new size, as if it had been read at once.
-    if (readPending_ && (width != frame_.width() || height != frame_.height())) readBack();
+    if (readPending_ && (width != frame_.width() || height != frame_.height())) frame();
     frame_.resize(width, height);
 }
 
@@ -829,19 +829,27 @@ void GlRenderer::endFrame() {
     flush3D();
     flushUi();
     inFrame_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     readPending_ = true;
+    // An offscreen surface (the desktop's) shows nothing itself: every frame
+    // is read back at once. A surface on screen (a page's canvas) shows the
+    // frame from GL and reads it only when something asks (a photo).
+    if (!context_->surface().showsOnScreen()) readBack();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     reportGlError();
 }
 
 const FrameBuffer& GlRenderer::frame() const {
-    if (readPending_) readBack();
+    if (readPending_) {
+        context_->makeCurrent();  // a window may have made its own current since the frame was drawn
+        readBack();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        reportGlError();
+    }
     return frame_;
 }
 
 void GlRenderer::readBack() const {
     readPending_ = false;
-    context_->makeCurrent();  // a window may have made its own current since the frame was drawn
     const int w = frame_.width(), h = frame_.height();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     readback_.resize(static_cast<std::size_t>(w) * h * 4);
@@ -858,8 +866,6 @@ void GlRenderer::readBack() const {
             dst[2] = src[2];
         }
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    reportGlError();
 }
 
 void GlRenderer::presentOnScreen(int x, int y, int width, int height) {

@@ -1,10 +1,11 @@
 // Draws one frame of the AR view with OpenGL ES 3 offscreen: the camera
 // image as background, lit meshes through the AR camera with a depth test,
 // camera-facing particle sprites, then the 2D UI (rectangles, images, text)
-// blended on top; endFrame() resolves the picture, which frame() reads back
-// when first asked for (photo capture, frame output, a recording, the
-// desktop's window), and presentOnScreen() shows without a copy (a page's
-// canvas). The 3D draws are collected
+// blended on top; endFrame() resolves the picture and, on an offscreen GL
+// surface (the desktop's), reads it back into frame(), which photo capture,
+// frame output and video read. On a surface that shows on screen (a page's
+// canvas) presentOnScreen() shows it without a copy and frame() reads it
+// back only when first asked for (a photo). The 3D draws are collected
 // and drawn 4x multisampled over the part of the screen they cover, then
 // resolved into the picture before the UI: antialiased edges at the cost of
 // that part only. Call order: beginFrame, background, 3D, UI, endFrame.
@@ -96,9 +97,10 @@ public:
     void drawText(PixelRect rect, std::string_view utf8, const TextStyle& style, FontRenderer* font = nullptr);
     float measureText(std::string_view utf8, float pixelSize);
 
-    // Resolves the samples into the picture.
+    // Resolves the samples into the picture (and reads it back offscreen).
     void endFrame();
-    // The last picture, read back from GL at the first call after its endFrame().
+    // The last picture; on an on-screen surface read back from GL at the
+    // first call after its endFrame().
     const FrameBuffer& frame() const;
     // Draws the last picture into the GL surface's on-screen framebuffer
     // (framebuffer 0), scaled into the rectangle at (x, y) of width x height

@@ -1,6 +1,7 @@
 #include "platform/tracking/vision/LabelDatabase.h"
 
 #include "platform/tracking/vision/BinaryStream.h"
+#include "platform/tracking/vision/BottleViews.h"
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -98,7 +100,7 @@ int LabelDatabase::find(const std::string& name) const {
 }
 
 bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, double widthMetres,
-                             const std::string& path) {
+                             const std::string& path, double diameterMetres) {
     if (find(name) >= 0) {
         warn(referenceName(name, path) + ": a label named '" + name + "' is already loaded; left out");
         return false;
@@ -109,6 +111,8 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
         warn(problem);
         return false;
     }
+    label.diameterMetres = diameterMetres > 0 ? diameterMetres : 0;
+    if (label.onBottle()) addBottleViews(label, options_);
     append(std::move(label));
     return true;
 }
@@ -269,6 +273,62 @@ static int jsonNesting(const fs::path& file) {
     return deepest;
 }
 
+// A labels.json key such as "Morvena_*": it stands for every label whose name
+// starts with what comes before the star.
+static bool isPrefixEntry(const std::string& key) { return !key.empty() && key.back() == '*'; }
+
+// Reads the "diameter" of a labels.json entry into `diameters`; whether it
+// had a usable one.
+static bool readDiameter(const cv::FileNode& entry, std::map<std::string, double>& diameters, std::vector<std::string>& warnings) {
+    const cv::FileNode d = entry["diameter"];
+    if (d.empty()) return false;
+    const double value = d.isReal() || d.isInt() ? static_cast<double>(d) : 0.0;
+    if (!d.isReal() && !d.isInt()) {
+        warnings.push_back("labels.json: '" + entry.name() + "' has a \"diameter\" that is not a number; ignored");
+        return false;
+    }
+    if (!(value > 0) || value > 10.0) {
+        warnings.push_back("labels.json: '" + entry.name() + "' has a diameter that is not between 0 and 10 m; ignored");
+        return false;
+    }
+    diameters[entry.name()] = value;
+    return true;
+}
+
+// The diameter of the bottle of label `name`: its own entry, else the longest
+// prefix entry it starts with, else 0 (flat).
+static double bottleDiameter(const std::string& name, const std::map<std::string, double>& diameters) {
+    if (const auto own = diameters.find(name); own != diameters.end()) return own->second;
+    double found = 0;
+    std::size_t longest = 0;
+    for (const auto& [key, value] : diameters) {
+        if (!isPrefixEntry(key)) continue;
+        const std::string prefix = key.substr(0, key.size() - 1);
+        if (prefix.size() >= longest && name.compare(0, prefix.size(), prefix) == 0) {
+            longest = prefix.size();
+            found = value;
+        }
+    }
+    return found;
+}
+
+double LabelDatabase::bottleDiameterFor(const std::string& folder, const std::string& name) {
+    const fs::path jsonPath = fs::path(folder) / "labels.json";
+    std::error_code ec;
+    if (!fs::exists(jsonPath, ec) || jsonNesting(jsonPath) > kMaxJsonNesting) return 0;
+    std::map<std::string, double> diameters;
+    std::vector<std::string> ignored;
+    try {
+        cv::FileStorage fsJson(jsonPath.string(), cv::FileStorage::READ | cv::FileStorage::FORMAT_JSON);
+        if (!fsJson.isOpened()) return 0;
+        const cv::FileNode root = fsJson.root();
+        for (auto it = root.begin(); it != root.end(); ++it) readDiameter(*it, diameters, ignored);
+    } catch (const cv::Exception&) {
+        return 0;
+    }
+    return bottleDiameter(name, diameters);
+}
+
 bool LabelDatabase::isImageFile(const std::string& path) {
     static const std::set<std::string> extensions{".png", ".jpg", ".jpeg", ".bmp", ".webp", ".tif", ".tiff"};
     std::string ext = fs::path(path).extension().string();
@@ -285,6 +345,8 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
     }
 
     std::map<std::string, double> widths;
+    std::map<std::string, double> diameters;  // by label name or name prefix ("Morvena_*")
+    std::set<std::string> listed;             // labels.json entries without a width
     std::vector<std::string> jsonWarnings;
     const fs::path jsonPath = fs::path(folder) / "labels.json";
     // OpenCV's reader walks nested values recursively: a file nested without
@@ -301,8 +363,12 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
                 const cv::FileNode root = fsJson.root();
                 for (auto it = root.begin(); it != root.end(); ++it) {
                     const cv::FileNode entry = *it;
+                    const bool hasDiameter = readDiameter(entry, diameters, jsonWarnings);
+                    if (isPrefixEntry(entry.name())) continue;  // gives its labels' bottle only
                     const cv::FileNode w = entry["width"];
-                    if (w.isReal() || w.isInt()) {
+                    if (w.empty() && hasDiameter) {
+                        listed.insert(entry.name());  // the default width, on a bottle
+                    } else if (w.isReal() || w.isInt()) {
                         const double value = static_cast<double>(w);
                         if (value > 0) widths[entry.name()] = value;
                         else jsonWarnings.push_back("labels.json: '" + entry.name() + "' has a width that is not positive; default used");
@@ -393,6 +459,8 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             try {
                 e.ok = extractReference(name, image, w != widths.end() ? w->second : options.defaultWidthMetres, files[i].string(),
                                         options, e.label, e.problem);
+                e.label.diameterMetres = bottleDiameter(name, diameters);
+                if (e.ok && e.label.onBottle() && e.label.widthMetres <= CV_PI * e.label.diameterMetres) addBottleViews(e.label, options);
             } catch (const cv::Exception& x) {
                 e.ok = false;
                 e.problem = referenceName(name, files[i].string()) + ": cannot be analysed (" + x.msg + "); left out";
@@ -406,7 +474,18 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             else if (db.find(name) >= 0)
                 db.warn(referenceName(name, files[i].string()) + ": a label named '" + name + "' is already loaded; left out");
             else if (!e.ok) db.warn(e.problem);
-            else db.append(std::move(e.label));
+            else {
+                // A label wider than its bottle is round would wrap round it more than once.
+                if (e.label.widthMetres > CV_PI * e.label.diameterMetres && e.label.onBottle()) {
+                    char sizes[96];
+                    std::snprintf(sizes, sizeof sizes, "%.1f cm wide, its bottle %.1f cm across", 100 * e.label.widthMetres,
+                                  100 * e.label.diameterMetres);
+                    db.warn(referenceName(name, files[i].string()) + ": " + sizes +
+                            ": wider than its bottle is round; taken as flat");
+                    e.label.diameterMetres = 0;
+                }
+                db.append(std::move(e.label));
+            }
         }
         imageWarnings.assign(db.warnings_.begin() + static_cast<std::ptrdiff_t>(firstImageWarning), db.warnings_.end());
         db.prepare();
@@ -419,7 +498,8 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
 
     std::set<std::string> seen;
     for (const auto& file : files) seen.insert(file.stem().string());
-    for (const auto& [name, width] : widths)
+    for (const auto& [name, width] : widths) listed.insert(name);
+    for (const auto& name : listed)
         if (!seen.count(name))
             db.warn("reference image '" + name + "' listed in labels.json is missing from '" + folder + "'; left out");
     if (files.empty()) db.warn("labels folder '" + folder + "' holds no image files");
