@@ -66,7 +66,7 @@ int fitHomography(const std::vector<cv::Point2f>& from, const std::vector<cv::Po
 }  // namespace
 
 LabelRecognizer::LabelRecognizer(const LabelDatabase& database, CameraIntrinsics intrinsics, RecognizerOptions options)
-    : db_(database), intrinsics_(intrinsics), options_(options) {
+    : db_(database), intrinsics_(intrinsics), options_(options), identity_(options_.identity) {
     orb_ = cv::ORB::create(options_.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
     tracks_.resize(db_.size());
     for (const auto& label : db_.labels()) cylinders_.emplace_back(label);
@@ -82,6 +82,7 @@ void LabelRecognizer::reset() {
         t = Track{};
         for (auto& f : t.filters)
             f = OneEuroFilter(options_.filterMinCutoffHz, options_.filterBeta, options_.filterDerivativeCutoffHz);
+        identity_.forget(i);
     }
     prevPyramid_.clear();
     framesSinceDetection_ = 1 << 20;
@@ -342,7 +343,7 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     bool masked = false;
     for (std::size_t l = 0; l < tracks_.size(); ++l) {
         const Track& t = tracks_[l];
-        if (!(t.measured && t.good)) continue;
+        if (!settled(t)) continue;
         std::vector<cv::Point> poly;
         if (cylinders_[l].valid()) {  // its curved edges reach beyond its corners
             for (const auto& p : cylinders_[l].outline(t.pose, intrinsics_.matrix())) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
@@ -361,7 +362,7 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     includeLabels_.clear();
     for (std::size_t l = 0; l < labels; ++l) {
         const Track& t = tracks_[l];
-        if (t.measured && t.good) excludeLabels_[l] = true;
+        if (settled(t)) excludeLabels_[l] = true;
         else if (t.status != TrackingStatus::NoPose) includeLabels_.push_back(static_cast<int>(l));
     }
     matcher_.match(db_, descriptors_, excludeLabels_, includeLabels_, options_.matching, matches_);
@@ -439,7 +440,7 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
         t.hasMeasurePrev = true;
         if (previous == TrackingStatus::NoPose) next = TrackingStatus::Detected;
         else next = t.good ? TrackingStatus::Tracked : TrackingStatus::Limited;
-    } else if (previous != TrackingStatus::NoPose && now - t.lastMeasureTime <= options_.extendedSeconds + 1e-9) {
+    } else if (!t.swapped && previous != TrackingStatus::NoPose && now - t.lastMeasureTime <= options_.extendedSeconds + 1e-9) {
         // Extrapolate: corners keep their last velocity, slowing down.
         for (std::size_t i = 0; i < 4; ++i) {
             t.velocity[i] *= 0.85f;
@@ -461,6 +462,7 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
         next = TrackingStatus::NoPose;
     }
 
+    if (next == TrackingStatus::NoPose) identity_.forget(static_cast<std::size_t>(labelIndex));
     if (next == TrackingStatus::Detected)
         for (auto& f : t.filters) f.reset();
     if (next != TrackingStatus::NoPose) {
@@ -534,7 +536,7 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
     }
     cv::buildOpticalFlowPyramid(grey_, pyramid_, cv::Size(15, 15), 3, true);
 
-    bool anyGood = false, anyWeak = false;
+    bool anyGood = false, anyWeak = false, anyDoubtful = false;
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         Track& t = tracks_[i];
         t.measured = false;
@@ -542,15 +544,23 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
         if (options_.tracking && t.hasMeasurePrev &&
             (t.status == TrackingStatus::Detected || t.status == TrackingStatus::Tracked || t.status == TrackingStatus::Limited))
             track(static_cast<int>(i), t, dt);
+        // A label that turns out to be another is no longer measured: the
+        // detector below runs this frame and looks for the one in view.
+        if (options_.tracking && t.status != TrackingStatus::NoPose) checkIdentity(static_cast<int>(i), t);
         if (t.measured && t.good) anyGood = true;
         if (t.status != TrackingStatus::NoPose && !(t.measured && t.good)) anyWeak = true;
+        if (t.measured && t.doubtful) anyDoubtful = true;
     }
 
     ++framesSinceDetection_;
     // While searching the detector runs every searchInterval frames, and on
     // the next frame too when its last run nearly found a label (one coming
     // into view is then found as soon as enough of it shows).
+    // A label that looks less like itself than a detection must is searched
+    // for again (with the short list, over its area) every searchInterval
+    // frames: another label the identity check let pass is found there.
     bool runDetection = !options_.tracking || anyWeak || framesSinceDetection_ >= options_.detectionInterval ||
+                        (anyDoubtful && framesSinceDetection_ >= options_.searchInterval) ||
                         (!anyGood && (framesSinceDetection_ >= options_.searchInterval || promising_));
     if (runDetection) {
         framesSinceDetection_ = 0;
@@ -561,7 +571,11 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
         for (const auto& d : found) {
             Track& t = tracks_[static_cast<std::size_t>(d.label)];
             if (onBottle(d.label)) {
-                confirmOnBottle(d, t);
+                if (confirmOnBottle(d, t)) {
+                    t.swapped = false;
+                    t.doubtful = false;
+                    tookDetection(d);
+                }
                 continue;
             }
             const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(d.label));
@@ -580,9 +594,12 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
             if (look < options_.minAppearance) continue;  // same layout, not the same label
             t.measured = true;
             t.good = true;
+            t.swapped = false;
+            t.doubtful = false;
             t.inliers = support;
             t.h = h;
             t.hasPrev = false;
+            tookDetection(d);
         }
     }
     for (std::size_t i = 0; i < tracks_.size(); ++i) finishLabel(static_cast<int>(i), tracks_[i], now, dt);

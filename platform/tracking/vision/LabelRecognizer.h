@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/tracking/vision/CylinderModel.h"
+#include "platform/tracking/vision/IdentityCheck.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelMatcher.h"
 #include "platform/tracking/vision/OneEuroFilter.h"
@@ -45,6 +46,7 @@ struct RecognizerOptions {
     double exposureFraction = 0.5;   // exposure time / frame interval, for the motion blur of the reference
     double extendedSeconds = 1.0;    // how long a pose is extrapolated after the label is lost
     double fps = 30.0;               // frame rate assumed when process() is given no timestamp
+    IdentityCheckOptions identity;   // while tracking: is it still the same label?
     // Corner filter.
     bool filterCorners = true;
     double filterMinCutoffHz = 2.0;
@@ -87,6 +89,8 @@ private:
         Quad filteredCorners{};
         std::array<OneEuroFilter, 8> filters;
         int inliers = 0;
+        bool swapped = false;          // another label took its place this frame: lost at once, not extrapolated
+        bool doubtful = false;         // its look is below minAppearance: searched for like a weak track
         // A label on a bottle is placed by its pose on the glass; h is then
         // the homography closest to it.
         CylinderPose pose, posePrev;
@@ -109,6 +113,12 @@ private:
                           int* expected);
     void detect(std::vector<Detection>& out);
     double appearance(int labelIndex, const cv::Matx33d& h);
+    // `onBottle`: the label's pose on its bottle, when it has one this frame.
+    void sampleForIdentity(int labelIndex, const cv::Matx33d& h, const CylinderPose* onBottle, double widthInFrame);
+    bool checkIdentity(int labelIndex, Track& t);
+    void tookDetection(const Detection& found);
+    // Tracked well and looking like itself: neither searched for nor its area.
+    static bool settled(const Track& t) { return t.measured && t.good && !t.doubtful; }
     double appearanceOfSample(int labelIndex, std::size_t sampleLevel);
     void blendIntoFrame(const cv::Rect& roi);
     // Labels on bottles (LabelRecognizerOnBottle.cpp): the same steps, with
@@ -129,6 +139,7 @@ private:
     RecognizerOptions options_;
     cv::Ptr<cv::ORB> orb_;
     std::vector<Track> tracks_;
+    IdentityCheck identity_;
     FrameResult result_;
     std::vector<StatusChange> pendingChanges_;
     long frameIndex_ = 0;
@@ -146,7 +157,7 @@ private:
     std::vector<LabelMatcher::Match> matches_;
     std::vector<bool> excludeLabels_;
     std::vector<int> includeLabels_;
-    cv::Mat warped_, roiMask_, blended_, appearanceWarp_, appearanceMask_, ones_, mapX_, mapY_;
+    cv::Mat warped_, roiMask_, blended_, appearanceWarp_, appearanceMask_, ones_, mapX_, mapY_, identityOnes_;
     std::vector<cv::Point2f> lastPts_, predictedPts_;
     std::vector<uchar> lastVisible_, predictedVisible_;
 };
