@@ -1,7 +1,9 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
 #include "app/ServiceInstallers.h"
+#include "engine/CheckedFile.h"
 #include "engine/DebugLog.h"
 #include "engine/DeviceStorage.h"
 #include "engine/World.h"
@@ -139,6 +142,10 @@ bool Runner::start() {
             err_ << error << "\n";
             return false;
         }
+        audioOut_->onFailure([this](const std::string& error) {
+            err_ << error << "\n";
+            outputFailed_ = true;
+        });
         engine::AudioMixer::install(*world_).addOutput(
             [out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
     }
@@ -211,15 +218,16 @@ void Runner::execute(const Script& script) {
 }
 
 bool loadScriptFile(const std::string& scriptPath, Script& script, std::ostream& err) {
-    std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) {
-        err << scriptPath << ": cannot open the script\n";
+    // Scripts are written by hand: a few MB is far beyond any of them, and
+    // an endless file (/dev/zero) or a pipe is refused rather than read.
+    constexpr std::uintmax_t kMaxScriptBytes = 4 * engine::kMegabyte;
+    std::string text;
+    if (std::string why = engine::readCheckedFile(scriptPath, kMaxScriptBytes, text); !why.empty()) {
+        err << scriptPath << ": cannot open the script" << (why == "does not exist" ? "" : " (it " + why + ")") << "\n";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<ScriptError> errors;
-    script = Script::parse(text.str(), errors);
+    script = Script::parse(text, errors);
     for (const ScriptError& e : script.check()) errors.push_back(e);
     if (!errors.empty()) {
         std::stable_sort(errors.begin(), errors.end(),
@@ -239,7 +247,13 @@ int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, s
     Runner runner(withFrames, out, err);
     if (!runner.start()) return 2;
     runner.execute(script);
-    return 0;
+    // Output that could not be written (a full disk) fails the run, once it is over.
+    out.flush();
+    if (!out) {
+        err << "cannot write the run's output: " << std::strerror(errno) << "\n";
+        return 2;
+    }
+    return runner.outputFailed() ? 2 : 0;
 }
 
 }  // namespace app

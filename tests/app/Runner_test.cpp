@@ -203,7 +203,9 @@ TEST_F(RunnerTest, GetReachesEnabledFlagsAndTheDrawnMaterial) {
 // 0.5 s lands in the WAV file where it was asked for; the same run writes the
 // same bytes; an unwritable file stops the start.
 TEST_F(RunnerTest, AudioOutWritesTheMixAsAWavFileTheSameEveryRun) {
-    const fs::path knock = fs::path(app::projectSourceDir()) / "assets/audio/kolmit_knock.ogg";
+    // A scene's sound files lie in its own folder.
+    const fs::path knock = dir / "kolmit_knock.ogg";
+    fs::copy_file(fs::path(app::projectSourceDir()) / "assets/audio/kolmit_knock.ogg", knock);
     app::RunnerOptions o = sceneOptions(R"({"assets": {"audio": [{"name": "knock", "file": ")" + knock.string() +
                                         R"("}]}, "nodes": [{"name": "Door", "components": [
         {"type": "AudioSource", "fields": {"clip": "knock"}}]}]})");
