@@ -8,7 +8,9 @@
 //   quelvaro --help-all               the help of every command (the man page is made of it)
 //   quelvaro --version                the version and the libraries' versions
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -47,6 +49,16 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // Help and version exit 0; a bad option is a usage error.
         return cli.exit(e) == 0 ? 0 : 2;
+    } catch (const std::bad_alloc&) {
+        // Whatever escapes a command is named, never an abort.
+        std::cerr << "quelvaro: " << argv[1] << ": out of memory\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "quelvaro: " << argv[1] << ": failed: " << e.what() << "\n";
+        return 2;
+    } catch (...) {
+        std::cerr << "quelvaro: " << argv[1] << ": failed\n";
+        return 2;
     }
     return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "app/live/LiveLoop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "app/DeviceNotices.h"
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "app/live/OutputPaths.h"
 #include "app/live/PicturesFolder.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/Speakers.h"
@@ -51,7 +53,8 @@ const char* panelName(panelsoptions panel) {
     return "unknown";
 }
 
-// Ctrl-C ends a camera run cleanly: the recording is finished, not cut.
+// Ctrl-C, and what a desktop session, `timeout` or a service manager sends
+// (SIGTERM, SIGHUP), end a run cleanly: the recording is finished, not cut.
 volatile std::sig_atomic_t gInterrupted = 0;
 void onInterrupt(int) { gInterrupted = 1; }
 
@@ -59,12 +62,15 @@ class InterruptGuard {
 public:
     InterruptGuard() {
         gInterrupted = 0;
-        previous_ = std::signal(SIGINT, onInterrupt);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) previous_[i] = std::signal(kSignals[i], onInterrupt);
     }
-    ~InterruptGuard() { std::signal(SIGINT, previous_); }
+    ~InterruptGuard() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) std::signal(kSignals[i], previous_[i]);
+    }
 
 private:
-    void (*previous_)(int) = SIG_DFL;
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<void (*)(int), 3> previous_{};
 };
 
 }  // namespace
@@ -103,13 +109,16 @@ int LiveLoop::run(PlayReport* report) {
     if (picturesDir.empty() && options_.dataDir.empty()) picturesDir = picturesFolder(UserFolders::fromEnvironment());
     const bool played = play(runnerOptions(dataDir, picturesDir), script, *log);
     logFile_.close();
+    checkOutputs();
     if (!played) return 2;
     audioOut_.reset();
     speakers_.reset();
     if (std::string error = recorder_.close(); !error.empty()) {
-        err_ << "play: " << error << "\n";
+        if (std::find(outputFailures_.begin(), outputFailures_.end(), error) == outputFailures_.end())
+            err_ << "play: " << error << "\n";
         return 2;
     }
+    if (!outputFailures_.empty()) return 2;
     window_.reset();
     if (report) {
         report->framesPlayed = played_;
@@ -133,6 +142,15 @@ bool LiveLoop::checkInputs(Script& script) {
     std::error_code ec;
     if (!fs::is_directory(labelsDir_, ec)) {
         err_ << "play: labels folder " << labelsDir_ << " does not exist\n";
+        return false;
+    }
+    if (std::string same = sameOutputFile({{"--record", options_.record},
+                                            {"--audio-out", options_.audioOut},
+                                            {"--log", options_.logFile},
+                                            {"--video", options_.video},
+                                            {"--script", options_.script}});
+        !same.empty()) {
+        err_ << "play: " << same << "\n";
         return false;
     }
     if (!options_.script.empty() && !loadScriptFile(options_.script, script, err_)) return false;
@@ -159,9 +177,9 @@ bool LiveLoop::checkInputs(Script& script) {
 // jsonToOut, else nowhere (the readable view shows them on a terminal).
 std::ostream* LiveLoop::openLog() {
     if (options_.logFile.empty()) return options_.jsonToOut ? &out_ : &noLog_;
-    logFile_.open(options_.logFile, std::ios::binary | std::ios::trunc);
-    if (!logFile_) {
-        err_ << "play: cannot write the log file " << options_.logFile << "\n";
+    if (std::string why = logFile_.open(options_.logFile); !why.empty()) {
+        err_ << "play: cannot write the log file " << options_.logFile << " (" << why.substr(why.rfind('(') + 1);
+        err_ << "\n";
         return nullptr;
     }
     return &logFile_;
@@ -194,6 +212,7 @@ bool LiveLoop::openOutputs() {
             err_ << "play: " << error << "\n";
             return false;
         }
+        audioOut_->onFailure([this](const std::string&) { checkOutputs(); });
     }
     // A window or a camera runs on real time: its sound goes to the speakers.
     if ((options_.window || options_.camera) && !options_.mute) {
@@ -310,6 +329,7 @@ bool LiveLoop::beforeFrame(engine::World& world, double& seconds) {
 }
 
 void LiveLoop::afterFrame(engine::World& world) {
+    checkOutputs();
     if (tracking_ && tracking_->referenceChecks() != referenceChecksSeen_) warnMissingReferences(world);
     logNewPhotos(world);
     // The panel navigation comes with the main scene and stays for the run.
@@ -335,6 +355,20 @@ void LiveLoop::afterFrame(engine::World& world) {
     // The keys, at the start, in the window only.
     if (videoSeconds_ < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
     if (!window_->show(canvas_, world)) quit_ = true;
+}
+
+// An output file that failed a write is named once, as it happens (the
+// others go on); the run exits 2 at its end. A failed recording stops.
+void LiveLoop::checkOutputs() {
+    const std::string failures[] = {recorder_.failure(), audioOut_ ? audioOut_->error() : std::string(),
+                                    logFile_.failure()};
+    for (const std::string& failure : failures) {
+        if (failure.empty() ||
+            std::find(outputFailures_.begin(), outputFailures_.end(), failure) != outputFailures_.end())
+            continue;
+        outputFailures_.push_back(failure);
+        err_ << "play: " << failure << "\n";
+    }
 }
 
 // The end of a file in a window: the last picture stays, with the way on,

@@ -21,6 +21,7 @@
 #include "app/live/FramePacer.h"
 #include "app/live/PlayOptions.h"
 #include "app/live/VideoRecorder.h"
+#include "engine/CheckedOutput.h"
 #include "engine/Object.h"
 #include "platform/tracking/live/VideoSource.h"
 
@@ -60,7 +61,8 @@ public:
     LiveLoop& operator=(const LiveLoop&) = delete;
 
     // Runs the app to the end of the video (or until the user quits).
-    // Returns the exit code: 0, or 2 for bad input with a message on `err`.
+    // Returns the exit code: 0, or 2 for bad input or an output file that
+    // could not be written, with a message on `err`.
     int run(PlayReport* report = nullptr);
 
 private:
@@ -84,13 +86,14 @@ private:
     std::optional<std::string> panelChange();
     std::string savedNotice();
     bool stopRequested() const;
+    void checkOutputs();
 
     PlayOptions options_;
     std::ostream& out_;
     std::ostream& err_;
     std::string sourceDir_;
     std::string labelsDir_;
-    std::ofstream logFile_;
+    engine::CheckedOutputFile logFile_;
     std::ostream noLog_{nullptr};  // no JSON lines on a terminal: the readable view is there instead
     tracking::VideoSource source_;
     cv::Mat frame_;
@@ -119,6 +122,7 @@ private:
     engine::Ref<ControllerUI> panels_;            // the panel navigation, once the main scene has it
     int panelShown_ = -1;
     double savedNoticeUntil_ = -1;                // video seconds; "Saved" shows until then
+    std::vector<std::string> outputFailures_;     // each said once, as it happened; the run then exits 2
 };
 
 // LiveLoop(options, out, err).run(report). `out` takes the log when no log
