@@ -266,6 +266,11 @@ std::string VideoRecorder::open(const std::string& path, cv::Size size, double f
 
     if (int r = avio_open(&s->format->pb, path.c_str(), AVIO_FLAG_WRITE); r < 0)
         return fail("cannot be written (" + avError(r) + ")");
+    // Written straight on, as to a pipe: on a file it can seek in, the
+    // muxer keeps the fragments back to the end. Each packet goes out as it
+    // comes, so a killed run loses only what was not yet encoded.
+    s->format->pb->seekable = 0;
+    s->format->flush_packets = 1;
     // Fragmented: the file's index with the first fragment, then fragments
     // of about a second (and one at each key frame), each with its own
     // index. Playback starts before the download ends, and a run killed part
