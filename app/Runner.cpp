@@ -33,6 +33,9 @@ namespace {
 // script stops there.
 struct SourceEnded {};
 
+// Below this a frame at 60 a second takes more than 1,600 physics steps.
+constexpr double kMinPhysicsStep = 1e-5;
+
 class RunnerContext : public RunContext {
 public:
     RunnerContext(Runner& runner, std::ostream& out) : RunContext(runner.world(), out), runner_(runner) {}
@@ -87,6 +90,10 @@ bool Runner::start() {
     const fs::path sourceDir = options_.sourceDir.empty() ? projectSourceDir() : options_.sourceDir;
     if (!(options_.frameRate > 0) || !(options_.physicsStep > 0)) {
         err_ << "the frame rate and the physics step must be more than 0\n";
+        return false;
+    }
+    if (options_.physicsStep < kMinPhysicsStep) {
+        err_ << "the physics step must be at least " << kMinPhysicsStep << " s\n";
         return false;
     }
 

@@ -30,6 +30,6 @@ for seed in "${seedfiles[@]}"; do
   cp "$seed" "$seeds/$i-$(basename "$seed")"
   i=$((i + 1))
 done
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$build/fuzz/$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 "${limits[@]}" \
   -artifact_prefix="$build/findings$suffix/" "$build/corpus$suffix" "$seeds"

@@ -1,6 +1,7 @@
 // The runner in-process: start-up failures, the default data folder, a
 // scene outside the scene list, pointer pixels, and set/get round trips.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,32 @@ TEST_F(RunnerTest, BadScriptOrSceneStopsWithExitCode2BeforeAnythingRuns) {
     EXPECT_EQ(out.str(), "");
 
     EXPECT_EQ(app::runScriptFile({}, (dir / "none.script").string(), out, err), 2);
+}
+
+// Inputs that would never end: a script that is a device, a pipe or a
+// folder, a physics step that makes a frame take forever. Each is one error
+// and exit code 2, at once.
+TEST_F(RunnerTest, InputsThatWouldNeverEndAreRefusedAtTheStart) {
+    const std::string good = write("good.script", "frames 1\n");
+    const std::string pipe = (dir / "pipe.script").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    app::RunnerOptions tinyStep = sceneOptions(R"({"nodes": []})");
+    tinyStep.physicsStep = 1e-12;
+    const struct {
+        app::RunnerOptions options;
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {sceneOptions(R"({"nodes": []})"), "/dev/zero", "/dev/zero: cannot open the script (it is a device, not a file)\n"},
+        {sceneOptions(R"({"nodes": []})"), pipe, pipe + ": cannot open the script (it is a pipe, not a file)\n"},
+        {sceneOptions(R"({"nodes": []})"), dir.string(), dir.string() + ": cannot open the script (it is a folder, not a file)\n"},
+        {tinyStep, good, "the physics step must be at least 1e-05 s\n"},
+    };
+    for (const auto& c : cases) {
+        err.str("");
+        EXPECT_EQ(app::runScriptFile(c.options, c.script, out, err), 2) << c.script;
+        EXPECT_EQ(err.str(), c.error);
+    }
 }
 
 // Numbers that are not finite, counts that would run for days, unknown keys
