@@ -13,5 +13,6 @@ void addRunCommand(CLI::App& cli, int& exitCode);
 void addTreeCommand(CLI::App& cli, int& exitCode);
 void addTrackCommandLine(CLI::App& cli, int& exitCode);
 void addLabelCheckCommandLine(CLI::App& cli, int& exitCode);
+void addLabelAddCommandLines(CLI::App& cli, int& exitCode);  // label-add, label-remove
 
 }  // namespace app

@@ -172,13 +172,24 @@ public:
         else std::snprintf(nearest, sizeof nearest, "%s %.2f%s", q.nearest.c_str(), q.appearance, q.tooClose ? "  TOO CLOSE" : "");
         row(c.name, score, features, acquired, repeats, contrast, nearest);
     }
-    void footer(const std::vector<Checked>& all, int minScore) {
+    // Why each label scores below 100: its warnings, then every part of a
+    // label below the minimum score, or the parts that lost points.
+    void footer(const std::vector<Checked>& all, int minScore, const std::string& heatmapDir) {
         for (const auto& c : all) {
-            for (const auto& w : c.score.warnings) out_ << c.name << ": " << w << "\n";
-            if (c.score.score >= minScore) continue;
-            for (const auto& part : c.score.parts)  // why a failing label scores as it does
-                out_ << "  " << pad(part.name, 11) << " " << lpad(std::to_string(part.points), 2) << "/" << part.of << "  "
-                     << part.explanation << "\n";
+            if (c.score.score == 100 && c.score.warnings.empty()) continue;
+            out_ << c.name << " " << c.score.score << ":\n";
+            for (const auto& w : c.score.warnings) out_ << "  " << w << "\n";
+            const bool failing = c.score.score < minScore;
+            for (const auto& part : c.score.parts)
+                if (failing || part.points < part.of)
+                    out_ << "  " << pad(part.name, 11) << " " << lpad(std::to_string(part.points), 2) << "/" << part.of
+                         << "  " << part.explanation << "\n";
+        }
+        if (!heatmapDir.empty()) {
+            std::size_t written = 0;
+            for (const auto& c : all) written += c.heatmap.empty() ? 0 : 1;
+            out_ << "heat maps: " << written << (written == 1 ? " picture" : " pictures") << " in " << heatmapDir
+                 << " (NAME.png)\n";
         }
         std::vector<std::string> below;
         for (const auto& c : all)
@@ -351,7 +362,7 @@ int runLabelCheckCommand(const LabelCheckOptions& options, std::ostream& out, st
         results.push_back(std::move(c));
     }
     for (auto* t : {&tableOut, &tableErr})
-        if (*t) (*t)->footer(results, options.minScore);
+        if (*t) (*t)->footer(results, options.minScore, options.heatmapDir);
     out.flush();
     return exitCode;
 }

@@ -1,9 +1,11 @@
 // `quelvaro label-check`: the command line of the label quality check.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
 #include "app/CommandLine.h"
+#include "app/ProjectFolder.h"
 #if __has_include("app/LabelCheckCommand.h") && defined(QUELVARO_HAS_TRACK)
 #include "app/LabelCheckCommand.h"
 #endif
@@ -15,7 +17,8 @@ void addLabelCheckCommandLine(CLI::App& cli, int& exitCode) {
     auto options = std::make_shared<LabelCheckOptions>();
     auto forceJson = std::make_shared<bool>(false);
     CLI::App* check = cli.add_subcommand("label-check", "Score label images: how well the recogniser will find them");
-    check->add_option("--labels", options->labelsDir, "Folder of the app's label reference images")->required();
+    options->labelsDir = (std::filesystem::path(projectSourceDir()) / "assets/labels").string();
+    check->add_option("--labels", options->labelsDir, "Folder of label reference images (default: the app's own)");
     check->add_option("IMAGE", options->images, "New or changed label images (default: every label of the folder)");
     check->add_option("--heatmap", options->heatmapDir, "Folder for a heat map PNG per label");
     check->add_option("--min-score", options->minScore, "Exit code 1 when a label scores below this (default 50)")

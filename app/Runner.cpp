@@ -15,6 +15,7 @@
 #include "app/Script.h"
 #include "app/ScriptCommands.h"
 #include "app/ServiceInstallers.h"
+#include "app/UserLabels.h"
 #include "engine/CheckedFile.h"
 #include "engine/DebugLog.h"
 #include "engine/DeviceStorage.h"
@@ -181,10 +182,14 @@ bool Runner::start() {
     }
     // Errors of the first load go to standard error (the run stops); later
     // loads, asked for by the scene itself, report into the log.
-    list.install(*world_, sourceDir, [this](const std::string& message) {
-        if (starting_) err_ << message << "\n";
-        else world_->log().error(message);
-    });
+    // Labels the person added (quelvaro label-add) join each scene's /Labels.
+    list.install(
+        *world_, sourceDir,
+        [this](const std::string& message) {
+            if (starting_) err_ << message << "\n";
+            else world_->log().error(message);
+        },
+        [folder = userLabelsFolder(dataDir)](engine::World& world, int) { return addUserLabelTargets(world, folder); });
     starting_ = true;
     bool ok = world_->loadSceneNow(index);
     starting_ = false;

@@ -41,7 +41,9 @@ std::string number(float v) {
     return buf;
 }
 
-void printFrame(const vision::FrameResult& result, long frame, std::ostream& out) {
+// Prints the frame's labels; returns how many.
+int printFrame(const vision::FrameResult& result, long frame, std::ostream& out) {
+    int printed = 0;
     for (const auto& label : result.labels) {
         if (label.status == vision::TrackingStatus::NoPose) continue;
         std::string line = "{\"frame\":" + std::to_string(frame) + ",\"label\":" + jsonString(label.name) + ",\"status\":\"" +
@@ -52,13 +54,16 @@ void printFrame(const vision::FrameResult& result, long frame, std::ostream& out
         }
         line += "]}\n";
         out << line;
+        ++printed;
     }
+    return printed;
 }
 
 }  // namespace
 
 int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, const std::string& videoPath,
-                    std::ostream& out, std::ostream& err, const std::string& savedDatabaseFolder) {
+                    std::ostream& out, std::ostream& err, const std::string& savedDatabaseFolder,
+                    bool sayWhenNoLabel) {
     namespace fs = std::filesystem;
     if (imagePath.empty() == videoPath.empty()) {
         err << "track: give exactly one of --image FILE or --video FILE\n";
@@ -118,7 +123,7 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
     vision::RecognizerOptions options;
     if (!image.empty()) {
         vision::LabelRecognizer recognizer(db, vision::CameraIntrinsics::fromFieldOfView(image.size()), options);
-        printFrame(recognizer.process(image), 0, out);
+        if (printFrame(recognizer.process(image), 0, out) == 0 && sayWhenNoLabel) out << "no label found\n";
         return 0;
     }
 

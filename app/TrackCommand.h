@@ -15,8 +15,11 @@
 // (corners top-left, top-right, bottom-right, bottom-left, frame pixels).
 // Warnings about left-out reference images go to `err`. With
 // `savedDatabaseFolder` the analysed labels are kept there (see
-// LabelDatabaseOptions::savedDatabaseFolder). Returns 0 on success,
+// LabelDatabaseOptions::savedDatabaseFolder). With `sayWhenNoLabel` (a
+// person at a terminal) an image where no label is found prints "no label
+// found" instead of nothing. Returns 0 on success,
 // 2 on bad input (labels folder missing or without usable images, image or
 // video missing or unreadable, not exactly one input) with a message on `err`.
 int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, const std::string& videoPath,
-                    std::ostream& out, std::ostream& err, const std::string& savedDatabaseFolder = "");
+                    std::ostream& out, std::ostream& err, const std::string& savedDatabaseFolder = "",
+                    bool sayWhenNoLabel = false);

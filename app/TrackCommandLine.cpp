@@ -1,5 +1,7 @@
 // `quelvaro track`: the command line of the label recogniser run alone.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <iostream>
 
 #include "app/CommandLine.h"
@@ -23,7 +25,8 @@ void addTrackCommandLine(CLI::App& cli, int& exitCode) {
                       "Folder to keep the analysed labels in, so the next run starts without reading every image");
     track->callback([line, &exitCode] {
 #if __has_include("app/TrackCommand.h") && defined(QUELVARO_HAS_TRACK)
-        exitCode = runTrackCommand(line->labels, line->image, line->video, std::cout, std::cerr, line->savedDatabase);
+        exitCode = runTrackCommand(line->labels, line->image, line->video, std::cout, std::cerr, line->savedDatabase,
+                                   isatty(STDOUT_FILENO) == 1);
 #else
         std::cerr << "track is not built\n";
         exitCode = 2;

@@ -1,8 +1,9 @@
-// quelvaro: the scenario runner and the tools around it.
+// quelvaro: the Quelvaro AR app (play, demo), its label tools and the scenario runner.
 //   quelvaro run [options] SCRIPT     run a scenario script headless
 //   quelvaro tree [--scene FILE]      print the scene's nodes
 //   quelvaro track --labels DIR ...   run the label recogniser alone
-//   quelvaro label-check --labels DIR [IMAGE...]   score label images for their designers
+//   quelvaro label-check [--labels DIR] [IMAGE...]  score label images for their designers
+//   quelvaro label-add IMAGE --width M  add a label to the app as data (label-remove NAME undoes it)
 //   quelvaro play --video FILE ...    the live app on a video or a camera
 //   quelvaro demo [--out DIR]         the live app on the bundled demo clip
 //   quelvaro --help-all               the help of every command (the man page is made of it)
@@ -12,9 +13,11 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/CommandWord.h"
+#include "app/OptionSuggestion.h"
 #include "app/VersionText.h"
 #ifdef QUELVARO_HAS_LIVE
 #include "app/live/LibraryConsoles.h"
@@ -25,7 +28,7 @@ int main(int argc, char** argv) {
 #ifdef QUELVARO_HAS_LIVE
     app::live::quietLibraryConsoles();
 #endif
-    CLI::App cli{"Quelvaro AR: scenario runner and tools"};
+    CLI::App cli{"Quelvaro AR: a wine label comes alive with a show when a camera sees it"};
     cli.require_subcommand(1);
     cli.set_help_all_flag("--help-all", "Print the help of every command and exit");
     cli.set_version_flag("--version", app::versionText, "Print the version and the libraries' versions and exit");
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
     app::addTreeCommand(cli, exitCode);
     app::addTrackCommandLine(cli, exitCode);
     app::addLabelCheckCommandLine(cli, exitCode);
+    app::addLabelAddCommandLines(cli, exitCode);
 #ifdef QUELVARO_HAS_LIVE
     app::live::addPlayCommand(cli, exitCode);
     app::live::addDemoCommand(cli, exitCode);
@@ -44,20 +48,24 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const std::string command = argc > 1 ? argv[1] : "";
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // Help and version exit 0; a bad option is a usage error.
-        return cli.exit(e) == 0 ? 0 : 2;
+        if (cli.exit(e) == 0) return 0;
+        if (std::string hint = app::suggestOption(cli, std::vector<std::string>(argv + 1, argv + argc)); !hint.empty())
+            std::cerr << hint << "\n";
+        return 2;
     } catch (const std::bad_alloc&) {
         // Whatever escapes a command is named, never an abort.
-        std::cerr << "quelvaro: " << argv[1] << ": out of memory\n";
+        std::cerr << "quelvaro: " << command << ": out of memory\n";
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "quelvaro: " << argv[1] << ": failed: " << e.what() << "\n";
+        std::cerr << "quelvaro: " << command << ": failed: " << e.what() << "\n";
         return 2;
     } catch (...) {
-        std::cerr << "quelvaro: " << argv[1] << ": failed\n";
+        std::cerr << "quelvaro: " << command << ": failed\n";
         return 2;
     }
     return exitCode;

@@ -8,6 +8,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 out=${2:-$root/out}
 
-"$root/scripts/setup.sh" "$build"
+say() { echo "demo.sh: $*"; }
+say "building the app and the demo clip in $build (the tests are built by scripts/test.sh)"
+if [ -t 1 ]; then
+  TARGETS="quelvaro demo_clip" "$root/scripts/setup.sh" "$build"
+else
+  # Without a terminal the build's own progress lines would fill the output.
+  mkdir -p "$build"
+  TARGETS="quelvaro demo_clip" "$root/scripts/setup.sh" "$build" >"$build/setup.log" 2>&1 ||
+    { say "the build failed; its output is in $build/setup.log"; tail -n 20 "$build/setup.log"; exit 1; }
+fi
+say "playing the demo clip through the app (about a minute); writing $out"
 cd "$root"
 exec "$build/app/quelvaro" demo --out "$out"

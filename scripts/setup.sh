@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then
 # configures and builds one build tree.  Usage: scripts/setup.sh [BUILD_DIR] [cmake args...]
+# TARGETS (space-separated) builds only those targets; default: everything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -21,4 +22,5 @@ fi
 # JOBS caps the parallel compile jobs (default: every core).
 jobs=${JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j "$jobs"
+read -r -a targets <<< "${TARGETS:-}"
+cmake --build "$build" -j "$jobs" ${targets[@]+--target "${targets[@]}"}

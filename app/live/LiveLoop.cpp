@@ -11,6 +11,8 @@
 
 #include "app/DeviceNotices.h"
 #include "app/Runner.h"
+#include "app/UserLabelDatabase.h"
+#include "app/UserLabels.h"
 #include "app/Script.h"
 #include "app/live/OutputPaths.h"
 #include "app/live/PicturesFolder.h"
@@ -134,7 +136,9 @@ int LiveLoop::run(PlayReport* report) {
 // picture, the labels folder, a good script, a display and GL when drawing.
 bool LiveLoop::checkInputs(Script& script) {
     if (!options_.video.empty() == options_.camera.has_value()) {
-        err_ << "play: give exactly one of --video FILE or --camera N\n";
+        err_ << "play: give exactly one of --video FILE or --camera N";
+        if (options_.video.empty()) err_ << " (or run `quelvaro demo`, which plays the bundled demo clip)";
+        err_ << "\n";
         return false;
     }
     sourceDir_ = options_.sourceDir.empty() ? projectSourceDir() : options_.sourceDir;
@@ -187,10 +191,14 @@ std::ostream* LiveLoop::openLog() {
 
 bool LiveLoop::loadLabels() {
     auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_));
+    const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    const std::vector<std::string> added = addUserLabels(*database, userLabelsFolder(dataDir));
+    labelWarnings_ = database->warnings();
+    labelWarnings_.insert(labelWarnings_.end(), added.begin(), added.end());
     database_ = database;
     // With the readable view they show from the log, where they go too.
     if (!options_.readableView)
-        for (const std::string& w : database->warnings()) err_ << "play: warning: label database: " << w << "\n";
+        for (const std::string& w : labelWarnings_) err_ << "play: warning: label database: " << w << "\n";
     if (database->empty()) {
         err_ << "play: labels folder " << labelsDir_ << " holds no usable label image\n";
         return false;
@@ -248,7 +256,7 @@ RunnerOptions LiveLoop::runnerOptions(const std::string& dataDir, const std::str
         auto backend = std::make_unique<tracking::VisionTracking>(database_, &source_);
         tracking_ = backend.get();
         tracking::TrackingEngine::install(world, std::move(backend));
-        for (const std::string& w : tracking_->database().warnings()) world.log().warning("label database: " + w);
+        for (const std::string& w : labelWarnings_) world.log().warning("label database: " + w);
         if (auto* frames = world.service<engine::FrameService>()) {
             frames->setContinuous(drawing);
             // The recording and the window show the screen at the canvas's size.
@@ -424,6 +432,13 @@ void LiveLoop::warnMissingReferences(engine::World& world) {
         warnedMissing_.push_back(name);
         const std::string text =
             "label target " + name + " has no reference image in " + labelsDir_ + ": it can never be found";
+        world.log().warning(text);
+        if (!view_) err_ << "play: warning: " << text << "\n";
+    }
+    for (const std::string& name : tracking_->unusedReferences()) {
+        if (std::find(warnedUnused_.begin(), warnedUnused_.end(), name) != warnedUnused_.end()) continue;
+        warnedUnused_.push_back(name);
+        const std::string text = "label image " + name + " has no label target in the scene: it is never registered";
         world.log().warning(text);
         if (!view_) err_ << "play: warning: " << text << "\n";
     }

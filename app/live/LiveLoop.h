@@ -103,9 +103,11 @@ private:
     bool quit_ = false;
     int referenceChecksSeen_ = 0;
     std::vector<std::string> warnedMissing_;
+    std::vector<std::string> warnedUnused_;  // label images no scene target names
     std::vector<std::string> photos_;  // saved so far, as logged
     // The reference images, shared with the tracking backend of the run's world.
     std::shared_ptr<const vision::LabelDatabase> database_;
+    std::vector<std::string> labelWarnings_;  // the database's and the added labels' warnings
     tracking::VisionTracking* tracking_ = nullptr;
     FramePacer pacer_;
     FrameCanvas canvas_;

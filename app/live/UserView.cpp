@@ -18,16 +18,25 @@ struct Reading {
     bool withRest;
 };
 constexpr Reading kReadings[] = {
-    {"MARCADOR ENCONTRADO: ", "label found: ", true},
-    {"MARCADOR PERDIDO: ", "label lost: ", true},
     {"Registrar: ", "label registered: ", true},
     {"Desregistrar: ", "label deregistered: ", true},
     {"Iniciamos rutina porque es vertical", "label in view: turn the phone to landscape to start the show", false},
-    {"Iniciamos la app", "the show starts", false},
     {"ESPERANDO A RECUPERAR ETIQUETA.", "the show pauses until the label is back (10 s at most)", false},
     {"Fin animacion: ", "the show has ended: ", true},
     {"Permission state: ", "no photo: the storage permission is ", true},
 };
+
+constexpr std::string_view kFound = "MARCADOR ENCONTRADO: ";
+constexpr std::string_view kLost = "MARCADOR PERDIDO: ";
+constexpr std::string_view kDeregistered = "Desregistrar: ";
+// The controller starts a show from the orientation wait ("Iniciamos la
+// app") or at once in landscape, naming the time scale it found: the pause's
+// 0.0001 when a paused show comes back.
+constexpr std::string_view kStartAfterTurn = "Iniciamos la app";
+constexpr std::string_view kStartInLandscape = "Iniciamos app porque es horizontal o pausa: ";
+constexpr std::string_view kPausedTimeScale = "0.0001";
+constexpr std::string_view kPauses = "ESPERANDO A RECUPERAR ETIQUETA.";
+constexpr std::string_view kEnded = "Fin animacion: ";
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -71,11 +80,48 @@ std::optional<std::string> UserView::describe(const engine::LogEntry& entry) {
     if (sensorConsequence) return std::nullopt;
     if (entry.level != engine::LogLevel::log) return std::string(engine::levelName(entry.level)) + ": " + text;
     if (startsWith(text, kPhotoSavedPrefix)) return text;
+    if (std::optional<std::string> shown; readInContext(text, shown)) return shown;
     for (const Reading& r : kReadings)
         if (startsWith(text, r.system))
             return std::string(r.readable) + (r.withRest ? text.substr(r.system.size()) : std::string());
     if (std::optional<int> page = tutorialPage(text)) return "tutorial: page " + std::to_string(*page);
     return std::nullopt;
+}
+
+bool UserView::readInContext(std::string_view text, std::optional<std::string>& shown) {
+    shown.reset();
+    if (startsWith(text, kFound)) {
+        const std::string_view label = text.substr(kFound.size());
+        if (found_.emplace(label).second) shown = "label found: " + std::string(label);
+        return true;
+    }
+    if (startsWith(text, kLost)) {
+        const std::string_view label = text.substr(kLost.size());
+        if (auto it = found_.find(label); it != found_.end()) found_.erase(it);
+        shown = "label lost: " + std::string(label);
+        return true;
+    }
+    if (text == kStartAfterTurn) {
+        showOn_ = true;
+        shown = "the show starts";
+        return true;
+    }
+    if (startsWith(text, kStartInLandscape)) {
+        if (text.substr(kStartInLandscape.size()) == kPausedTimeScale) {
+            shown = "the show goes on";
+        } else if (!showOn_) {
+            shown = "the show starts";
+        }
+        showOn_ = true;
+        return true;
+    }
+    // The lines below read as the table says; they only end a running show.
+    if (text == kPauses || startsWith(text, kEnded)) showOn_ = false;
+    if (startsWith(text, kDeregistered)) {
+        showOn_ = false;
+        if (auto it = found_.find(text.substr(kDeregistered.size())); it != found_.end()) found_.erase(it);
+    }
+    return false;
 }
 
 void UserView::write(const engine::LogEntry& entry) {

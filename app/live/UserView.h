@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/DebugLog.h"
 
@@ -35,10 +37,20 @@ public:
     std::optional<std::string> describe(const engine::LogEntry& entry);
 
 private:
+    // Lines whose reading depends on what the run has shown before them:
+    // a label found once until it is lost, the show's start and resumption.
+    // True when `text` is one of them; `shown` is then what a person sees
+    // (nothing when the line says nothing new).
+    bool readInContext(std::string_view text, std::optional<std::string>& shown);
+
     Print print_;
     bool verbose_;
     Watch watch_;
     bool noSensor_ = false;  // the missing light sensor was explained once
+    // Labels reported found since their last lost report: a label found as
+    // detected and then as tracked is one line for a person.
+    std::set<std::string, std::less<>> found_;
+    bool showOn_ = false;  // a show started and not paused, ended or left
 };
 
 }  // namespace app::live

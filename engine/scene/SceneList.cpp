@@ -64,9 +64,9 @@ void SceneList::setFirst(const fs::path& file) {
     else files_[0] = file;
 }
 
-void SceneList::install(World& world, fs::path displayRoot, ErrorReport report) const {
-    world.setSceneLoader([files = files_, displayRoot = std::move(displayRoot), report = std::move(report)](
-                             World& w, int index) {
+void SceneList::install(World& world, fs::path displayRoot, ErrorReport report, AfterLoad afterLoad) const {
+    world.setSceneLoader([files = files_, displayRoot = std::move(displayRoot), report = std::move(report),
+                          afterLoad = std::move(afterLoad)](World& w, int index) {
         auto say = [&](const std::string& text) {
             if (report) report(text);
             else w.log().error(text);
@@ -78,6 +78,8 @@ void SceneList::install(World& world, fs::path displayRoot, ErrorReport report) 
         }
         SceneLoadResult result = SceneFile::load(w, files[static_cast<std::size_t>(index)], displayRoot);
         for (const std::string& e : result.errors) say(e);
+        if (result.ok && afterLoad)
+            for (const std::string& e : afterLoad(w, index)) say(e);
         return result.ok;
     });
 }

@@ -28,10 +28,15 @@ public:
     void setFirst(const std::filesystem::path& file);
 
     using ErrorReport = std::function<void(const std::string&)>;
+    // Called after each scene loaded without errors, before its first frame
+    // (adds what the machine's own data puts into the scene); returns its
+    // errors, reported as load errors are.
+    using AfterLoad = std::function<std::vector<std::string>(World&, int buildIndex)>;
     // Installs the loader into `world`. Load errors go to `report` (the
     // world's debug log as errors when empty); messages name files relative
     // to `displayRoot`.
-    void install(World& world, std::filesystem::path displayRoot, ErrorReport report = {}) const;
+    void install(World& world, std::filesystem::path displayRoot, ErrorReport report = {},
+                 AfterLoad afterLoad = {}) const;
 
 private:
     std::vector<std::filesystem::path> files_;

@@ -206,6 +206,20 @@ TEST(LabelCheckCommand, MinimumScoreSetsTheExitCodeAndTheTableSumsUp) {
     EXPECT_NE(table.out.find("\nLunaro_Blank "), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("not loaded: too poor to track"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("2 labels checked: 1 below 50: Lunaro_Blank\n"), std::string::npos) << table.out;
+    // Every label below 100 says why: a failing one by all its parts, a
+    // passing one by the parts that lost points.
+    LabelCheckOptions asJson = options;
+    asJson.json = true;
+    const CheckRun lines = labelCheck(asJson);
+    const json ombrix = *lineOf(lines, "Morvena_Ombrix");
+    ASSERT_LT(ombrix["score"].get<int>(), 100);
+    EXPECT_NE(table.out.find("\nMorvena_Ombrix " + std::to_string(ombrix["score"].get<int>()) + ":\n"), std::string::npos)
+        << table.out;
+    for (const auto& [name, part] : ombrix["parts"].items()) {
+        const bool lost = part["points"].get<int>() < part["of"].get<int>();
+        EXPECT_EQ(table.out.find(part["explanation"].get<std::string>()) != std::string::npos, lost) << name << "\n" << table.out;
+    }
+    EXPECT_NE(table.out.find("\nLunaro_Blank 0:\n"), std::string::npos) << table.out;
     EXPECT_EQ(table.out.find("{\""), std::string::npos) << "no JSON with the table";
 
     // Without images, every image of the folder: one the database refuses is a label scoring 0.
@@ -240,6 +254,10 @@ TEST(LabelCheckCommand, HeatMapsAreWrittenForEveryLoadedLabel) {
     EXPECT_GE(map.cols, 2 * 400);  // the label's features beside its likeness to its neighbour
     EXPECT_GT(map.rows, 500);
     EXPECT_FALSE(std::filesystem::exists(dir / "maps/new/Lunaro_Blank.png"));
+
+    options.json = false;  // the table says where they went
+    EXPECT_NE(labelCheck(options).out.find("heat maps: 1 picture in " + (dir / "maps/new") + " (NAME.png)\n"),
+              std::string::npos);
 }
 
 TEST(LabelCheckCommand, BadInputIsAnErrorNamingItWithCodeTwo) {

@@ -114,3 +114,15 @@ TEST(TrackCommand, SavedDatabaseGivesTheSameOutput) {
     EXPECT_EQ(run(), first);
     EXPECT_EQ(first, track(visiontest::labelsDir(), dir / "frame.png", "").out);
 }
+
+// A person at a terminal is told when an image holds no label; a tool
+// reading the JSON lines gets nothing, as before.
+TEST(TrackCommand, AnImageWithoutALabelSaysSoOnlyToAPerson) {
+    visiontest::TempDir dir;
+    cv::imwrite(dir / "table.png", cv::Mat(360, 480, CV_8UC3, cv::Scalar(40, 90, 140)));
+    for (const bool person : {false, true}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(runTrackCommand(visiontest::labelsDir(), dir / "table.png", "", out, err, "", person), 0) << err.str();
+        EXPECT_EQ(out.str(), person ? "no label found\n" : "");
+    }
+}

@@ -24,7 +24,7 @@ bool anyWarningHas(const LabelDatabase& db, const std::vector<std::string>& part
 
 }  // namespace
 
-TEST(LabelDatabase, LoadsTheFifteenLabelsWithTheirWidths) {
+TEST(LabelDatabase, LoadsTheShippedLabelsWithTheirWidths) {
     const LabelDatabase& db = visiontest::database();
     EXPECT_TRUE(db.warnings().empty()) << db.warnings().front();
     ASSERT_EQ(db.size(), standardLabelNames().size());

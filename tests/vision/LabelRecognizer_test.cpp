@@ -35,9 +35,9 @@ const LabelObservation* find(const FrameResult& r, const std::string& name) {
 
 // Every label of the database is found on the first frame of a short clip,
 // then tracked, and no other label is ever reported.
-TEST(LabelRecognizer, FindsEveryLabelAndConfusesNone) {
+TEST(LabelRecognizer, FindsEveryShippedLabelAndConfusesNone) {
     const LabelDatabase& db = visiontest::database();
-    ASSERT_EQ(db.size(), 15u);
+    ASSERT_EQ(db.size(), standardLabelNames().size());
     for (std::size_t k = 0; k < db.size(); ++k) {
         const std::string name = db.label(k).name;
         SequenceGenerator gen({visiontest::sequenceLabel(name)}, calmClip(2, 10 + k));

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Camera.h"
@@ -131,6 +132,12 @@ void VisionTracking::update(TrackingEngine& engine) {
             if (label < 0) missing_.push_back(t->name());
             targets_.push_back({t, label});
         }
+        unused_.clear();
+        if (!targets_.empty())
+            for (std::size_t i = 0; i < database_->size(); ++i)
+                if (std::none_of(targets_.begin(), targets_.end(),
+                                 [&](const Target& t) { return t.label == static_cast<int>(i); }))
+                    unused_.push_back(database_->label(i).name);
     }
     if (!pending_) return;
     pending_ = false;

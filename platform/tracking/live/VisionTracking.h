@@ -76,6 +76,9 @@ public:
     // the first update after each scene load; referenceChecks() counts the
     // look-ups, so a caller sees when the list is new.
     const std::vector<std::string>& missingReferences() const { return missing_; }
+    // The opposite: labels of the database that no label target of a scene
+    // with targets names, which the app therefore never registers.
+    const std::vector<std::string>& unusedReferences() const { return unused_; }
     int referenceChecks() const { return referenceChecks_; }
 
 private:
@@ -99,6 +102,7 @@ private:
     std::vector<std::string> missing_;
     int checkedScene_ = -2;
     int referenceChecks_ = 0;
+    std::vector<std::string> unused_;
 };
 
 }  // namespace tracking

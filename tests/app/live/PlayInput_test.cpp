@@ -64,7 +64,7 @@ TEST(PlayInput, BadInputExitsWith2AndNamesTheProblem) {
     badLog.logFile = (dir / "absent/log.jsonl").string();
 
     const PlayInputCase cases[] = {
-        {"no source", {}, "give exactly one of --video FILE or --camera N"},
+        {"no source", {}, "give exactly one of --video FILE or --camera N (or run `quelvaro demo`, which plays the bundled demo clip)"},
         {"both sources", both, "give exactly one of --video FILE or --camera N"},
         {"missing video", video(missing), "video " + missing + ": no such file"},
         {"unreadable video", video(text), "video " + text + ": cannot be opened"},

@@ -95,3 +95,45 @@ TEST(UserView, VerboseShowsEveryLineWithContinuationLinesIndented) {
     EXPECT_EQ(printed[0], "   12.3 s  RGB888 image: \n            size: 640 x 480");
     EXPECT_EQ(printed[1], "   12.3 s  light intensity = 0.3");
 }
+
+// A run's lines read in their context: the found reports of one sighting
+// (detected, then tracked) are one line, and each show says when it starts,
+// whether the phone was turned first (Morvena in the demo) or already in
+// landscape (Lunaro), and when a paused show goes on.
+TEST(UserView, ReadsFoundReportsAndShowStartsInTheirContext) {
+    const char* run[][2] = {
+        {"MARCADOR ENCONTRADO: Morvena_Vospel", "label found: Morvena_Vospel"},
+        {"Iniciamos rutina porque es vertical y no parado: 1",
+         "label in view: turn the phone to landscape to start the show"},
+        {"Iniciamos la app", "the show starts"},
+        {"MARCADOR ENCONTRADO: Morvena_Vospel", ""},
+        {"Iniciamos app porque es horizontal o pausa: 1", ""},
+        {"MARCADOR PERDIDO: Morvena_Vospel", "label lost: Morvena_Vospel"},
+        {"ESPERANDO A RECUPERAR ETIQUETA.", "the show pauses until the label is back (10 s at most)"},
+        {"MARCADOR ENCONTRADO: Morvena_Vospel", "label found: Morvena_Vospel"},
+        {"Iniciamos app porque es horizontal o pausa: 0.0001", "the show goes on"},
+        {"MARCADOR ENCONTRADO: Morvena_Vospel", ""},
+        {"Iniciamos app porque es horizontal o pausa: 1", ""},
+        {"Desregistrar: Morvena_Vospel", "label deregistered: Morvena_Vospel"},
+        {"MARCADOR ENCONTRADO: Lunaro_Tinto", "label found: Lunaro_Tinto"},
+        {"Iniciamos app porque es horizontal o pausa: 1", "the show starts"},
+        {"MARCADOR ENCONTRADO: Lunaro_Tinto", ""},
+        {"Iniciamos app porque es horizontal o pausa: 1", ""},
+        {"Fin animacion: lunaro", "the show has ended: lunaro"},
+        {"MARCADOR ENCONTRADO: Lunaro_Tinto", ""},
+        {"Iniciamos app porque es horizontal o pausa: 1", "the show starts"},
+    };
+    std::vector<std::string> printed;
+    app::live::UserView view([&](const std::string& line) { printed.push_back(line); }, false);
+    for (const auto& [text, shown] : run) {
+        SCOPED_TRACE(text);
+        printed.clear();
+        view.write(entry(text));
+        if (*shown == '\0') {
+            EXPECT_TRUE(printed.empty());
+        } else {
+            ASSERT_EQ(printed.size(), 1u);
+            EXPECT_EQ(printed[0], std::string("   12.3 s  ") + shown);
+        }
+    }
+}
