@@ -391,6 +391,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
         }
         key = hashBytes(keyData.data(), keyData.size());
         savedPath = LabelDatabaseFile::pathFor(options.savedDatabaseFolder, folder);
+        LabelDatabaseFile::removeAbandonedTemporaries(savedPath);
     }
 
     std::vector<std::string> imageWarnings;
