@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/DeviceNotices.h"
+#include "app/FrameSequenceGap.h"
 #include "app/Runner.h"
 #include "app/UserLabelDatabase.h"
 #include "app/UserLabels.h"
@@ -30,6 +31,7 @@
 #include "platform/tracking/TrackingEngine.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/LabelRecognizer.h"
 #include "ui/ControllerUI.h"
 
 namespace app::live {
@@ -96,6 +98,8 @@ std::string LiveLoop::openSource() {
     if (!firstFrameRead_)
         return options_.camera ? "camera " + std::to_string(*options_.camera) + ": gives no picture"
                                : "video " + options_.video + ": no frame can be read";
+    if (std::string why = vision::frameSizeProblem(frame_.size()); !why.empty())
+        return (options_.camera ? "camera " + std::to_string(*options_.camera) : "video " + options_.video) + ": " + why;
     return {};
 }
 
@@ -113,6 +117,9 @@ int LiveLoop::run(PlayReport* report) {
     logFile_.close();
     checkOutputs();
     if (!played) return 2;
+    if (!options_.loop && !options_.camera)
+        if (std::string gap = frameSequenceGap(options_.video, played_); !gap.empty())
+            err_ << "play: warning: video " << options_.video << ": " << gap << "\n";
     audioOut_.reset();
     speakers_.reset();
     if (std::string error = recorder_.close(); !error.empty()) {

@@ -9,6 +9,7 @@
 #include "engine/NumberFormat.h"
 #include "engine/audio/SoundFile.h"
 #include "engine/scene/GltfReader.h"
+#include "engine/scene/ImageFileCheck.h"
 #include "engine/scene/JsonShape.h"
 
 namespace engine {
@@ -288,6 +289,9 @@ void AssetReader::readTexture(const Value& v, const std::string& at) {
             fail(where + ".file", "expected an image file path, got " + describe(*file));
         } else {
             texture->file = existingFile(file->get<std::string>(), where + ".file", "image", ok);
+            if (ok)
+                if (std::string why = checkPngImageFile(texture->file); !why.empty())
+                    fail(where + ".file", "image file " + texture->file + " " + why);
         }
     } else if (text != v.end()) {
         readTextTexture(v, where, *texture, ok);

@@ -17,6 +17,7 @@
 #include "engine/Texture.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "engine/render/PngFile.h"
 #include "engine/scene/SceneList.h"
 
 using namespace engine;
@@ -123,7 +124,7 @@ TEST_F(SceneFileTest, EmptyReferencesLoad) {
 }
 
 TEST_F(SceneFileTest, AssetsAreDeclaredOnceAndReferredToByName) {
-    write("red.png", "not really a picture, only its presence is checked");
+    ASSERT_EQ(PngFile::save((dir / "red.png").string(), Image::create(2, 2, PixelFormat::Rgb8)), "");
     write("s.json", R"({"assets": {
         "clips": [{"name": "Intro", "length": 2, "wrapMode": "Loop",
                    "curves": [{"path": "Arm", "property": "localPosition.y", "keys": [[1, 5], [0, 0]]}],
@@ -326,6 +327,7 @@ TEST_F(SceneFileTest, FilesItNamesAreOrdinaryFilesInsideItsFolder) {
     ASSERT_EQ(::mkfifo((scenes / "models/pipe.bin").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", scenes / "zero.ogg");
     write("outside.json", R"({"nodes": []})");
+    write("scenes/words.png", "words, not a picture");
     write("secret.bin", std::string(36, '\0'));
     writeTriangleGlb(dir / "outside.glb");
     auto gltf = [](const std::string& uri) {
@@ -349,6 +351,8 @@ TEST_F(SceneFileTest, FilesItNamesAreOrdinaryFilesInsideItsFolder) {
         {R"({"nodes": [{"include": "../outside.json"}]})", "outside.json lies outside the scene's folder"},
         {R"({"assets": {"textures": [{"name": "T", "file": "pipe.png"}]}, "nodes": []})",
          "assets.textures[0] (T).file: image file " + (scenes / "pipe.png").generic_string() + " is a pipe, not a file"},
+        {R"({"assets": {"textures": [{"name": "T", "file": "words.png"}]}, "nodes": []})",
+         "assets.textures[0] (T).file: image file " + (scenes / "words.png").generic_string() + " is not a PNG image"},
         {R"({"assets": {"audio": [{"name": "A", "file": "zero.ogg"}]}, "nodes": []})",
          "assets.audio[0] (A).file: zero.ogg is a device, not a file"},
         {mesh("folder.glb"), "assets.meshes[0] (M).file: glTF file " + (scenes / "folder.glb").generic_string() +

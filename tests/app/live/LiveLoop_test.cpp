@@ -246,6 +246,17 @@ TEST_F(LiveClip, NumberedFramesPlayAsAVideo) {
     ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
     EXPECT_EQ(report.framesPlayed, 6);
 
+    EXPECT_EQ(err.str().find("is missing"), std::string::npos) << err.str();
+
+    // A gap in the numbers: the video ends there, with a warning.
+    fs::copy_file(dir / "frames/0005.png", dir / "frames/0007.png");
+    fs::remove(dir / "frames/0004.png");
+    err.str("");
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, 4);
+    EXPECT_NE(err.str().find("frame 4 is missing: the frames after it (from 5) are not played"), std::string::npos)
+        << err.str();
+
     options.video = (dir / "none/%04d.png").string();
     EXPECT_EQ(app::live::runPlay(options, out, err), 2);
     EXPECT_NE(err.str().find("none/%04d.png: no numbered frame found"), std::string::npos) << err.str();
