@@ -1,8 +1,10 @@
 // The runner in-process: start-up failures, the default data folder, a
 // scene outside the scene list, pointer pixels, and set/get round trips.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,6 +91,28 @@ TEST_F(RunnerTest, InputsThatWouldNeverEndAreRefusedAtTheStart) {
         EXPECT_EQ(app::runScriptFile(c.options, c.script, out, err), 2) << c.script;
         EXPECT_EQ(err.str(), c.error);
     }
+}
+
+// A disk that fills up while the mix is written (a file size limit stands in
+// for it): one error naming the file, the run goes on, and exits 2.
+TEST_F(RunnerTest, AnAudioOutThatFillsTheDiskFailsTheRunWithOneError) {
+    app::RunnerOptions o = sceneOptions(R"({"nodes": []})");
+    o.audioOut = (dir / "mix.wav").string();
+    const std::string script = write("s.script", "wait 3\n");
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 200000;  // about a second of the mix
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int code = app::runScriptFile(o, script, out, err);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(code, 2);
+    const std::string message = "cannot write the sound file " + o.audioOut + " (";
+    const std::size_t at = err.str().find(message);
+    ASSERT_NE(at, std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find(message, at + 1), std::string::npos) << err.str();
 }
 
 // Numbers that are not finite, counts that would run for days, unknown keys
