@@ -134,6 +134,7 @@ SceneLoadResult SceneFile::load(World& world, const std::filesystem::path& file,
     install(world, "audio", doc.assets.audio);
     install(world, "texture", doc.assets.textures);
     install(world, "mesh", doc.assets.meshes);
+    install(world, "font", doc.assets.fonts);
     // With sound wanted, the new clips are decoded now, before any plays.
     if (auto* mixer = world.service<AudioMixer>()) mixer->prepareLoadedClips();
     world.runCreationHooks(builder.componentsInTreeOrder());

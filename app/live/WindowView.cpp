@@ -50,6 +50,15 @@ std::string initVideo() {
     return error;
 }
 
+// The window opens as large as the desktop leaves room for (nine tenths of
+// it), in the canvas's shape: a portrait phone screen then fills its height
+// and a landscape one its width, not a small picture in a black window.
+cv::Size openingSize(cv::Size canvas) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return canvas;
+    return Letterbox::fit(canvas, {usable.w * 9 / 10, usable.h * 9 / 10}).area().size();
+}
+
 }  // namespace
 
 std::string WindowView::checkDisplay() {
@@ -84,8 +93,9 @@ bool WindowView::open(const FrameCanvas& canvas) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, canvas.size().width,
-                               canvas.size().height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const cv::Size size = openingSize(canvas.size());
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::cerr << "window: " << SDL_GetError() << "\n";
         return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/Font.h"
 #include "engine/Layers.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
@@ -41,6 +42,14 @@ float unitHash(int i, int salt) {
     h *= 0x297A2D39u;
     h ^= h >> 15;
     return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
+}
+
+// The largest rect of the picture's shape inside `rect`, centred.
+PixelRect fitted(PixelRect rect, const Image& picture) {
+    if (picture.width <= 0 || picture.height <= 0 || rect.width <= 0 || rect.height <= 0) return rect;
+    const float scale = std::min(rect.width / static_cast<float>(picture.width), rect.height / static_cast<float>(picture.height));
+    const float w = picture.width * scale, h = picture.height * scale;
+    return {rect.x + (rect.width - w) * 0.5f, rect.y + (rect.height - h) * 0.5f, w, h};
 }
 
 TextStyle styleOf(const UiText& text) {
@@ -229,13 +238,15 @@ void SceneRenderer::drawUiNode(const Node& node, int screenHeight) {
         Color tint = multiply(image->color, TextureCache::tint(image->texture));
         if (button) tint = multiply(tint, button->tint());
         if (const Image* picture = textures_.image(image->texture))
-            renderer_.drawImage2D(rect, *picture, tint);
+            renderer_.drawImage2D(image->preserveAspect ? fitted(rect, *picture) : rect, *picture, tint,
+                                  image->cornerRadius);
         else
-            renderer_.drawRect2D(rect, tint);
+            renderer_.drawRect2D(rect, tint, image->cornerRadius);
     } else if (button) {
         renderer_.drawRect2D(rect, multiply(kButtonPlate, button->tint()));
     }
-    if (text && !text->text.empty()) renderer_.drawText(rect, text->text, styleOf(*text));
+    if (text && !text->text.empty())
+        renderer_.drawText(rect, text->text, styleOf(*text), text->font ? textures_.font(text->font->file) : nullptr);
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ public:
     const Image* image(const Texture* texture);
     // What multiplies the picture: the colour of a colour texture, else white.
     static Color tint(const Texture* texture);
+    // The font file at `path`, opened once (not ready() when it cannot be read).
+    FontRenderer* font(const std::string& path);
 
 private:
     struct Entry {
@@ -36,7 +38,6 @@ private:
     };
     Entry loadFile(const Texture& texture);
     Entry drawText(const Texture& texture);
-    FontRenderer* font(const std::string& path);
 
     std::unordered_map<std::string, Entry> byKey_;  // file path, or a text texture's contents
     std::unordered_map<std::string, std::unique_ptr<FontRenderer>> fonts_;

@@ -53,11 +53,11 @@ void AssetReader::error(const std::string& where, const std::string& message) {
 
 void AssetReader::read(const Value& assets) {
     if (!assets.is_object()) {
-        error("assets", "expected an object with \"clips\", \"audio\", \"textures\" and \"meshes\", got " +
+        error("assets", "expected an object with \"clips\", \"audio\", \"textures\", \"meshes\" and \"fonts\", got " +
                             describe(assets));
         return;
     }
-    scene::checkKeys(assets, {"clips", "audio", "textures", "meshes"},
+    scene::checkKeys(assets, {"clips", "audio", "textures", "meshes", "fonts"},
                      [&](const std::string& key, const std::string& m) { error("assets." + key, m); });
     auto each = [&](const char* key, auto member) {
         auto it = assets.find(key);
@@ -73,6 +73,7 @@ void AssetReader::read(const Value& assets) {
     each("audio", &AssetReader::readAudio);
     each("textures", &AssetReader::readTexture);
     each("meshes", &AssetReader::readMesh);
+    each("fonts", &AssetReader::readFont);
 }
 
 bool AssetReader::readName(const Value& v, const std::string& where, std::string_view kind, std::string& name) {
@@ -382,6 +383,25 @@ std::string AssetReader::existingFile(const std::string& relative, const std::st
         ok = false;
     }
     return p.generic_string();
+}
+
+void AssetReader::readFont(const Value& v, const std::string& at) {
+    if (!v.is_object()) return error(at, "expected a font object, got " + describe(v));
+    auto font = std::make_shared<Font>();
+    if (!readName(v, at, "font", font->name)) return;
+    const std::string where = at + " (" + font->name + ")";
+    bool ok = true;
+    scene::checkKeys(v, {"name", "file"}, [&](const std::string& key, const std::string& m) {
+        error(where + "." + key, m);
+        ok = false;
+    });
+    auto file = v.find("file");
+    if (file == v.end() || !file->is_string() || file->get_ref<const std::string&>().empty()) {
+        error(where + ".file", "expected a font file path, got " + (file == v.end() ? std::string("nothing") : describe(*file)));
+        return;
+    }
+    font->file = existingFile(file->get<std::string>(), where + ".file", "font", ok);
+    if (ok) into_.fonts.push_back(std::move(font));
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Reads the "assets" block of a scene file (animation clips, audio clips,
-// textures, glTF meshes) into asset structs, reporting malformed data with the file and
+// textures, glTF meshes, fonts) into asset structs, reporting malformed data with the file and
 // the place in the block. Used by readSceneDocument.
 #pragma once
 
@@ -32,6 +32,7 @@ private:
     void readTexture(const Value& v, const std::string& where);
     void readTextTexture(const Value& v, const std::string& where, Texture& texture, bool& ok);
     void readMesh(const Value& v, const std::string& where);
+    void readFont(const Value& v, const std::string& where);
     // `relative` made absolute against the scene's folder; a missing file is an error at `where`.
     std::string existingFile(const std::string& relative, const std::string& where, const char* kind, bool& ok);
     bool readName(const Value& v, const std::string& where, std::string_view kind, std::string& name);

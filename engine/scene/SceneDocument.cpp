@@ -238,6 +238,7 @@ const void* SceneAssets::find(std::string_view kind, std::string_view name) cons
     if (kind == "audio") return search(audio);
     if (kind == "texture") return search(textures);
     if (kind == "mesh") return search(meshes);
+    if (kind == "font") return search(fonts);
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/AnimationClip.h"
 #include "engine/AudioClip.h"
+#include "engine/Font.h"
 #include "engine/Math.h"
 #include "engine/Mesh.h"
 #include "engine/Texture.h"
@@ -44,11 +45,12 @@ struct SceneAssets {
     std::vector<std::shared_ptr<AudioClip>> audio;
     std::vector<std::shared_ptr<Texture>> textures;
     std::vector<std::shared_ptr<Mesh>> meshes;
+    std::vector<std::shared_ptr<Font>> fonts;
     // Audio clips whose sound file cannot be played ("FILE: WHERE: message").
     // The loader reports them together with every field that names the clip,
     // so the message names the file, the node and the field.
     std::vector<std::string> fileErrors;
-    // The asset of `kind` ("clip", "audio", "texture", "mesh") named `name`, or nullptr.
+    // The asset of `kind` ("clip", "audio", "texture", "mesh", "font") named `name`, or nullptr.
     const void* find(std::string_view kind, std::string_view name) const;
 };
 

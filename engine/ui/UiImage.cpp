@@ -6,7 +6,11 @@
 namespace engine {
 
 void UiImage::describe(TypeBuilder<UiImage>& t) {
-    t.field("color", &UiImage::color).field("texture", &UiImage::texture).field("raycastTarget", &UiImage::raycastTarget);
+    t.field("color", &UiImage::color)
+        .field("texture", &UiImage::texture)
+        .field("raycastTarget", &UiImage::raycastTarget)
+        .field("cornerRadius", &UiImage::cornerRadius)
+        .field("preserveAspect", &UiImage::preserveAspect);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // A text label of the user interface: UTF-8 text drawn in the node's UI
-// rectangle. Localised-text and message-log components write `text`.
+// rectangle, in the scene's font asset `font` (the app's font when none).
+// Localised-text and message-log components write `text`.
 #pragma once
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "engine/Math.h"
 
 namespace engine {
+
+struct Font;
 
 enum class TextAlignment {
     UpperLeft = 0, UpperCenter, UpperRight,
@@ -22,6 +25,7 @@ public:
     int fontSize = 14;
     Color color{0.196f, 0.196f, 0.196f, 1};
     TextAlignment alignment = TextAlignment::UpperLeft;
+    const Font* font = nullptr;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "support/GlbFixture.h"
 #include "engine/AudioClip.h"
+#include "engine/Font.h"
 #include "engine/MeshRenderer.h"
 #include "engine/DebugLog.h"
 #include "engine/Layers.h"
@@ -19,6 +20,7 @@
 #include "engine/World.h"
 #include "engine/render/PngFile.h"
 #include "engine/scene/SceneList.h"
+#include "engine/ui/UiText.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -166,8 +168,10 @@ TEST_F(SceneFileTest, MeshAndTextAssetsLoadAndRenderersNameThem) {
         "meshes": [{"name": "Stage", "file": "models/stage.glb"}, {"name": "Tri", "file": "models/stage.glb", "mesh": "Tri"},
                    {"name": "SameTri", "file": "models/../models/stage.glb", "mesh": "Tri"}],
         "textures": [{"name": "Caption", "text": "Vospel", "pixels": [256, 64], "color": "#ffd700",
-                      "background": [0, 0, 0, 0.5], "font": "fonts/caption.ttf", "fontSize": 40}]},
-      "nodes": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Tri"}}]}]})");
+                      "background": [0, 0, 0, 0.5], "font": "fonts/caption.ttf", "fontSize": 40}],
+        "fonts": [{"name": "Display", "file": "fonts/caption.ttf"}]},
+      "nodes": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Tri"}}]},
+                {"name": "Title", "components": [{"type": "UiText", "fields": {"font": "Display"}}]}]})");
     SceneLoadResult r = load("s.json");
     ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
     const Mesh* tri = world.assets().find<Mesh>("mesh", "Tri");
@@ -187,6 +191,9 @@ TEST_F(SceneFileTest, MeshAndTextAssetsLoadAndRenderersNameThem) {
     EXPECT_EQ(caption->fontSize, 40.0f);
     EXPECT_EQ(caption->background, (Color{0, 0, 0, 0.5f}));
     EXPECT_EQ(caption->font, (dir / "fonts/caption.ttf").lexically_normal().generic_string());
+    const Font* display = world.find("/Title")->getComponent<UiText>()->font;
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->file, caption->font);
 }
 
 TEST_F(SceneFileTest, IncludesPullNodesAndAssetsInPlace) {
@@ -270,6 +277,13 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
           "text_texture.json: assets.textures[3] (D).text: expected the words to draw, got 5",
           "text_texture.json: assets.textures[3] (D).font: no font file at " +
               (dir / "none.ttf").lexically_normal().generic_string()}},
+        {"font", R"({"assets": {"fonts": [{"name": "F", "file": "none.otf"}, {"name": "G"}, {"name": "H", "file": "x.ttf", "size": 3}]},
+            "nodes": [{"name": "N", "components": [{"type": "UiText", "fields": {"font": "Body"}}]}]})",
+         {"font.json: assets.fonts[0] (F).file: no font file at " + (dir / "none.otf").lexically_normal().generic_string(),
+          "font.json: assets.fonts[1] (G).file: expected a font file path, got nothing",
+          "font.json: assets.fonts[2] (H).size: unknown key \"size\" (known: name, file)",
+          "font.json: assets.fonts[2] (H).file: no font file at " + (dir / "x.ttf").lexically_normal().generic_string(),
+          "font.json: /N#UiText.font: no font named 'Body'"}},
         {"mesh", R"({"assets": {"meshes": [{"name": "A", "file": "nowhere.glb"}, {"name": "B", "file": "tri.glb", "mesh": "Curtain"},
             {"name": "C", "file": "garbage.glb"}, {"name": "D"}]}, "nodes": []})",
          {"mesh.json: assets.meshes[0] (A).file: no glTF file at " + (dir / "nowhere.glb").lexically_normal().generic_string(),

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the tools that regenerate the committed show content (models,
-# posters, captions, contact sheets). Building, running and testing the app
+# posters, captions, the panels' pictures, contact sheets, window shots). Building, running and testing the app
 # never need them; see docs/art.md.
 set -euo pipefail
-packages=(blender imagemagick python3-numpy fonts-dejavu-core fonts-dejavu-extra)
+packages=(blender imagemagick python3-numpy fonts-dejavu-core fonts-dejavu-extra fonts-quattrocento fonts-lato xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -210,6 +210,10 @@ bool GlRenderer::ensureResources() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(10 * sizeof(float)));
 
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -656,15 +660,21 @@ void GlRenderer::drawSpritesNow(const std::vector<Sprite>& sprites) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::uiQuad(PixelRect rect, float u0, float v0, float u1, float v1, Color c, UiMode mode, unsigned tex) {
+void GlRenderer::uiQuad(PixelRect rect, float u0, float v0, float u1, float v1, Color c, UiMode mode, unsigned tex,
+                        float radius) {
     if (mode != uiMode_ || (mode != UiMode::Color && tex != uiTexture_)) {
         flushUi();
         uiMode_ = mode;
         uiTexture_ = tex;
     }
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
-    const UiVertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a},
-        d{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, e{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
+    const float hw = std::fabs(rect.width) * 0.5f, hh = std::fabs(rect.height) * 0.5f;
+    const float r = std::clamp(radius, 0.0f, std::min(hw, hh));
+    auto vertex = [&](float x, float y, float u, float v) {
+        return UiVertex{x, y, u, v, c.r, c.g, c.b, c.a, x - (x0 + x1) * 0.5f, y - (y0 + y1) * 0.5f, hw, hh, r};
+    };
+    const UiVertex a = vertex(x0, y0, u0, v0), b = vertex(x1, y0, u1, v0), d = vertex(x1, y1, u1, v1),
+                   e = vertex(x0, y1, u0, v1);
     uiVertices_.insert(uiVertices_.end(), {a, b, d, a, d, e});
 }
 
@@ -694,31 +704,34 @@ PixelRect GlRenderer::toFrame(PixelRect r) const {
     return {r.x * uiScale_, r.y * uiScale_, r.width * uiScale_, r.height * uiScale_};
 }
 
-void GlRenderer::drawRect2D(PixelRect rect, Color color) {
+void GlRenderer::drawRect2D(PixelRect rect, Color color, float cornerRadius) {
     if (!inFrame_ || color.a <= 0) return;
     flush3D();
-    uiQuad(toFrame(rect), 0, 0, 0, 0, color, UiMode::Color, 0);
+    uiQuad(toFrame(rect), 0, 0, 0, 0, color, UiMode::Color, 0, cornerRadius * uiScale_);
 }
 
-void GlRenderer::drawImage2D(PixelRect rect, const Image& image, Color tint) {
+void GlRenderer::drawImage2D(PixelRect rect, const Image& image, Color tint, float cornerRadius) {
     if (!inFrame_ || image.empty()) return;
     flush3D();
-    uiQuad(toFrame(rect), 0, 0, 1, 1, tint, UiMode::Image, texture(image, false));
+    uiQuad(toFrame(rect), 0, 0, 1, 1, tint, UiMode::Image, texture(image, false), cornerRadius * uiScale_);
 }
 
-bool GlRenderer::fontUsable() {
-    if (font_.ready()) return true;
-    if (!fontErrorReported_) {
-        fontErrorReported_ = true;
-        reportError(font_.error() + "; text is not drawn");
+bool GlRenderer::fontUsable(FontRenderer& font) {
+    if (font.ready()) return true;
+    if (std::find(fontErrorsReported_.begin(), fontErrorsReported_.end(), &font) == fontErrorsReported_.end()) {
+        fontErrorsReported_.push_back(&font);
+        reportError(font.error() + (&font == &font_ ? "; text is not drawn" : "; its texts are drawn in the app's font"));
     }
     return false;
 }
 
-GlRenderer::GlyphSlot GlRenderer::glyphSlot(char32_t codepoint, int size) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(size) << 32) | codepoint;
+GlRenderer::GlyphSlot GlRenderer::glyphSlot(FontRenderer& font, char32_t codepoint, int size) {
+    auto known = std::find(glyphFonts_.begin(), glyphFonts_.end(), &font);
+    if (known == glyphFonts_.end()) known = glyphFonts_.insert(glyphFonts_.end(), &font);
+    const auto fontIndex = static_cast<std::uint64_t>(known - glyphFonts_.begin());
+    const std::uint64_t key = (fontIndex << 48) | (static_cast<std::uint64_t>(size) << 24) | codepoint;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    const Glyph g = font_.glyph(codepoint, size);
+    const Glyph g = font.glyph(codepoint, size);
     GlyphSlot slot;
     if (g.width <= 0 || g.height <= 0 || g.width + 2 > kAtlasSize || g.height + 2 > kAtlasSize) return slot;
     if (atlasX_ + g.width + 1 > kAtlasSize) {
@@ -734,7 +747,7 @@ GlRenderer::GlyphSlot GlRenderer::glyphSlot(char32_t codepoint, int size) {
     }
     glBindTexture(GL_TEXTURE_2D, glyphAtlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, atlasX_, atlasY_, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE, font_.coverage(g));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, atlasX_, atlasY_, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE, font.coverage(g));
     slot = {static_cast<float>(atlasX_) / kAtlasSize, static_cast<float>(atlasY_) / kAtlasSize,
             static_cast<float>(atlasX_ + g.width) / kAtlasSize, static_cast<float>(atlasY_ + g.height) / kAtlasSize,
             true};
@@ -744,8 +757,15 @@ GlRenderer::GlyphSlot GlRenderer::glyphSlot(char32_t codepoint, int size) {
     return slot;
 }
 
-void GlRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle& style) {
-    if (!inFrame_ || utf8.empty() || !fontUsable()) return;
+void GlRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle& style, FontRenderer* chosen) {
+    if (!inFrame_ || utf8.empty()) return;
+    // A font that cannot be read leaves the words in the renderer's own.
+    if (chosen && !chosen->ready()) {
+        fontUsable(*chosen);
+        chosen = nullptr;
+    }
+    FontRenderer& font = chosen ? *chosen : font_;
+    if (!fontUsable(font)) return;
     flush3D();
     constexpr float kLimit = 1e7f;
     if (!(std::fabs(rect.x) < kLimit && std::fabs(rect.y) < kLimit && std::fabs(rect.width) < kLimit &&
@@ -757,13 +777,13 @@ void GlRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle
     const bool scaled = uiScale_ != 1;
     const int drawnSize = scaled ? roundedPixelSize(style.pixelSize * uiScale_) : size;
     UnicodeText::decode(utf8, codepoints_);
-    layout_.layout(codepoints_, font_, size, rect.width, style.wordWrap);
-    const float lineHeight = font_.lineHeight(size);
+    layout_.layout(codepoints_, font, size, rect.width, style.wordWrap);
+    const float lineHeight = font.lineHeight(size);
     const float blockHeight = lineHeight * static_cast<float>(layout_.lines().size());
     float top = rect.y;
     if (style.vertical == VerticalAlignment::Middle) top += (rect.height - blockHeight) * 0.5f;
     else if (style.vertical == VerticalAlignment::Bottom) top += rect.height - blockHeight;
-    float baseline = std::round(top + font_.ascender(size));
+    float baseline = std::round(top + font.ascender(size));
     const Color color = style.color;
     for (const TextLine& line : layout_.lines()) {
         float pen = rect.x;
@@ -773,11 +793,11 @@ void GlRenderer::drawText(PixelRect rect, std::string_view utf8, const TextStyle
         for (int i = line.begin; i < line.end; ++i) {
             if (TextLayout::invisible(codepoints_[i])) continue;
             const char32_t cp = displayedCodepoint(codepoints_[i]);
-            const Glyph glyph = font_.glyph(cp, size);
-            pen += font_.kerning(previous, glyph.index, size);
+            const Glyph glyph = font.glyph(cp, size);
+            pen += font.kerning(previous, glyph.index, size);
             if (glyph.width > 0) {
-                const Glyph drawn = scaled ? font_.glyph(cp, drawnSize) : glyph;
-                const GlyphSlot slot = glyphSlot(cp, drawnSize);
+                const Glyph drawn = scaled ? font.glyph(cp, drawnSize) : glyph;
+                const GlyphSlot slot = glyphSlot(font, cp, drawnSize);
                 if (slot.ok && drawn.width > 0) {
                     const PixelRect box{std::round(pen * uiScale_) + drawn.left,
                                         std::round(baseline * uiScale_) - drawn.top, static_cast<float>(drawn.width),

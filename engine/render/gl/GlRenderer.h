@@ -84,10 +84,14 @@ public:
     };
     void drawSprites(const std::vector<Sprite>& sprites);
 
-    // Screen pixels, x right, y down, origin top-left; alpha blends.
-    void drawRect2D(PixelRect rect, Color color);
-    void drawImage2D(PixelRect rect, const Image& image, Color tint = {1, 1, 1, 1});
-    void drawText(PixelRect rect, std::string_view utf8, const TextStyle& style);
+    // Screen pixels, x right, y down, origin top-left; alpha blends. A
+    // corner radius (screen pixels) rounds the rectangle's corners, with an
+    // antialiased edge.
+    void drawRect2D(PixelRect rect, Color color, float cornerRadius = 0);
+    void drawImage2D(PixelRect rect, const Image& image, Color tint = {1, 1, 1, 1}, float cornerRadius = 0);
+    // In `font` when given (it must stay alive while the renderer does),
+    // else, or when it cannot be read (reported once), in the renderer's own.
+    void drawText(PixelRect rect, std::string_view utf8, const TextStyle& style, FontRenderer* font = nullptr);
     float measureText(std::string_view utf8, float pixelSize);
 
     // Resolves the samples and reads the picture into frame().
@@ -103,6 +107,8 @@ private:
     struct UiVertex {
         float x, y, u, v;
         float r, g, b, a;
+        float localX, localY;            // from the rectangle's centre, frame pixels
+        float halfWidth, halfHeight, radius;  // the rounded rectangle; radius 0: square corners
     };
     enum class UiMode { Color = 0, Image = 1, Coverage = 2 };
 
@@ -126,16 +132,17 @@ private:
     // The picture as a mipmapped texture: sRGB-decoding for lit meshes, plain for the UI.
     unsigned texture(const Image& image, bool srgb);
     // `rect` in frame pixels.
-    void uiQuad(PixelRect rect, float u0, float v0, float u1, float v1, Color color, UiMode mode, unsigned tex);
+    void uiQuad(PixelRect rect, float u0, float v0, float u1, float v1, Color color, UiMode mode, unsigned tex,
+                float radius = 0);
     PixelRect toFrame(PixelRect screenRect) const;
     void flushUi();
-    bool fontUsable();
     void reportError(const std::string& text);
     struct GlyphSlot {
         float u0, v0, u1, v1;
         bool ok = false;
     };
-    GlyphSlot glyphSlot(char32_t codepoint, int size);
+    GlyphSlot glyphSlot(FontRenderer& font, char32_t codepoint, int size);
+    bool fontUsable(FontRenderer& font);
     // A sampler object with these settings, made once.
     unsigned sampler(const TextureSampling& sampling);
 
@@ -148,7 +155,6 @@ private:
     TextLayout layout_;
     std::vector<char32_t> codepoints_;
     ErrorHandler onError_;
-    bool fontErrorReported_ = false;
     bool glErrorReported_ = false;
     bool inFrame_ = false;
     float uiScale_ = 1;
@@ -170,7 +176,9 @@ private:
     bool blendUi_ = true;
     unsigned glyphAtlas_ = 0;
     int atlasX_ = 0, atlasY_ = 0, atlasRow_ = 0;
-    std::unordered_map<std::uint64_t, GlyphSlot> glyphs_;
+    std::unordered_map<std::uint64_t, GlyphSlot> glyphs_;  // by font, size and code point
+    std::vector<const FontRenderer*> glyphFonts_;          // a font's place here keys its glyphs
+    std::vector<const FontRenderer*> fontErrorsReported_;
     std::unordered_map<const Image*, unsigned> textures_, uiTextures_;
     std::vector<std::pair<TextureSampling, unsigned>> samplers_;
     std::vector<std::shared_ptr<const Image>> heldImages_;  // keeps keyed pictures alive

@@ -139,19 +139,26 @@ void main() {
 )";
 
 // The 2D UI in screen pixels (y down): flat colour, a picture times a tint,
-// or glyph coverage from the atlas's red channel; all in sRGB values, as
+// or glyph coverage from the atlas's red channel, each optionally inside a
+// rounded rectangle; all in sRGB values, as
 // the pictures are stored, so nothing is decoded. The fragment shader is
 // built once per kind (IMAGE, COVERAGE or neither), each running only its own.
 inline constexpr const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec3 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out highp vec2 vLocal;
+out highp vec3 vShape;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -160,6 +167,8 @@ inline constexpr const char* kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+in highp vec2 vLocal;
+in highp vec3 vShape;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
@@ -169,6 +178,13 @@ void main() {
 #elif defined(COVERAGE)
     c.a *= texture(uTexture, vUv).r;
 #endif
+    if (vShape.z > 0.0) {
+        // Rounded corners: the signed distance to the rounded rectangle's
+        // edge, one pixel of antialiasing across it.
+        highp vec2 q = abs(vLocal) - (vShape.xy - vShape.z);
+        highp float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
     fragColor = c;
 }
 )";

@@ -1,7 +1,9 @@
 // Pictures of small fixed scenes drawn on the GPU, compared with reviewed
 // reference images in tests/engine/render/reference/: a lit box, a textured
 // glTF mesh with masked and blended alpha and vertex colours, words of a
-// text texture on a turned poster, and the antialiased edge of a thin bar.
+// text texture on a turned poster, the antialiased edge of a thin bar, and
+// UI plates with rounded corners, a picture fitted to its shape and text in
+// a font of the scene's own.
 // At most 0.5 % of the pixels may differ by more than 8 levels, so a driver
 // update passes and a wrong matrix, winding or colour space does not.
 // QUELVARO_UPDATE_GOLDEN=1 rewrites the references (look at them before
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/Camera.h"
+#include "engine/Font.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
@@ -24,6 +27,10 @@
 #include "engine/render/FrameService.h"
 #include "engine/render/PngFile.h"
 #include "engine/scene/GltfReader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
 #include "support/GlbFixture.h"
 
 using namespace engine;
@@ -271,6 +278,60 @@ TEST_F(GlImagesTest, MultisampledEdge) {
     for (int x = 0; x < f.width(); ++x)
         for (int y = 0; y < f.height(); ++y) between += f.pixel(x, y)[0] > 20 && f.pixel(x, y)[0] < 235;
     EXPECT_GT(between, f.width());
+}
+
+// UI on a dark page: a gold plate with round corners and a pressed-dark
+// copy of it; a wide picture (red left half, blue right half) fitted into a
+// tall card with rounded corners, so it keeps its shape and the card's
+// corners cut it; a title set in the scene's display font next to the same
+// word in the app's font. Square corners, a stretched picture or the app's
+// font in place of the scene's all change the picture.
+TEST_F(GlImagesTest, RoundedPlatesFittedPicturesAndASceneFont) {
+    camera->backgroundColor = {0.1f, 0.08f, 0.12f, 1};
+    Node* ui = world.createNode("UI");
+    ui->addComponent<Canvas>();
+    auto place = [&](const char* name, Vec2 lo, Vec2 hi) {
+        Node* n = world.createNode(name, ui);
+        auto* r = n->addComponent<UiRect>();
+        r->anchorMin = lo;
+        r->anchorMax = hi;
+        return n;
+    };
+    auto* plate = place("Plate", {0.05f, 0.6f}, {0.45f, 0.9f})->addComponent<UiImage>();
+    plate->color = {0.79f, 0.63f, 0.23f, 1};
+    plate->cornerRadius = 12;
+    auto* pressed = place("Pressed", {0.05f, 0.2f}, {0.45f, 0.5f})->addComponent<UiImage>();
+    pressed->color = {0.79f * 0.75f, 0.63f * 0.75f, 0.23f * 0.75f, 1};
+    pressed->cornerRadius = 18;  // a pill: half the plate's height
+
+    Image wide;
+    wide.width = 8;
+    wide.height = 4;
+    wide.format = PixelFormat::Rgb8;
+    for (int y = 0; y < wide.height; ++y)
+        for (int x = 0; x < wide.width; ++x)
+            wide.pixels.insert(wide.pixels.end(), {std::uint8_t(x < 4 ? 220 : 30), 40, std::uint8_t(x < 4 ? 30 : 220)});
+    const fs::path picture = dir / "wide.png";
+    ASSERT_EQ(PngFile::save(picture.string(), wide), "");
+    Texture card;
+    card.name = "wide";
+    card.file = picture.string();
+    auto* cardImage = place("Card", {0.55f, 0.1f}, {0.95f, 0.9f})->addComponent<UiImage>();
+    cardImage->texture = &card;
+    cardImage->preserveAspect = true;
+    cardImage->cornerRadius = 10;
+
+    Font display{"Display", (fs::path(QUELVARO_SOURCE_DIR) / "scenes/main/ui/fonts/Quattrocento-Regular.otf").string()};
+    for (auto [name, font, lo, hi] : {std::tuple{"Title", &display, Vec2{0.55f, 0.78f}, Vec2{1, 1}},
+                                      std::tuple{"Plain", static_cast<Font*>(nullptr), Vec2{0.55f, 0}, Vec2{1, 0.22f}}}) {
+        auto* text = place(name, lo, hi)->addComponent<UiText>();
+        text->text = "Vino";
+        text->fontSize = 22;
+        text->color = {0.97f, 0.95f, 0.9f, 1};
+        text->alignment = TextAlignment::MiddleCenter;
+        text->font = font;
+    }
+    expectPicture("ui_plates");
 }
 
 }  // namespace

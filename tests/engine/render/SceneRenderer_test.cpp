@@ -4,10 +4,13 @@
 // is wanted, and reading pixels reads the last drawn frame upright.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <memory>
 
 #include "engine/Camera.h"
 #include "engine/DebugLog.h"
+#include "engine/Font.h"
 #include "engine/Layers.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Texture.h"
@@ -134,6 +137,35 @@ TEST_F(SceneRendererTest, AnUnreadableTextureFileIsReportedOnceAndDrawnInColour)
     EXPECT_EQ(sink->entries[0].level, LogLevel::error);
     EXPECT_NE(sink->entries[0].text.find("Poster"), std::string::npos);
     EXPECT_NE(sink->entries[0].text.find("/nonexistent/poster.png"), std::string::npos);
+}
+
+// A scene font whose file is no font: reported once, naming the file, and
+// the words still drawn, in the app's font.
+TEST_F(SceneRendererTest, AnUnreadableFontIsReportedOnceAndTheTextDrawnInTheAppsFont) {
+    auto sink = std::make_shared<MemorySink>();
+    world.log().addSink(sink);
+    const std::string path = ::testing::TempDir() + "not-a-font.ttf";
+    std::ofstream(path) << "no glyphs here";
+    Font broken{"Display", path};
+    Node* ui = world.createNode("UI");
+    ui->addComponent<Canvas>();
+    ui->addComponent<UiImage>()->color = {1, 1, 1, 1};
+    auto* text = world.createNode("Title", ui)->addComponent<UiText>();
+    text->text = "Vino";
+    text->fontSize = 30;
+    text->color = {0, 0, 0, 1};
+    text->alignment = TextAlignment::MiddleCenter;
+    text->font = &broken;
+    frames->drawNow();
+    frames->drawNow();
+    int dark = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) dark += at(x, y).r < 128;
+    EXPECT_GT(dark, 30);
+    ASSERT_EQ(sink->entries.size(), 1u);
+    EXPECT_EQ(sink->entries[0].level, LogLevel::error);
+    EXPECT_NE(sink->entries[0].text.find(path), std::string::npos) << sink->entries[0].text;
+    EXPECT_NE(sink->entries[0].text.find("app's font"), std::string::npos) << sink->entries[0].text;
 }
 
 TEST_F(SceneRendererTest, CanvasesDrawBySortOrderWithButtonsAndText) {
