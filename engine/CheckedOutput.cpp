@@ -15,7 +15,7 @@ CheckedOutputFile::~CheckedOutputFile() { close(); }
 std::string CheckedOutputFile::open(const std::string& path) {
     close();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + path + " (" + std::strerror(errno) + ")";
+    if (fd < 0) return std::strerror(errno);
     buffer_.fd = fd;
     buffer_.path = path;
     buffer_.failure.clear();

@@ -17,7 +17,8 @@ public:
     CheckedOutputFile(const CheckedOutputFile&) = delete;
     CheckedOutputFile& operator=(const CheckedOutputFile&) = delete;
 
-    // Creates or truncates `path`; an empty text, else why not.
+    // Creates or truncates `path`; an empty text, else why not (the
+    // system's reason: "No such file or directory").
     std::string open(const std::string& path);
     // Flushes and closes; the failure of that last write counts too.
     void close();

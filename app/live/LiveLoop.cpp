@@ -189,8 +189,7 @@ bool LiveLoop::checkInputs(Script& script) {
 std::ostream* LiveLoop::openLog() {
     if (options_.logFile.empty()) return options_.jsonToOut ? &out_ : &noLog_;
     if (std::string why = logFile_.open(options_.logFile); !why.empty()) {
-        err_ << "play: cannot write the log file " << options_.logFile << " (" << why.substr(why.rfind('(') + 1);
-        err_ << "\n";
+        err_ << "play: cannot write the log file " << options_.logFile << " (" << why << ")\n";
         return nullptr;
     }
     return &logFile_;
