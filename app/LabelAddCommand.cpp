@@ -142,6 +142,7 @@ int runLabelAddCommand(const LabelAddOptions& options, std::ostream& out, std::o
     check.labelsDir = shipped.string();
     check.images = {staged.string()};
     check.minScore = options.minScore;
+    check.diameterMetres = options.diameterMetres.value_or(0.0);  // checked on its bottle
     check.json = false;
     std::ostringstream table, checkErr;
     const int checked = runLabelCheckCommand(check, table, checkErr);

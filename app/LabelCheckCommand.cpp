@@ -223,7 +223,8 @@ private:
 vision::LabelDatabase without(const vision::LabelDatabase& base, const std::set<std::string>& leftOut) {
     vision::LabelDatabase db(base.options());
     for (const auto& label : base.labels())
-        if (!leftOut.count(label.name)) db.addLabel(label.name, label.pyramid.front(), label.widthMetres, label.path);
+        if (!leftOut.count(label.name))
+            db.addLabel(label.name, label.pyramid.front(), label.widthMetres, label.path, label.diameterMetres);
     return db;
 }
 
@@ -352,7 +353,10 @@ int runLabelCheckCommand(const LabelCheckOptions& options, std::ostream& out, st
             before = rest ? &*rest : &base;
             with = without(base, {in.name});
             const double width = old >= 0 ? base.label(static_cast<std::size_t>(old)).widthMetres : base.options().defaultWidthMetres;
-            with->addLabel(in.name, in.grey, width, in.path);  // a refused image is reported with its reason
+            // On the bottle --diameter gives, else the one labels.json gives its name.
+            const double diameter = options.diameterMetres >= 0 ? options.diameterMetres
+                                                                : vision::LabelDatabase::bottleDiameterFor(options.labelsDir, in.name);
+            with->addLabel(in.name, in.grey, width, in.path, diameter);  // a refused image is reported with its reason
             with->prepare();
             db = &*with;
         }

@@ -12,6 +12,7 @@ struct LabelCheckOptions {
     std::vector<std::string> images;  // new or changed labels; none: every label of labelsDir
     std::string heatmapDir;           // "" : no heat maps
     int minScore = 50;                // a label below this makes the exit code 1
+    double diameterMetres = -1;       // bottle of the new images (0: flat); < 0: as labels.json gives their names
     bool json = true;                 // JSON lines on `out`; false: the table on `out` instead
     bool tableOnErr = false;          // the table on `err` as well (a person watches it)
 };

@@ -23,6 +23,9 @@ void addLabelCheckCommandLine(CLI::App& cli, int& exitCode) {
     check->add_option("--heatmap", options->heatmapDir, "Folder for a heat map PNG per label");
     check->add_option("--min-score", options->minScore, "Exit code 1 when a label scores below this (default 50)")
         ->check(CLI::Range(0, 100));
+    check->add_option("--diameter", options->diameterMetres,
+                      "Bottle diameter of the new images in metres, 0 for flat (default: as labels.json gives their names)")
+        ->check(CLI::Range(0.0, 10.0));
     check->add_flag("--json", *forceJson, "JSON lines on standard output even on a terminal");
     check->callback([options, forceJson, &exitCode] {
         // A person at a terminal reads the table; a build or a tool reads the

@@ -29,7 +29,7 @@ std::vector<std::string> addUserLabels(vision::LabelDatabase& db, const std::fil
             warnings.push_back("added label '" + label.name + "': its image " + path + " cannot be read; left out");
             continue;
         }
-        db.addLabel(label.name, grey, label.widthMetres, path);
+        db.addLabel(label.name, grey, label.widthMetres, path, label.diameterMetres.value_or(0.0));
     }
     db.prepare();
     return warnings;

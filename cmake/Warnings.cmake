@@ -1,27 +1,9 @@
-# Warnings for the project's own targets.
+# Warnings for the project's own targets; with QUELVARO_WERROR (CI's builds)
+# every warning is an error.
 function(quelvaro_warnings target)
   # -Wshadow=local is GCC's; clang (the fuzz build) has no such option.
   # Aggregates are built with only the members that matter and the rest take
   # their defaults, so a member left out is not a fault.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
-                         -Wnon-virtual-dtor -Wno-missing-field-initializers)
-endfunction()
-
-# A static library made of every .cpp below DIR (subfolders included, EXCLUDE
-# regexes left out). A layer with no sources yet still gets a target.
-function(quelvaro_layer_library name dir)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  foreach(pattern IN LISTS ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${pattern}")
-  endforeach()
-  if(NOT sources)
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "// no sources yet\n")
-    set(sources ${stub})
-  endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${QUELVARO_SOURCE_DIR})
-  target_compile_definitions(${name} PUBLIC QUELVARO_SOURCE_DIR="${QUELVARO_SOURCE_DIR}")
-  quelvaro_warnings(${name})
+                         -Wnon-virtual-dtor -Wno-missing-field-initializers $<$<BOOL:${QUELVARO_WERROR}>:-Werror>)
 endfunction()

@@ -13,10 +13,11 @@
 namespace engine {
 class Node;
 }
-class ARScene;
-class ManagerEtiquetas;
 
 namespace quelvaro {
+
+class ARScene;
+class ManagerEtiquetas;
 
 class Controller1 : public engine::Component {
 public:

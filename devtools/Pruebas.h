@@ -10,9 +10,10 @@
 namespace engine {
 class Node;
 }
-class Controller;
 
 namespace quelvaro {
+
+class Controller;
 
 class Pruebas : public engine::Component {
 public:

@@ -5,10 +5,10 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 
+namespace quelvaro {
+
 class Controller;
 class LabelTargetHandlerWithController;
-
-namespace quelvaro {
 
 class pruebasDorvan : public engine::Component {
 public:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/AnimationSystem.h"
 #include "engine/AssetCodecs.h"
 #include "engine/Node.h"
 #include "engine/TypeRegistry.h"
@@ -10,29 +9,12 @@
 
 namespace engine {
 
-Animation::~Animation() {
-    if (system_) system_->remove(this);
-}
-
-void Animation::joinSystem() {
-    if (system_ || isDestroyed()) return;
-    system_ = &AnimationSystem::of(world());
-    system_->add(this);
-}
-
-void Animation::awake() { joinSystem(); }
-
 void Animation::onEnable() {
     joinSystem();
     if (playAutomatically && clip) play();
 }
 
 void Animation::onDisable() { stop(); }
-
-void Animation::onDestroy() {
-    if (system_) system_->remove(this);
-    system_ = nullptr;
-}
 
 void Animation::syncStates() const {
     const std::size_t wanted = 1 + clips.size();

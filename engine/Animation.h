@@ -10,18 +10,15 @@
 #include <vector>
 
 #include "engine/AnimationClip.h"
+#include "engine/AnimatedComponent.h"
 #include "engine/ClipPlayback.h"
-#include "engine/Component.h"
 
 namespace engine {
 
-class AnimationSystem;
-
-class Animation : public Component {
+class Animation : public AnimatedComponent {
 public:
     static void describe(TypeBuilder<Animation>& type);
-    Animation() = default;
-    ~Animation() override;
+    Animation() : AnimatedComponent(Pass::Legacy) {}
 
     const AnimationClip* clip = nullptr;          // the default clip
     std::vector<const AnimationClip*> clips;      // every clip it holds (the default one included or not)
@@ -40,26 +37,22 @@ public:
     float time(const std::string& name) const;    // 0 for an unknown name
     void setTime(const std::string& name, float t);
 
-    void awake() override;
     void onEnable() override;
     // Disabled, or its node gone inactive in the hierarchy: every clip stops
     // (and rewinds), so a node shown again starts its clips fresh.
     void onDisable() override;
-    void onDestroy() override;
 
     // Animation stage: advances the playing clips by dt scaled seconds.
-    void advance(double dt);
+    void advance(double dt) override;
 
 private:
     ClipPlayback* state(const std::string& name);
     const ClipPlayback* state(const std::string& name) const;
     void syncStates() const;  // rebuilds the states when `clip` or `clips` changed
-    void joinSystem();
 
     mutable std::vector<ClipPlayback> states_;
     mutable std::vector<const AnimationClip*> builtFrom_;  // clip, then clips, as of the last build
     std::vector<std::uint32_t> stepGenerations_;  // reused by advance()
-    AnimationSystem* system_ = nullptr;
     mutable bool stepping_ = false;
 };
 

@@ -1,24 +1,11 @@
 #include "engine/Animator.h"
 
-#include "engine/AnimationSystem.h"
 #include "engine/AssetCodecs.h"
 #include "engine/Node.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 
 namespace engine {
-
-Animator::~Animator() {
-    if (system_) system_->remove(this);
-}
-
-void Animator::joinSystem() {
-    if (system_ || isDestroyed()) return;
-    system_ = &AnimationSystem::of(world());
-    system_->add(this);
-}
-
-void Animator::awake() { joinSystem(); }
 
 void Animator::onEnable() {
     joinSystem();
@@ -27,11 +14,6 @@ void Animator::onEnable() {
         play(defaultState);
     else if (!clips.empty() && clips.front())
         play(clips.front()->name);
-}
-
-void Animator::onDestroy() {
-    if (system_) system_->remove(this);
-    system_ = nullptr;
 }
 
 const AnimationClip* Animator::findClip(const std::string& state) const {

@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "engine/AnimationClip.h"
+#include "engine/AnimatedComponent.h"
 #include "engine/ClipPlayback.h"
-#include "engine/Component.h"
 
 namespace engine {
 
-class AnimationSystem;
-
-class Animator : public Component {
+class Animator : public AnimatedComponent {
 public:
     static void describe(TypeBuilder<Animator>& type);
-    Animator() = default;
-    ~Animator() override;
+    Animator() : AnimatedComponent(Pass::StateMachine) {}
 
     std::vector<const AnimationClip*> clips;  // the states, by clip name
     std::string defaultState;                 // "" = the first clip
@@ -33,20 +30,16 @@ public:
     float getSpeed() const { return speed; }
     void setSpeed(float s) { speed = s; }
 
-    void awake() override;
     void onEnable() override;
-    void onDestroy() override;
 
     // Animation stage.
-    void advance(double dt);
+    void advance(double dt) override;
 
 private:
-    void joinSystem();
     const AnimationClip* findClip(const std::string& state) const;
 
     ClipPlayback current_{nullptr};
     std::string currentName_;
-    AnimationSystem* system_ = nullptr;
 };
 
 }  // namespace engine

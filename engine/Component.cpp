@@ -43,6 +43,10 @@ RoutineHandle Component::startRoutine(Routine routine, std::string name) {
     return world().routines().start(*this, std::move(routine), std::move(name));
 }
 
+RoutineHandle Component::startRoutineHere(Routine routine, std::string name) {
+    return world().routines().start(*this, std::move(routine), std::move(name), RoutineScheduler::RunOn::Starter);
+}
+
 void Component::stopAllRoutines() { world().routines().stopAll(*this); }
 
 }  // namespace engine

@@ -53,7 +53,14 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
+    // Starts a routine. A member routine belongs to its own component,
+    // whoever starts it; any other belongs to this one.
     RoutineHandle startRoutine(Routine routine, std::string name = "routine");
+    // Runs the routine on this component even when it is another
+    // component's member: it ends when this node goes inactive or this
+    // component is destroyed, and also when the component whose member it
+    // is is destroyed (its frame never outlives the object it works on).
+    RoutineHandle startRoutineHere(Routine routine, std::string name = "routine");
     void stopAllRoutines();
 
     template <class T>

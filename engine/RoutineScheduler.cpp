@@ -19,10 +19,13 @@ RoutineScheduler::~RoutineScheduler() {
         if (e.handle) e.handle.destroy();
 }
 
-RoutineHandle RoutineScheduler::start(Component& starter, Routine routine, std::string name) {
+RoutineHandle RoutineScheduler::start(Component& starter, Routine routine, std::string name, RunOn runOn) {
     // A member routine belongs to its own component, whoever starts it: it
     // ends with that component's activity, and its frame never outlives it.
-    Component& owner = routine.owner() ? *routine.owner() : starter;
+    // Run on the starter, it ends with the starter's activity and with
+    // either one's destruction.
+    Component* member = routine.owner();
+    Component& owner = member && runOn == RunOn::Member ? *member : starter;
     Routine::Handle h = routine.release();
     if (!h) return {};
     if (owner.isDestroyed() || !owner.node().activeInHierarchy()) {
@@ -40,6 +43,7 @@ RoutineHandle RoutineScheduler::start(Component& starter, Routine routine, std::
     Entry& e = entries_[slot];
     e.handle = h;
     e.owner = &owner;
+    e.member = member != &owner ? member : nullptr;
     e.name = std::move(name);
     e.generation++;
     e.live = true;
@@ -96,6 +100,7 @@ void RoutineScheduler::release(std::uint32_t slot) {
     e.handle = {};
     e.live = false;
     e.owner = nullptr;
+    e.member = nullptr;
     e.name.clear();
     freeSlots_.push_back(slot);
 }
@@ -119,6 +124,11 @@ bool RoutineScheduler::running(std::uint32_t slot, std::uint32_t generation) con
 void RoutineScheduler::stopAll(const Component& owner) {
     for (std::uint32_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].live && entries_[i].owner == &owner) stop(i, entries_[i].generation);
+}
+
+void RoutineScheduler::stopAllOf(const Component& c) {
+    for (std::uint32_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].live && (entries_[i].owner == &c || entries_[i].member == &c)) stop(i, entries_[i].generation);
 }
 
 template <class Pred>

@@ -21,12 +21,18 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Runs the routine at once up to its first wait. Its owner is the
-    // component whose member function it is, else `starter`.
-    RoutineHandle start(Component& starter, Routine routine, std::string name);
+    // Which component a routine runs on: the one whose member function it
+    // is (else the starter), or the starter whatever it is a member of.
+    enum class RunOn : std::uint8_t { Member, Starter };
+
+    // Runs the routine at once up to its first wait, owned as `runOn` says.
+    RoutineHandle start(Component& starter, Routine routine, std::string name, RunOn runOn = RunOn::Member);
     void stop(std::uint32_t slot, std::uint32_t generation);
     bool running(std::uint32_t slot, std::uint32_t generation) const;
+    // The node of `owner` went inactive: its routines end.
     void stopAll(const Component& owner);
+    // `c` is destroyed: its routines end, and those it is the member of.
+    void stopAllOf(const Component& c);
 
     // Frame step 7: routines waiting for the next frame or for seconds.
     void resumeTimed();
@@ -39,6 +45,7 @@ private:
     struct Entry {
         Routine::Handle handle;
         Component* owner = nullptr;
+        const Component* member = nullptr;  // whose member it is, when not the owner
         std::string name;
         std::uint32_t generation = 0;
         std::int64_t waitFrame = 0;  // frame in which the current wait began

@@ -102,7 +102,7 @@ void World::disableComponent(Component& c, bool nodeGoingInactive) {
 
 void World::destroy(Component* c) {
     if (!c || c->isDestroyed()) return;
-    routines_.stopAll(*c);
+    routines_.stopAllOf(*c);
     c->markDestroyed();
     destroyedComponents_.push_back(c->id());
 }
@@ -110,7 +110,7 @@ void World::destroy(Component* c) {
 void World::destroy(Node* node) {
     if (!node || node->isDestroyed()) return;
     node->visit(true, [&](const Node& n) {
-        for (auto& c : n.components()) routines_.stopAll(*c);
+        for (auto& c : n.components()) routines_.stopAllOf(*c);
         return true;
     });
     // Mark the whole subtree at once so every Ref to it reads empty.
@@ -131,7 +131,7 @@ void World::finishComponent(Component& c) {
         guarded(&c, "OnDisable", [&] { c.onDisable(); });
     }
     if (c.awoken_) guarded(&c, "OnDestroy", [&] { c.onDestroy(); });
-    routines_.stopAll(c);
+    routines_.stopAllOf(c);
 }
 
 void World::destroyNow(Node* node) {

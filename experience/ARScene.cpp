@@ -4,6 +4,8 @@
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 
+namespace quelvaro {
+
 void ARScene::ActivateMask(const std::string& _fatherName) {
     if (_fatherName.find("_F_") != std::string::npos) {
         frizzanteBottleMask->setActive(true);
@@ -59,3 +61,5 @@ void ARScene::describe(engine::TypeBuilder<ARScene>& t) {
         .op("PauseScene", &ARScene::PauseScene)
         .op("UnPauseScene", &ARScene::UnPauseScene);
 }
+
+}  // namespace quelvaro

@@ -15,6 +15,8 @@
 #include "engine/Object.h"
 #include "platform/tracking/LabelMask.h"
 
+namespace quelvaro {
+
 class ARScene : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<ARScene>& type);
@@ -44,3 +46,5 @@ public:
 private:
     bool sceneStarted_ = false;
 };
+
+}  // namespace quelvaro

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace quelvaro {
+
 enum class AppStates : std::int32_t {
     NothingRunning = 0,
     MorvenaActiveAndRunning = 1,
@@ -11,3 +13,5 @@ enum class AppStates : std::int32_t {
     LunaroActiveAndRunning = 3,
     LunaroActiveAndPaused = 4,
 };
+
+}  // namespace quelvaro

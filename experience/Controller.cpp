@@ -10,8 +10,11 @@
 #include "engine/World.h"
 #include "experience/ARScene.h"
 #include "experience/ManagerEtiquetas.h"
+#include "experience/PanelNavigation.h"
 #include "experience/QuelvaroEvents.h"
 #include "experience/VirtualARScene.h"
+
+namespace quelvaro {
 
 using engine::Node;
 using engine::Ref;
@@ -153,7 +156,9 @@ void Controller::SceneAnimationEnds() {
         log().log("Lunaro true");
         lunaroFinish = true;
     }
-    onShowEnded.raise();
+    // Whatever the current experience, the panel navigation is asked through
+    // its single instance, which is made if there is none yet.
+    if (PanelNavigation* panels = PanelNavigation::Instance()) panels->EnableResetButtom();
 }
 
 void Controller::ObjectMessage(const std::string& str) { (void)str; }
@@ -321,3 +326,5 @@ void Controller::describe(engine::TypeBuilder<Controller>& t) {
         .op("PauseMorvena", &Controller::PauseMorvena)
         .op("PauseLunaro", &Controller::PauseLunaro);
 }
+
+}  // namespace quelvaro

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "experience/AppStates.h"
+
+namespace quelvaro {
 
 class ARScene;
 class ManagerEtiquetas;
@@ -41,10 +42,6 @@ public:
     engine::Ref<engine::Node> cMarcadorActivo;
     engine::RoutineHandle rutine10Secs;
 
-    // Raised by every end-of-show report, after the finish flags: the panel
-    // navigation listens to show its reset button.
-    engine::Event<> onShowEnded;
-
     void awake() override;
     void onEnable() override;
     void onDisable() override;
@@ -58,7 +55,7 @@ public:
     bool IsLunaroFinish(engine::Node* father);
     // Restart routines: the show disabled, its flag cleared, then one end of
     // frame later anchored afresh on `father`. The panel navigation's reset
-    // runs them on its own component.
+    // runs them on its own component (Component::startRoutineHere).
     engine::Routine rutinaEsperaMorvena(engine::Ref<engine::Node> father);
     engine::Routine rutinaEsperaLunaro(engine::Ref<engine::Node> father);
     // The restore wait: 10 s of real time for a lost label to come back.
@@ -92,3 +89,5 @@ private:
     static void collectElements(const engine::Ref<ARScene>& root, std::vector<engine::Ref<engine::Node>>& out);
     void startRestoreWait(engine::Node* father);
 };
+
+}  // namespace quelvaro

@@ -8,9 +8,9 @@
 #include "experience/VirtualARScene.h"
 
 void registerExperienceTypes(engine::TypeRegistry& types) {
-    types.add<ARScene>("ARScene");
-    types.add<Controller>("Controller");
-    types.add<LabelTargetHandlerWithController>("LabelTargetHandlerWithController");
-    types.add<ManagerEtiquetas>("ManagerEtiquetas");
-    types.add<VirtualARScene>("VirtualARScene");
+    types.add<quelvaro::ARScene>("ARScene");
+    types.add<quelvaro::Controller>("Controller");
+    types.add<quelvaro::LabelTargetHandlerWithController>("LabelTargetHandlerWithController");
+    types.add<quelvaro::ManagerEtiquetas>("ManagerEtiquetas");
+    types.add<quelvaro::VirtualARScene>("VirtualARScene");
 }

@@ -10,6 +10,8 @@
 #include "engine/World.h"
 #include "experience/Controller.h"
 
+namespace quelvaro {
+
 using tracking::TrackingStatus;
 
 bool LabelTargetHandlerWithController::isLandscape(engine::DeviceOrientation orientation) {
@@ -129,3 +131,5 @@ void LabelTargetHandlerWithController::describe(engine::TypeBuilder<LabelTargetH
         .op("FoundPruebas", &LabelTargetHandlerWithController::FoundPruebas)
         .op("LostPruebas", &LabelTargetHandlerWithController::LostPruebas);
 }
+
+}  // namespace quelvaro

@@ -13,6 +13,8 @@
 #include "platform/tracking/LabelTarget.h"
 #include "platform/tracking/TrackingStatusHandler.h"
 
+namespace quelvaro {
+
 class LabelTargetHandlerWithController : public engine::Component, public tracking::TrackingStatusHandler {
 public:
     static void describe(engine::TypeBuilder<LabelTargetHandlerWithController>& type);
@@ -49,3 +51,5 @@ public:
     // static, so its handle never names a scheduler that is gone.
     engine::RoutineHandle& rutineVertical();
 };
+
+}  // namespace quelvaro

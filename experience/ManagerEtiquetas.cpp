@@ -7,6 +7,8 @@
 #include "engine/World.h"
 #include "experience/LabelTargetHandlerWithController.h"
 
+namespace quelvaro {
+
 using engine::UnicodeText;
 
 void ManagerEtiquetas::start() {
@@ -83,3 +85,5 @@ void ManagerEtiquetas::describe(engine::TypeBuilder<ManagerEtiquetas>& t) {
         .op("EnableLunaro", &ManagerEtiquetas::EnableLunaro)
         .op("EnableMorvena", &ManagerEtiquetas::EnableMorvena);
 }
+
+}  // namespace quelvaro

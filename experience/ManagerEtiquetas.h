@@ -12,6 +12,8 @@
 #include "engine/Object.h"
 #include "platform/tracking/LabelMask.h"
 
+namespace quelvaro {
+
 class ManagerEtiquetas : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<ManagerEtiquetas>& type);
@@ -37,3 +39,5 @@ private:
     // Registers the label's handler when `on`, deregisters it otherwise.
     static void setRegistered(const tracking::LabelMask& label, bool on);
 };
+
+}  // namespace quelvaro

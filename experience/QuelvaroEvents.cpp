@@ -1,5 +1,7 @@
 #include "experience/QuelvaroEvents.h"
 
+namespace quelvaro {
+
 void QuelvaroEvents::CallOnGoal() { OnGoal.raise(); }
 
 void QuelvaroEvents::CallBeginCelebration() { OnBeginCelebration.raise(); }
@@ -20,3 +22,5 @@ void QuelvaroEvents::Reset() {
     OnMarcadorFound.clear();
     OnMarcadorLost.clear();
 }
+
+}  // namespace quelvaro

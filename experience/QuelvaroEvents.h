@@ -17,6 +17,8 @@ namespace engine {
 class Node;
 }
 
+namespace quelvaro {
+
 // The handler signatures of the hub's events.
 using NoParamsDelegate = engine::Event<>;
 using OneStringParamDelegate = engine::Event<const std::string&>;
@@ -53,3 +55,5 @@ public:
     // Empties every list (the lists otherwise live for the whole run); for tests.
     static void Reset();
 };
+
+}  // namespace quelvaro

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+namespace quelvaro {
+
 enum class SceneEventName : std::int32_t {
     Goal = 0,
     BeginCelebration = 1,
 };
+
+}  // namespace quelvaro

@@ -13,6 +13,8 @@
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 
+namespace quelvaro {
+
 template <class T>
 class SingletonComponent : public engine::Component {
 public:
@@ -57,3 +59,5 @@ private:
         return name.substr(i);
     }
 };
+
+}  // namespace quelvaro

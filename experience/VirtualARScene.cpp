@@ -7,6 +7,8 @@
 #include "experience/ARScene.h"
 #include "experience/QuelvaroEvents.h"
 
+namespace quelvaro {
+
 void VirtualARScene::awake() {
     m_Transform = &node();
     // A root without children cannot show anything; the first use of
@@ -68,3 +70,5 @@ void VirtualARScene::describe(engine::TypeBuilder<VirtualARScene>& t) {
         .op("MarcadorLost", &VirtualARScene::MarcadorLost)
         .op("DisableScene", &VirtualARScene::DisableScene);
 }
+
+}  // namespace quelvaro

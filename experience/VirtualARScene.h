@@ -8,6 +8,8 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+namespace quelvaro {
+
 class ARScene;
 
 class VirtualARScene : public engine::Component {
@@ -29,3 +31,5 @@ public:
     void awake() override;
     void lateUpdate() override;  // the follow step
 };
+
+}  // namespace quelvaro

@@ -9,9 +9,10 @@ jobs=$(nproc)
 # Imports only point down the layers.
 bash "$root/scripts/check-layers.sh"
 
-"$root/scripts/setup.sh" "$root/build"
+# Warnings are errors in both builds.
+"$root/scripts/setup.sh" "$root/build" -DQUELVARO_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
-"$root/scripts/setup.sh" "$root/build-asan" -DQUELVARO_SANITIZE=ON -DQUELVARO_BENCH=OFF
+"$root/scripts/setup.sh" "$root/build-asan" -DQUELVARO_SANITIZE=ON -DQUELVARO_BENCH=OFF -DQUELVARO_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"

@@ -10,6 +10,7 @@ namespace quelvaro {
 void RndAnimationInit::onEnable() {
     chrAnimations.clear();
     for (engine::Animation* a : node().getComponentsInChildren<engine::Animation>(false)) chrAnimations.push_back(a);
+    restorePhases();
 }
 
 void RndAnimationInit::start() { startRoutine(StaggeredStart(), "StaggeredStart"); }
@@ -17,6 +18,7 @@ void RndAnimationInit::start() { startRoutine(StaggeredStart(), "StaggeredStart"
 engine::Routine RndAnimationInit::StaggeredStart() {
     // The list as it was when the routine began.
     std::vector<engine::Ref<engine::Animation>> animations = chrAnimations;
+    std::vector<engine::Ref<engine::Animation>> started;
     for (const engine::Ref<engine::Animation>& a : animations) {
         a->play();
         co_await engine::seconds(world().random().range(0.1f, 1.0f));
@@ -25,6 +27,31 @@ engine::Routine RndAnimationInit::StaggeredStart() {
         a->rewind();
         co_await engine::endOfFrame();
         a->play();
+        started.push_back(a);
+        recordPhases(started);
+    }
+}
+
+void RndAnimationInit::recordPhases(const std::vector<engine::Ref<engine::Animation>>& started) {
+    phases_.clear();
+    for (const engine::Ref<engine::Animation>& ref : started) {
+        engine::Animation* a = ref.get();
+        if (!a || !a->clip || !a->isPlaying(a->clip->name)) continue;
+        phases_.push_back({ref, a->clip->name, a->time(a->clip->name)});
+    }
+}
+
+void RndAnimationInit::restorePhases() {
+    // Nothing is recorded before the staggered start has restarted one. An
+    // animation that plays on (only this component was switched off and on)
+    // keeps its phase.
+    for (const Phase& p : phases_) {
+        engine::Animation* a = p.animation.get();
+        if (!a || (a->isPlaying(p.clip) && a->time(p.clip) > 0)) continue;
+        bool active = false;
+        for (const engine::Ref<engine::Animation>& c : chrAnimations) active = active || c.get() == a;
+        if (!active || !a->play(p.clip)) continue;
+        a->setTime(p.clip, p.time);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "engine/ui/UiRect.h"
 #include "ui/ControllerUI.h"
 
+namespace quelvaro {
+
 void ControllerInstruccions::describe(engine::TypeBuilder<ControllerInstruccions>& t) {
     using C = ControllerInstruccions;
     t.field("btnOpenUrl", &C::btnOpenUrl)
@@ -214,3 +216,5 @@ void ControllerInstruccions::placeStrip(float position) {
     rect.anchorMin = {position, 0};
     rect.anchorMax = {position + 1, 1};
 }
+
+}  // namespace quelvaro

@@ -20,6 +20,8 @@ class Node;
 class UiRect;
 }  // namespace engine
 
+namespace quelvaro {
+
 class ControllerInstruccions : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<ControllerInstruccions>& type);
@@ -73,3 +75,5 @@ private:
     void recolourDots();
     void openAddress(const std::string& address);
 };
+
+}  // namespace quelvaro

@@ -10,6 +10,8 @@
 #include "ui/ControllerInstruccions.h"
 #include "ui/Language.h"
 
+namespace quelvaro {
+
 void ControllerUI::describe(engine::TypeBuilder<ControllerUI>& t) {
     t.field("panels", &ControllerUI::panels)
         .field("currentPanel", &ControllerUI::currentPanel)
@@ -42,14 +44,9 @@ void ControllerUI::awake() {
     // The language lives for one run of the app, which begins with its panel
     // navigation; several runs in one process must not inherit a choice.
     Language::isSpanish = false;
-    if (C) C->onShowEnded.subscribe(this, &ControllerUI::showResetButtonAtShowEnd);
 }
 
 void ControllerUI::start() { ChangePanel(panelsoptions::home); }
-
-void ControllerUI::onDestroy() {
-    if (C) C->onShowEnded.unsubscribe(this, &ControllerUI::showResetButtonAtShowEnd);
-}
 
 void ControllerUI::ChangePanel(panelsoptions panel) {
     currentPanel = panel;
@@ -134,12 +131,15 @@ void ControllerUI::EnableResetButtom(bool show) {
 
 void ControllerUI::ResetScene() {
     resetButtom->setActive(false);
-    // The restart routine runs on the controller, whose member it is; the
-    // controller keeps no handle to it and never stops it.
+    // The controller's restart routine runs on this component: it ends with
+    // this node's activity, not the controller's; the controller keeps no
+    // handle to it and never stops it.
     if (C->lunaroFinish)
-        C->startRutinaEsperaLunaro(C->cMarcadorActivo.get());
+        startRoutineHere(C->rutinaEsperaLunaro(C->cMarcadorActivo), "rutinaEsperaLunaro");
     else if (C->morvenaFinish)
-        C->startRutinaEsperaMorvena(C->cMarcadorActivo.get());
+        startRoutineHere(C->rutinaEsperaMorvena(C->cMarcadorActivo), "rutinaEsperaMorvena");
 }
 
 int ControllerUI::screenOrientation() const { return static_cast<int>(world().screen().orientation); }
+
+}  // namespace quelvaro

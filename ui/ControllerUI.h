@@ -10,14 +10,17 @@
 
 #include "engine/Node.h"
 #include "engine/Object.h"
+#include "experience/PanelNavigation.h"
 #include "experience/SingletonComponent.h"
 #include "ui/panelsoptions.h"
+
+namespace quelvaro {
 
 class ControllerInstruccions;
 class ManagerEtiquetas;
 class Controller;
 
-class ControllerUI : public SingletonComponent<ControllerUI> {
+class ControllerUI : public SingletonComponent<ControllerUI>, public PanelNavigation {
 public:
     static void describe(engine::TypeBuilder<ControllerUI>& type);
     // Scene-editor fields, in declaration order.
@@ -29,6 +32,7 @@ public:
     engine::Ref<Controller> C;
     engine::Ref<engine::Node> resetButtom;
 
+    using SingletonComponent<ControllerUI>::Instance;
     bool DestroyOnLoad() const override { return false; }
 
     void ChangePanel(panelsoptions panel);
@@ -43,7 +47,7 @@ public:
     void SelectTutorial();
     void EndInstructions();
     // Shows the reset button while the AR panel is current; nothing otherwise.
-    void EnableResetButtom();
+    void EnableResetButtom() override;
     // Same as EnableResetButtom() when `show` is true; false hides the button.
     void EnableResetButtom(bool show);
     void ResetScene();
@@ -53,11 +57,8 @@ public:
 
     // Registers the single instance; a new instance also starts the run's
     // language afresh in English.
-    // Listens to the controller's end-of-show event from then on.
     void awake() override;
     void start() override;
-    void onDestroy() override;
-
-private:
-    void showResetButtonAtShowEnd() { EnableResetButtom(); }
 };
+
+}  // namespace quelvaro

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace quelvaro {
+
 const Language::Column Language::spanish = {
     "Disfruta la Vexaria Quelvaro de Realidad Aumentada",
     "¿Cómo funciona?",
@@ -55,3 +57,5 @@ void Language::Reset() {
     isSpanish = false;
     changeLanguage.clear();
 }
+
+}  // namespace quelvaro

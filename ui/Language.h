@@ -10,6 +10,8 @@
 #include "engine/Event.h"
 #include "ui/texts.h"
 
+namespace quelvaro {
+
 class Language {
 public:
     Language() = delete;
@@ -30,3 +32,5 @@ public:
     // Back to English with no listeners; for tests that run several worlds.
     static void Reset();
 };
+
+}  // namespace quelvaro

@@ -4,6 +4,8 @@
 #include "engine/TypeRegistry.h"
 #include "ui/Language.h"
 
+namespace quelvaro {
+
 void LanguageComponent::describe(engine::TypeBuilder<LanguageComponent>& t) {
     t.field("currentText", &LanguageComponent::currentText)
         .field("textComponent", &LanguageComponent::textComponent)
@@ -33,3 +35,5 @@ void LanguageComponent::onDestroy() {
     if (subscribed_) Language::changeLanguage.unsubscribe(this, &LanguageComponent::Language_changeLanguage);
     subscribed_ = false;
 }
+
+}  // namespace quelvaro

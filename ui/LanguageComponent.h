@@ -7,6 +7,8 @@
 #include "engine/ui/UiText.h"
 #include "ui/texts.h"
 
+namespace quelvaro {
+
 class LanguageComponent : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<LanguageComponent>& type);
@@ -21,3 +23,5 @@ public:
 private:
     bool subscribed_ = false;
 };
+
+}  // namespace quelvaro

@@ -3,6 +3,8 @@
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
 
+namespace quelvaro {
+
 void LoadScene::describe(engine::TypeBuilder<LoadScene>& t) {
     t.field("sceneToLoad", &LoadScene::sceneToLoad).field("timeToWait", &LoadScene::timeToWait);
 }
@@ -13,3 +15,5 @@ engine::Routine LoadScene::WaitAndLoad() {
     co_await engine::seconds(timeToWait);
     world().loadScene(sceneToLoad);
 }
+
+}  // namespace quelvaro

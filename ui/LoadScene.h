@@ -7,6 +7,8 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 
+namespace quelvaro {
+
 class LoadScene : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<LoadScene>& type);
@@ -18,3 +20,5 @@ public:
 private:
     engine::Routine WaitAndLoad();
 };
+
+}  // namespace quelvaro

@@ -4,6 +4,8 @@
 #include "engine/TypeRegistry.h"
 #include "ui/ControllerUI.h"
 
+namespace quelvaro {
+
 void MorvenaControllerComponent::describe(engine::TypeBuilder<MorvenaControllerComponent>& t) {
     t.field("textComponent", &MorvenaControllerComponent::textComponent)
         .field("buttonComponent", &MorvenaControllerComponent::buttonComponent);
@@ -23,3 +25,5 @@ void MorvenaControllerComponent::onDestroy() {
 
 // The name is read at the click, so a renamed button selects its new name.
 void MorvenaControllerComponent::OnButtonClick() { ControllerUI::Instance()->SelectMorvenaName(node().name()); }
+
+}  // namespace quelvaro

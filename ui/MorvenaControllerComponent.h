@@ -8,6 +8,8 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
 
+namespace quelvaro {
+
 class MorvenaControllerComponent : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<MorvenaControllerComponent>& type);
@@ -20,3 +22,5 @@ public:
 private:
     void OnButtonClick();
 };
+
+}  // namespace quelvaro

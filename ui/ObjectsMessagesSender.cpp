@@ -4,6 +4,8 @@
 #include "engine/TypeRegistry.h"
 #include "experience/QuelvaroEvents.h"
 
+namespace quelvaro {
+
 void ObjectsMessagesSender::describe(engine::TypeBuilder<ObjectsMessagesSender>& t) {
     t.field("notifiedUp", &ObjectsMessagesSender::notifiedUp).field("notifiedDown", &ObjectsMessagesSender::notifiedDown);
 }
@@ -22,3 +24,5 @@ void ObjectsMessagesSender::onDisable() {
     notifiedUp = false;
     notifiedDown = true;
 }
+
+}  // namespace quelvaro

@@ -5,6 +5,8 @@
 
 #include "engine/Component.h"
 
+namespace quelvaro {
+
 class ObjectsMessagesSender : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<ObjectsMessagesSender>& type);
@@ -14,3 +16,5 @@ public:
     void update() override;
     void onDisable() override;
 };
+
+}  // namespace quelvaro

@@ -3,6 +3,8 @@
 #include "engine/TypeRegistry.h"
 #include "experience/QuelvaroEvents.h"
 
+namespace quelvaro {
+
 void UIManager::describe(engine::TypeBuilder<UIManager>& t) {
     t.field("objectMessageLabel", &UIManager::objectMessageLabel)
         .field("lineCount", &UIManager::lineCount)
@@ -31,3 +33,5 @@ void UIManager::onEnable() {
 }
 
 void UIManager::onDisable() { QuelvaroEvents::OnObjectMessage.unsubscribe(this, &UIManager::ShowMessage); }
+
+}  // namespace quelvaro

@@ -8,6 +8,8 @@
 #include "engine/Object.h"
 #include "engine/ui/UiText.h"
 
+namespace quelvaro {
+
 class UIManager : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<UIManager>& type);
@@ -21,3 +23,5 @@ public:
     void onEnable() override;
     void onDisable() override;
 };
+
+}  // namespace quelvaro

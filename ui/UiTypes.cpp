@@ -10,11 +10,14 @@
 #include "ui/UIManager.h"
 
 void registerUiTypes(engine::TypeRegistry& types) {
-    types.add<ControllerInstruccions>("ControllerInstruccions");
-    types.add<ControllerUI>("ControllerUI");
-    types.add<LanguageComponent>("LanguageComponent");
-    types.add<LoadScene>("LoadScene");
-    types.add<MorvenaControllerComponent>("MorvenaControllerComponent");
-    types.add<ObjectsMessagesSender>("ObjectsMessagesSender");
-    types.add<UIManager>("UIManager");
+    // The experience controller reaches the panel navigation through this.
+    quelvaro::PanelNavigation::setInstanceAccess(
+        []() -> quelvaro::PanelNavigation* { return quelvaro::ControllerUI::Instance(); });
+    types.add<quelvaro::ControllerInstruccions>("ControllerInstruccions");
+    types.add<quelvaro::ControllerUI>("ControllerUI");
+    types.add<quelvaro::LanguageComponent>("LanguageComponent");
+    types.add<quelvaro::LoadScene>("LoadScene");
+    types.add<quelvaro::MorvenaControllerComponent>("MorvenaControllerComponent");
+    types.add<quelvaro::ObjectsMessagesSender>("ObjectsMessagesSender");
+    types.add<quelvaro::UIManager>("UIManager");
 }

@@ -1,6 +1,7 @@
 // Registers the component types of the ui layer, each under its class
-// name. Called once per world at start-up by app/AppTypes, after the layers
-// below it.
+// name, and hands the experience layer its way to the panel navigation's
+// single instance. Called once per world at start-up by app/AppTypes, after
+// the layers below it.
 // A new component type of this layer declares
 //     static void describe(engine::TypeBuilder<T>& type);
 // defines it in its own source, and is added here with types.add<T>("T").

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace quelvaro {
+
 enum class panelsoptions : std::int32_t {
     home = 0,
     seleccion = 1,
@@ -11,3 +13,5 @@ enum class panelsoptions : std::int32_t {
     tutorial = 3,
     app = 4,
 };
+
+}  // namespace quelvaro

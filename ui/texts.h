@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace quelvaro {
+
 enum class texts : std::int32_t {
     bienvenida = 0,
     comofunciona = 1,
@@ -18,3 +20,5 @@ enum class texts : std::int32_t {
     comenzar = 10,
     saveimage = 11,
 };
+
+}  // namespace quelvaro

@@ -46,7 +46,8 @@ constexpr const char* kKeyHint = "Mouse: the finger · Tab: turn the phone · Es
 constexpr double kKeyHintSeconds = 6;
 constexpr const char* kEndOfVideo = "end of the video — R to replay, Esc to quit";
 
-const char* panelName(panelsoptions panel) {
+const char* panelName(quelvaro::panelsoptions panel) {
+    using quelvaro::panelsoptions;
     switch (panel) {
         case panelsoptions::home: return "home";
         case panelsoptions::seleccion: return "choose a range (Lunaro or El Morvena)";
@@ -347,7 +348,7 @@ void LiveLoop::afterFrame(engine::World& world) {
     if (tracking_ && tracking_->referenceChecks() != referenceChecksSeen_) warnMissingReferences(world);
     logNewPhotos(world);
     // The panel navigation comes with the main scene and stays for the run.
-    if (!panels_) panels_ = world.findObjectOfType<ControllerUI>();
+    if (!panels_) panels_ = world.findObjectOfType<quelvaro::ControllerUI>();
     if (view_) view_->poll(world.time().realtimeSinceStartup);
     if (!recorder_.isOpen() && !window_) return;
     const auto* frames = world.service<engine::FrameService>();
@@ -466,7 +467,7 @@ void LiveLoop::logNewPhotos(engine::World& world) {
 // The readable view names each panel as it comes up (asked before each of
 // its lines, so under the log's lock: it only reads the panel's field).
 std::optional<std::string> LiveLoop::panelChange() {
-    const ControllerUI* ui = panels_.get();
+    const quelvaro::ControllerUI* ui = panels_.get();
     if (!ui || static_cast<int>(ui->currentPanel) == panelShown_) return std::nullopt;
     panelShown_ = static_cast<int>(ui->currentPanel);
     return std::string("panel: ") + panelName(ui->currentPanel);
@@ -474,7 +475,7 @@ std::optional<std::string> LiveLoop::panelChange() {
 
 // In the language the user chose on the home panel.
 std::string LiveLoop::savedNotice() {
-    const ControllerUI* ui = panels_.get();
+    const quelvaro::ControllerUI* ui = panels_.get();
     return ui && ui->isSpanish ? "Guardada" : "Saved";
 }
 

@@ -39,7 +39,9 @@ namespace vision {
 class LabelDatabase;
 }
 
+namespace quelvaro {
 class ControllerUI;
+}
 
 namespace app {
 class Script;
@@ -121,7 +123,7 @@ private:
     std::unique_ptr<LiveWindow> window_;
     std::unique_ptr<ProgressBar> progress_;
     std::shared_ptr<UserView> view_;              // with readableView
-    engine::Ref<ControllerUI> panels_;            // the panel navigation, once the main scene has it
+    engine::Ref<quelvaro::ControllerUI> panels_;            // the panel navigation, once the main scene has it
     int panelShown_ = -1;
     double savedNoticeUntil_ = -1;                // video seconds; "Saved" shows until then
     std::vector<std::string> outputFailures_;     // each said once, as it happened; the run then exits 2

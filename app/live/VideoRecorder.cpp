@@ -220,8 +220,9 @@ std::string VideoRecorder::open(const std::string& path, cv::Size size, double f
     s->video->color_primaries = AVCOL_PRI_BT709;
     s->video->color_trc = AVCOL_TRC_BT709;
     if (s->format->oformat->flags & AVFMT_GLOBALHEADER) s->video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // superfast costs about what the old MPEG-4 Part 2 writer did, and the
-    // file is smaller; more than 8 encoding threads only cost memory.
+    // The superfast preset keeps encoding cheap beside drawing the frame, and
+    // crf 21 keeps the picture clean; more than 8 encoding threads only cost
+    // memory.
     s->video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     av_opt_set(s->video->priv_data, "preset", "superfast", 0);
     av_opt_set(s->video->priv_data, "crf", "21", 0);

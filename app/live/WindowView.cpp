@@ -8,6 +8,7 @@
 
 #include "app/live/FrameCanvas.h"
 #include "engine/World.h"
+#include "engine/render/gl/GlProgram.h"
 
 namespace app::live {
 namespace {
@@ -28,13 +29,6 @@ uniform sampler2D uFrame;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uFrame, vUv).bgr, 1.0); }
 )";
-
-unsigned compile(GLenum kind, const char* source) {
-    const unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    return s;
-}
 
 // SDL's video, once per process; its audio is someone else's.
 std::string initVideo() {
@@ -78,7 +72,7 @@ WindowView::~WindowView() {
         SDL_GL_MakeCurrent(window_, context_);
         glDeleteTextures(1, &texture_);
         glDeleteVertexArrays(1, &vao_);
-        glDeleteProgram(program_);
+        program_.reset();
         SDL_GL_DeleteContext(context_);
     }
     if (window_) SDL_DestroyWindow(window_);
@@ -106,13 +100,11 @@ bool WindowView::open(const FrameCanvas& canvas) {
         return false;
     }
     SDL_GL_SetSwapInterval(0);  // the live loop paces the frames
-    program_ = glCreateProgram();
-    const unsigned vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program_ = std::make_unique<engine::gl::GlProgram>();
+    if (std::string error; !program_->build(kVertex, kFragment, error)) {
+        std::cerr << "window: " << error << "\n";
+        return false;
+    }
     glGenVertexArrays(1, &vao_);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -150,8 +142,8 @@ void WindowView::present(const FrameCanvas& canvas) {
     glClear(GL_COLOR_BUFFER_BIT);
     const cv::Rect& a = fit.area();
     glViewport(a.x, h - a.y - a.height, a.width, a.height);
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uFrame"), 0);
+    glUseProgram(program_->id());
+    glUniform1i(program_->uniform("uFrame"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glDisable(GL_BLEND);

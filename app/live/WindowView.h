@@ -16,7 +16,10 @@ struct SDL_Window;
 
 namespace engine {
 class World;
+namespace gl {
+class GlProgram;
 }
+}  // namespace engine
 
 namespace app::live {
 
@@ -42,7 +45,8 @@ private:
     std::string title_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
-    unsigned program_ = 0, texture_ = 0, vao_ = 0;
+    std::unique_ptr<engine::gl::GlProgram> program_;  // checked when built
+    unsigned texture_ = 0, vao_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;
     bool failed_ = false;
     WindowInput input_;

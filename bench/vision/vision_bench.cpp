@@ -1,6 +1,6 @@
 // vision_bench: measures the label recogniser on synthetic sequences with
 // ground truth, one core per sequence (per-frame times are the thread's CPU
-// time). Three modes:
+// time). Four modes:
 //
 //   vision_bench [--sizes 15,100,1000] [--frames N] [--per-group K] [--jobs J] [--work DIR]
 //                [--zoom-from METRES] [--only SEQUENCE]
@@ -14,9 +14,12 @@
 //       baseline and against the recogniser without tracking;
 //   vision_bench --gbench [--sizes ...] [--work DIR] [Google Benchmark flags]
 //       Google Benchmark times tracking and detection frames alone.
+//   vision_bench --bottles [--jobs J] [--work DIR] [--sheet PNG] [--quick]
+//       labels wrapped round bottles (BottleBench.h).
 #include "Baseline.h"
 #include "BenchDatabases.h"
 #include "BenchSupport.h"
+#include "BottleBench.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
 #include "tools/vision/testkit/LabelArt.h"
@@ -174,7 +177,8 @@ struct Args {
     int frames = 240, jobs = 1, perGroup = 0;
     double zoomFrom = 0.6;
     std::string only;  // run only the sequences whose name contains this
-    bool quick = false, vgaOnly = false, compare = false, gbench = false;
+    bool quick = false, vgaOnly = false, compare = false, gbench = false, bottles = false;
+    std::string sheet;  // --bottles: contact sheet of the views
     std::string work = QUELVARO_BENCH_WORK_DIR;
     std::vector<char*> gbenchArgs;  // argv[0] and every flag not ours, for Google Benchmark
 };
@@ -200,6 +204,8 @@ bool parse(int argc, char** argv, Args& a) {
         else if (s == "--vga-only") a.vgaOnly = true;
         else if (s == "--compare") a.compare = true;
         else if (s == "--gbench") a.gbench = true;
+        else if (s == "--bottles") a.bottles = true;
+        else if (s == "--sheet" && more) a.sheet = argv[++i];
         else if (s.rfind("--benchmark_", 0) == 0) a.gbenchArgs.push_back(argv[i]);
         else return false;
     }
@@ -454,10 +460,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: vision_bench [--sizes 15,100,1000] [--frames N] [--per-group K] [--jobs J] [--work DIR]\n"
                      "                    [--zoom-from METRES] [--only SEQUENCE]\n"
                      "       vision_bench --compare [--frames N] [--per-group K] [--jobs J] [--vga-only] [--quick] [--only SEQUENCE]\n"
-                     "       vision_bench --gbench [--sizes ...] [--work DIR] [--benchmark_...]\n";
+                     "       vision_bench --gbench [--sizes ...] [--work DIR] [--benchmark_...]\n"
+                     "       vision_bench --bottles [--jobs J] [--work DIR] [--sheet PNG] [--quick]\n";
         return 2;
     }
     if (args.gbench) return runGbench(args);
+    if (args.bottles)
+        return bench::runBottleBench({args.work, args.sheet, args.jobs, args.quick ? 60 : 150, !args.quick});
     if (args.compare) return runComparison(args);
     return runScaling(args);
 }

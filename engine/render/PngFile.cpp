@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -25,14 +26,36 @@ std::string describe(const png_image& image) {
     return image.message[0] != '\0' ? std::string(image.message) : std::string("unknown libpng error");
 }
 
+// The simplified API's control structure, cleared as it asks.
+png_image blankImage() {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    return image;
+}
+
+// The control structure that writes `source`.
+png_image imageToWrite(const Image& source) {
+    png_image image = blankImage();
+    image.width = static_cast<png_uint_32>(source.width);
+    image.height = static_cast<png_uint_32>(source.height);
+    image.format = source.format == PixelFormat::Rgba8 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    return image;
+}
+
+// Why `source` cannot be written, or "" when it can.
+std::string unwritable(const Image& source) {
+    if (!source.empty() && source.consistent()) return {};
+    return "the image is empty or its pixel buffer does not match " + std::to_string(source.width) + "x" +
+           std::to_string(source.height);
+}
+
 }  // namespace
 
 std::string PngFile::load(const std::string& path, Image& out) {
     out = Image{};
     if (!hasPngSignature(path)) return "Cannot read PNG file '" + path + "': not a PNG file";
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
+    png_image image = blankImage();
     // The simplified libpng API reports errors through image.message instead
     // of longjmp, which keeps C++ objects on this stack safe.
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
@@ -66,16 +89,8 @@ std::string PngFile::load(const std::string& path, Image& out) {
 
 std::string PngFile::encode(const Image& source, std::vector<std::uint8_t>& out) {
     out.clear();
-    if (source.empty() || !source.consistent()) {
-        return "cannot encode a PNG: the image is empty or its pixel buffer does not match " +
-               std::to_string(source.width) + "x" + std::to_string(source.height);
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(source.width);
-    image.height = static_cast<png_uint_32>(source.height);
-    image.format = source.format == PixelFormat::Rgba8 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (std::string why = unwritable(source); !why.empty()) return "cannot encode a PNG: " + why;
+    png_image image = imageToWrite(source);
     const auto stride = static_cast<png_int_32>(source.rowBytes());
     // The first call sizes the buffer, the second fills it.
     png_alloc_size_t size = 0;
@@ -94,16 +109,8 @@ std::string PngFile::encode(const Image& source, std::vector<std::uint8_t>& out)
 }
 
 std::string PngFile::save(const std::string& path, const Image& source) {
-    if (source.empty() || !source.consistent()) {
-        return "Cannot write PNG file '" + path + "': the image is empty or its pixel buffer does not match " +
-               std::to_string(source.width) + "x" + std::to_string(source.height);
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(source.width);
-    image.height = static_cast<png_uint_32>(source.height);
-    image.format = source.format == PixelFormat::Rgba8 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (std::string why = unwritable(source); !why.empty()) return "Cannot write PNG file '" + path + "': " + why;
+    png_image image = imageToWrite(source);
     if (!png_image_write_to_file(&image, path.c_str(), 0, source.pixels.data(),
                                  static_cast<png_int_32>(source.rowBytes()), nullptr)) {
         std::string reason = describe(image);

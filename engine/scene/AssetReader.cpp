@@ -51,6 +51,29 @@ void AssetReader::error(const std::string& where, const std::string& message) {
     errors_.push_back(file_ + ": " + where + ": " + message);
 }
 
+void AssetReader::Item::fail(const std::string& at, const std::string& message) {
+    reader.error(at, message);
+    ok = false;
+}
+
+bool AssetReader::Item::isObject(const Value& v, const std::string& noun) {
+    if (v.is_object()) return true;
+    fail(where, "expected " + noun + ", got " + describe(v));
+    return false;
+}
+
+void AssetReader::Item::onlyKeys(const Value& v, std::initializer_list<std::string_view> allowed) {
+    scene::checkKeys(v, allowed, [this](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+}
+
+bool AssetReader::openNamed(const Value& v, const std::string& at, std::string_view kind, const std::string& noun,
+                            std::string& name, Item& item) {
+    item.where = at;
+    if (!item.isObject(v, noun) || !readName(v, at, kind, name)) return false;
+    item.where = at + " (" + name + ")";
+    return true;
+}
+
 void AssetReader::read(const Value& assets) {
     if (!assets.is_object()) {
         error("assets", "expected an object with \"clips\", \"audio\", \"textures\", \"meshes\" and \"fonts\", got " +
@@ -91,62 +114,48 @@ bool AssetReader::readName(const Value& v, const std::string& where, std::string
 }
 
 void AssetReader::readClip(const Value& v, const std::string& at) {
-    if (!v.is_object()) return error(at, "expected a clip object, got " + describe(v));
     auto clip = std::make_shared<AnimationClip>();
-    if (!readName(v, at, "clip", clip->name)) return;
-    const std::string where = at + " (" + clip->name + ")";
-    bool ok = true;
-    auto fail = [&](const std::string& w, const std::string& m) {
-        error(w, m);
-        ok = false;
-    };
-    scene::checkKeys(v, {"name", "length", "wrapMode", "curves", "events"},
-                     [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+    Item clipItem{*this};
+    if (!openNamed(v, at, "clip", "a clip object", clip->name, clipItem)) return;
+    const std::string& where = clipItem.where;
+    clipItem.onlyKeys(v, {"name", "length", "wrapMode", "curves", "events"});
 
     if (auto it = v.find("length"); it != v.end()) {
         if (!it->is_number() || it->get<double>() < 0)
-            fail(where + ".length", "expected a length in seconds (a number, 0 or more), got " + describe(*it));
+            clipItem.fail(where + ".length", "expected a length in seconds (a number, 0 or more), got " + describe(*it));
         else
             clip->length = it->get<float>();
     }
     if (auto it = v.find("wrapMode"); it != v.end()) {
         if (!it->is_string() || !wrapModeByName(it->get_ref<const std::string&>(), clip->wrapMode))
-            fail(where + ".wrapMode", "expected Once, Loop, PingPong or ClampForever, got " + describe(*it));
+            clipItem.fail(where + ".wrapMode", "expected Once, Loop, PingPong or ClampForever, got " + describe(*it));
     }
     // Every item of the list `key` read by `readOne` into `list`.
     auto readList = [&](const char* key, auto& list, auto readOne) {
         auto it = v.find(key);
         if (it == v.end()) return;
         const std::string base = where + "." + key;
-        if (!it->is_array()) return fail(base, "expected a list, got " + describe(*it));
+        if (!it->is_array()) return clipItem.fail(base, "expected a list, got " + describe(*it));
         for (std::size_t i = 0; i < it->size(); ++i) {
             typename std::decay_t<decltype(list)>::value_type item;
             if ((this->*readOne)((*it)[i], base + "[" + std::to_string(i) + "]", item)) list.push_back(std::move(item));
-            else ok = false;
+            else clipItem.ok = false;
         }
     };
     readList("curves", clip->curves, &AssetReader::readCurve);
     readList("events", clip->events, &AssetReader::readEvent);
     std::stable_sort(clip->events.begin(), clip->events.end(),
                      [](const AnimationEventKey& a, const AnimationEventKey& b) { return a.time < b.time; });
-    if (ok) into_.clips.push_back(std::move(clip));
+    if (clipItem.ok) into_.clips.push_back(std::move(clip));
 }
 
 bool AssetReader::readCurve(const Value& c, const std::string& where, AnimationCurve& curve) {
-    if (!c.is_object()) {
-        error(where, "expected a curve object, got " + describe(c));
-        return false;
-    }
-    bool ok = true;
-    auto fail = [&](const std::string& w, const std::string& m) {
-        error(w, m);
-        ok = false;
-    };
-    scene::checkKeys(c, {"path", "property", "keys"},
-                     [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+    Item item{*this, where};
+    if (!item.isObject(c, "a curve object")) return false;
+    item.onlyKeys(c, {"path", "property", "keys"});
     if (auto p = c.find("path"); p != c.end()) {
         if (p->is_string()) curve.path = p->get<std::string>();
-        else fail(where + ".path", "expected a relative node path, got " + describe(*p));
+        else item.fail(where + ".path", "expected a relative node path, got " + describe(*p));
     }
     auto prop = c.find("property");
     const bool known = prop != c.end() && prop->is_string() &&
@@ -155,7 +164,7 @@ bool AssetReader::readCurve(const Value& c, const std::string& where, AnimationC
     if (!known) {
         std::string list;
         for (auto n : kProperties) list += (list.empty() ? "" : ", ") + std::string(n);
-        fail(where + ".property",
+        item.fail(where + ".property",
              "expected one of " + list + ", got " + (prop == c.end() ? std::string("nothing") : describe(*prop)));
     } else {
         curve.property = prop->get<std::string>();
@@ -168,64 +177,51 @@ bool AssetReader::readCurve(const Value& c, const std::string& where, AnimationC
     for (std::size_t k = 0; k < keys->size(); ++k) {
         const Value& key = (*keys)[k];
         if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number()) {
-            fail(where + ".keys[" + std::to_string(k) + "]", "expected [time, value], got " + describe(key));
+            item.fail(where + ".keys[" + std::to_string(k) + "]", "expected [time, value], got " + describe(key));
             continue;
         }
         curve.keys.push_back({key[0].get<float>(), key[1].get<float>()});
     }
     std::stable_sort(curve.keys.begin(), curve.keys.end(),
                      [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-    return ok;
+    return item.ok;
 }
 
 bool AssetReader::readEvent(const Value& e, const std::string& where, AnimationEventKey& event) {
-    if (!e.is_object()) {
-        error(where, "expected an event object, got " + describe(e));
-        return false;
-    }
-    bool ok = true;
-    auto fail = [&](const std::string& w, const std::string& m) {
-        error(w, m);
-        ok = false;
-    };
-    scene::checkKeys(e, {"time", "function", "argument"},
-                     [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+    Item item{*this, where};
+    if (!item.isObject(e, "an event object")) return false;
+    item.onlyKeys(e, {"time", "function", "argument"});
     auto t = e.find("time");
     if (t == e.end() || !t->is_number() || t->get<double>() < 0)
-        fail(where + ".time", "expected a time in seconds (a number, 0 or more)");
+        item.fail(where + ".time", "expected a time in seconds (a number, 0 or more)");
     else
         event.time = t->get<float>();
     auto f = e.find("function");
     if (f == e.end() || !f->is_string() || f->get_ref<const std::string&>().empty())
-        fail(where + ".function", "expected the name of the operation the event calls");
+        item.fail(where + ".function", "expected the name of the operation the event calls");
     else
         event.function = f->get<std::string>();
     if (auto a = e.find("argument"); a != e.end()) event.argument = *a;
-    return ok;
+    return item.ok;
 }
 
 void AssetReader::readAudio(const Value& v, const std::string& at) {
-    if (!v.is_object()) return error(at, "expected an audio clip object, got " + describe(v));
     auto audio = std::make_shared<AudioClip>();
-    if (!readName(v, at, "audio", audio->name)) return;
-    const std::string where = at + " (" + audio->name + ")";
-    bool ok = true;
-    scene::checkKeys(v, {"name", "length", "file"}, [&](const std::string& key, const std::string& m) {
-        error(where + "." + key, m);
-        ok = false;
-    });
+    Item item{*this};
+    if (!openNamed(v, at, "audio", "an audio clip object", audio->name, item)) return;
+    const std::string& where = item.where;
+    item.onlyKeys(v, {"name", "length", "file"});
     auto length = v.find("length");
     if (length != v.end()) {
         if (!length->is_number() || length->get<double>() < 0) {
-            error(where + ".length", "expected a length in seconds (a number, 0 or more), got " + describe(*length));
-            ok = false;
+            item.fail(where + ".length", "expected a length in seconds (a number, 0 or more), got " + describe(*length));
         } else {
             audio->length = length->get<float>();
         }
     }
-    if (auto file = v.find("file"); ok && file != v.end())
+    if (auto file = v.find("file"); item.ok && file != v.end())
         readSoundFile(*file, length == v.end() ? nullptr : &*length, *audio, where);
-    if (ok) into_.audio.push_back(std::move(audio));
+    if (item.ok) into_.audio.push_back(std::move(audio));
 }
 
 // The clip's sound file: it must open as sound, and a length given beside it
@@ -257,23 +253,17 @@ void AssetReader::readSoundFile(const Value& file, const Value* length, AudioCli
 }
 
 void AssetReader::readTexture(const Value& v, const std::string& at) {
-    if (!v.is_object()) return error(at, "expected a texture object, got " + describe(v));
     auto texture = std::make_shared<Texture>();
-    if (!readName(v, at, "texture", texture->name)) return;
-    const std::string where = at + " (" + texture->name + ")";
-    bool ok = true;
-    auto fail = [&](const std::string& w, const std::string& m) {
-        error(w, m);
-        ok = false;
-    };
-    scene::checkKeys(v, {"name", "file", "color", "text", "font", "pixels", "fontSize", "background"},
-                     [&](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
+    Item item{*this};
+    if (!openNamed(v, at, "texture", "a texture object", texture->name, item)) return;
+    const std::string& where = item.where;
+    item.onlyKeys(v, {"name", "file", "color", "text", "font", "pixels", "fontSize", "background"});
     auto readColor = [&](const char* key, Color& out) {
         if (auto it = v.find(key); it != v.end()) {
             try {
                 out = ValueCodec<Color>::read(*it, NoReferences{});
             } catch (const ValueError& e) {
-                fail(where + "." + key, e.what());
+                item.fail(where + "." + key, e.what());
             }
         }
     };
@@ -281,21 +271,21 @@ void AssetReader::readTexture(const Value& v, const std::string& at) {
     auto text = v.find("text");
     const bool hasColor = v.contains("color");
     if (file != v.end() && text != v.end()) {
-        fail(where, "has both a \"file\" and a \"text\"; give one of them");
+        item.fail(where, "has both a \"file\" and a \"text\"; give one of them");
     } else if (file == v.end() && text == v.end() && !hasColor) {
-        fail(where, "needs a \"file\", a \"color\" or a \"text\"");
+        item.fail(where, "needs a \"file\", a \"color\" or a \"text\"");
     } else if (file != v.end()) {
-        if (hasColor) fail(where + ".color", "an image file texture takes no colour (tint it with the material)");
+        if (hasColor) item.fail(where + ".color", "an image file texture takes no colour (tint it with the material)");
         if (!file->is_string() || file->get_ref<const std::string&>().empty()) {
-            fail(where + ".file", "expected an image file path, got " + describe(*file));
+            item.fail(where + ".file", "expected an image file path, got " + describe(*file));
         } else {
-            texture->file = existingFile(file->get<std::string>(), where + ".file", "image", ok);
-            if (ok)
+            texture->file = existingFile(file->get<std::string>(), where + ".file", "image", item.ok);
+            if (item.ok)
                 if (std::string why = checkPngImageFile(texture->file); !why.empty())
-                    fail(where + ".file", "image file " + texture->file + " " + why);
+                    item.fail(where + ".file", "image file " + texture->file + " " + why);
         }
     } else if (text != v.end()) {
-        readTextTexture(v, where, *texture, ok);
+        readTextTexture(v, *texture, item);
         readColor("color", texture->color);
         readColor("background", texture->background);
     } else {
@@ -303,23 +293,20 @@ void AssetReader::readTexture(const Value& v, const std::string& at) {
     }
     if (text == v.end())
         for (const char* key : {"font", "pixels", "fontSize", "background"})
-            if (v.contains(key)) fail(where + "." + key, "only a text texture takes \"" + std::string(key) + "\"");
-    if (ok) into_.textures.push_back(std::move(texture));
+            if (v.contains(key)) item.fail(where + "." + key, "only a text texture takes \"" + std::string(key) + "\"");
+    if (item.ok) into_.textures.push_back(std::move(texture));
 }
 
-void AssetReader::readTextTexture(const Value& v, const std::string& where, Texture& texture, bool& ok) {
-    auto fail = [&](const std::string& w, const std::string& m) {
-        error(w, m);
-        ok = false;
-    };
+void AssetReader::readTextTexture(const Value& v, Texture& texture, Item& item) {
+    const std::string& where = item.where;
     const Value& text = v.at("text");
-    if (!text.is_string()) fail(where + ".text", "expected the words to draw, got " + describe(text));
+    if (!text.is_string()) item.fail(where + ".text", "expected the words to draw, got " + describe(text));
     else texture.text = text.get<std::string>();
     auto pixels = v.find("pixels");
     constexpr int kMaxSide = 4096;
     auto side = [](const Value& n) { return n.is_number_integer() && n.get<long long>() >= 1 && n.get<long long>() <= kMaxSide; };
     if (pixels == v.end() || !pixels->is_array() || pixels->size() != 2 || !side((*pixels)[0]) || !side((*pixels)[1])) {
-        fail(where + ".pixels", "expected the picture's size [width, height] in pixels (1 to " +
+        item.fail(where + ".pixels", "expected the picture's size [width, height] in pixels (1 to " +
                                     std::to_string(kMaxSide) + "), got " +
                                     (pixels == v.end() ? std::string("nothing") : describe(*pixels)));
     } else {
@@ -328,35 +315,29 @@ void AssetReader::readTextTexture(const Value& v, const std::string& where, Text
     }
     if (auto it = v.find("fontSize"); it != v.end()) {
         if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > kMaxSide)
-            fail(where + ".fontSize", "expected an em size in pixels (0 fits the text to the picture), got " + describe(*it));
+            item.fail(where + ".fontSize", "expected an em size in pixels (0 fits the text to the picture), got " + describe(*it));
         else
             texture.fontSize = it->get<float>();
     }
     if (auto it = v.find("font"); it != v.end()) {
         if (!it->is_string() || it->get_ref<const std::string&>().empty())
-            fail(where + ".font", "expected a font file path, got " + describe(*it));
+            item.fail(where + ".font", "expected a font file path, got " + describe(*it));
         else
-            texture.font = existingFile(it->get<std::string>(), where + ".font", "font", ok);
+            texture.font = existingFile(it->get<std::string>(), where + ".font", "font", item.ok);
     }
 }
 
 void AssetReader::readMesh(const Value& v, const std::string& at) {
-    if (!v.is_object()) return error(at, "expected a mesh object, got " + describe(v));
     auto mesh = std::make_shared<Mesh>();
-    if (!readName(v, at, "mesh", mesh->name)) return;
-    const std::string where = at + " (" + mesh->name + ")";
-    bool ok = true;
-    scene::checkKeys(v, {"name", "file", "mesh"}, [&](const std::string& key, const std::string& m) {
-        error(where + "." + key, m);
-        ok = false;
-    });
+    Item item{*this};
+    if (!openNamed(v, at, "mesh", "a mesh object", mesh->name, item)) return;
+    const std::string& where = item.where;
+    item.onlyKeys(v, {"name", "file", "mesh"});
     if (auto it = v.find("mesh"); it != v.end()) {
-        if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
+        if (it->is_string() && !it->get_ref<const std::string&>().empty())
             mesh->meshName = it->get<std::string>();
-        } else {
-            error(where + ".mesh", "expected the name of a mesh in the file, got " + describe(*it));
-            ok = false;
-        }
+        else
+            item.fail(where + ".mesh", "expected the name of a mesh in the file, got " + describe(*it));
     }
     auto file = v.find("file");
     if (file == v.end() || !file->is_string() || file->get_ref<const std::string&>().empty()) {
@@ -364,8 +345,8 @@ void AssetReader::readMesh(const Value& v, const std::string& at) {
                                    (file == v.end() ? std::string("nothing") : describe(*file)));
         return;
     }
-    mesh->file = existingFile(file->get<std::string>(), where + ".file", "glTF", ok);
-    if (!ok) return;
+    mesh->file = existingFile(file->get<std::string>(), where + ".file", "glTF", item.ok);
+    if (!item.ok) return;
     GltfReadResult read = GltfReader::load(mesh->file, mesh->meshName);
     if (!read.data) {
         error(where + (read.error.find("no mesh named") != std::string::npos ? ".mesh" : ".file"), read.error);

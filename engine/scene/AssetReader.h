@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/SceneDocument.h"
@@ -23,6 +25,23 @@ public:
     void read(const Value& assets);
 
 private:
+    // One item being read: its place in messages and whether it is still
+    // good. Every error reported through it marks it bad.
+    struct Item {
+        AssetReader& reader;
+        std::string where;
+        bool ok = true;
+        void fail(const std::string& at, const std::string& message);
+        // False, with the error, when `v` is no object; `noun` names what it should be.
+        bool isObject(const Value& v, const std::string& noun);
+        // Each key of `v` outside `allowed` fails the item.
+        void onlyKeys(const Value& v, std::initializer_list<std::string_view> allowed);
+    };
+    // A named asset's opening: an object whose name is new; then
+    // item.where names it ("assets.clips[0] (Name)").
+    bool openNamed(const Value& v, const std::string& at, std::string_view kind, const std::string& noun,
+                   std::string& name, Item& item);
+
     void readClip(const Value& v, const std::string& where);
     // One curve or event of a clip; false, with its errors, when it is malformed.
     bool readCurve(const Value& v, const std::string& where, AnimationCurve& curve);
@@ -30,7 +49,7 @@ private:
     void readAudio(const Value& v, const std::string& where);
     void readSoundFile(const Value& file, const Value* length, AudioClip& audio, const std::string& where);
     void readTexture(const Value& v, const std::string& where);
-    void readTextTexture(const Value& v, const std::string& where, Texture& texture, bool& ok);
+    void readTextTexture(const Value& v, Texture& texture, Item& item);
     void readMesh(const Value& v, const std::string& where);
     void readFont(const Value& v, const std::string& where);
     // `relative` made absolute against the scene's folder; a missing file is an error at `where`.

@@ -71,7 +71,7 @@ TEST(DocExamples, EverySceneInTheDocsLoads) {
         SCOPED_TRACE(e.page + ":" + std::to_string(e.line));
         const fs::path file = project / "scenes" / ("example-" + std::to_string(e.line) + ".json");
         std::ofstream(file) << e.text;
-        QuelvaroEvents::Reset();
+        quelvaro::QuelvaroEvents::Reset();
         engine::World world;
         app::registerAppTypes(world.types());
         tween::TweenService::install(world);
@@ -80,6 +80,6 @@ TEST(DocExamples, EverySceneInTheDocsLoads) {
         for (const std::string& error : r.errors) errors << error << "\n";
         EXPECT_TRUE(r.ok) << errors.str();
     }
-    QuelvaroEvents::Reset();
+    quelvaro::QuelvaroEvents::Reset();
     fs::remove_all(project);
 }

@@ -142,13 +142,14 @@ TEST_F(LabelAdd, AddReplaceAndRemoveKeepTheFolderInStep) {
 // The added label is in the recogniser's database and in the scene, where
 // choosing Lunaro registers it with the shipped Lunaro labels.
 TEST_F(LabelAdd, AnAddedLabelIsRecognisedAndRegisteredWithItsRange) {
-    ASSERT_EQ(add(image("Lunaro_Verde"), 0.08).code, 0);
+    ASSERT_EQ(add(image("Lunaro_Verde"), 0.08, 0.074).code, 0);
 
     vision::LabelDatabase db = vision::LabelDatabase::loadFolder(visiontest::labelsDir());
     const std::size_t shipped = db.size();
     EXPECT_TRUE(app::addUserLabels(db, labels()).empty());
     EXPECT_EQ(db.size(), shipped + 1);
-    EXPECT_GE(db.find("Lunaro_Verde"), 0);
+    ASSERT_GE(db.find("Lunaro_Verde"), 0);
+    EXPECT_DOUBLE_EQ(db.label(static_cast<std::size_t>(db.find("Lunaro_Verde"))).diameterMetres, 0.074);  // on its bottle
 
     app::RunnerOptions options;
     options.scene = visiontest::sourceDir() + "/scenes/main.json";

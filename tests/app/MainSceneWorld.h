@@ -18,11 +18,11 @@ struct MainSceneWorld : ::testing::Test {
     engine::SceneLoadResult scene;
 
     MainSceneWorld() {
-        QuelvaroEvents::Reset();
+        quelvaro::QuelvaroEvents::Reset();
         app::registerAppTypes(world.types());
         tween::TweenService::install(world);
         scene = engine::SceneFile::load(world, std::string(QUELVARO_SOURCE_DIR) + "/scenes/main.json",
                                         QUELVARO_SOURCE_DIR);
     }
-    ~MainSceneWorld() override { QuelvaroEvents::Reset(); }
+    ~MainSceneWorld() override { quelvaro::QuelvaroEvents::Reset(); }
 };

@@ -8,6 +8,8 @@
 #include "experience/ManagerEtiquetas.h"
 #include "experience/QuelvaroEvents.h"
 
+using namespace quelvaro;
+
 using namespace engine;
 using quelvaro::Controller1;
 

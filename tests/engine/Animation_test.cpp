@@ -275,6 +275,31 @@ TEST_F(AnimationTest, TimeAdvancesWithScaledTimeAndTheComponentsSpeed) {
     EXPECT_NEAR(anim->time("Slow"), 1.0001, 1e-6);
 }
 
+// A step of no time (a frame of zero time, or a speed of 0) is still a step:
+// a clip just played takes its pose and fires its events at 0, once.
+TEST_F(AnimationTest, AStepOfNoTimeAppliesThePoseAndTheEventsAtTheStart) {
+    struct Case {
+        const char* name;
+        double frameTime;
+        float speed;
+    };
+    // One clip for both cases: the animation keeps its play head on it.
+    AnimationClip clip = makeClip("Hold", 1, WrapMode::Once, {{0, "CueA", {}}}, {{"", "localScale.y", {{0, 2}, {1, 4}}}});
+    for (const Case& c : {Case{"a frame of zero time", 0, 1}, Case{"speed 0", 0.1, 0}}) {
+        node->setLocalScale({1, 1, 1});
+        anim->clip = &clip;
+        anim->speed = c.speed;
+        anim->play();
+        gCues.clear();
+        step(c.frameTime);
+        EXPECT_EQ(gCues, std::vector<std::string>{"A"}) << c.name;
+        EXPECT_FLOAT_EQ(node->localScale().y, 2) << c.name;
+        step(c.frameTime);
+        EXPECT_EQ(gCues.size(), 1u) << c.name << ": fired once";
+        anim->stop();
+    }
+}
+
 TEST_F(AnimationTest, PlaysAutomaticallyWhenEnabledAndStartsFreshWhenShownAgain) {
     AnimationClip clip = makeClip("Auto", 10, WrapMode::Once);
     AnimationClip other = makeClip("Other", 10, WrapMode::Once);

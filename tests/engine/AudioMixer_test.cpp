@@ -42,6 +42,8 @@ struct MixRig {
     AudioClip rampClip{"ramp", 0.5f, write("ramp.wav", kRampFrames, [](long k) { return ramp(k); }), ""};
     // A one-shot of a constant an eighth high, a third of a clip long.
     AudioClip blip{"blip", 1.0f / 15, write("blip.wav", 2 * kFrame, [](long) { return 0.125f; }), ""};
+    // Three quarters high: two of them together go past full scale.
+    AudioClip loud{"loud", 1.0f / 15, write("loud.wav", 2 * kFrame, [](long) { return 0.75f; }), ""};
     Node* node = world.createNode("Speaker");
     AudioSource* source = node->addComponent<AudioSource>();
 
@@ -64,9 +66,9 @@ struct MixRig {
         out.write(samples.data(), static_cast<std::size_t>(frames));
         return path;
     }
-    void frames(int n) {
+    void frames(int n, double dt = 1.0 / 30) {
         for (int i = 0; i < n; ++i) {
-            clock->advance(1.0 / 30);
+            clock->advance(dt);
             world.frame();
         }
     }
@@ -162,6 +164,23 @@ TEST_F(MixerTest, LoopOneShotStopAndVolumeLandOnTheirSamples) {
              t.frames(2);
          },
          [](long g) { return g < 2 * kFrame ? ramp(g) : g < 4 * kFrame ? ramp(g - 2 * kFrame) : 0.0f; }},
+        // At 29.97 frames a second a frame's end falls between samples: 3
+        // frames end at 4804.8 samples, so the clip starts on sample 4805.
+        {"a request lands on the nearest sample of its time",
+         [](MixRig& t) {
+             t.frames(3, 1001.0 / 30000);
+             t.source->play();
+             t.frames(2, 1001.0 / 30000);
+         },
+         [](long g) { return g < 4805 ? 0.0f : ramp(g - 4805); }},
+        {"two loud sounds together are held at full scale",
+         [](MixRig& t) {
+             t.source->clip = &t.loud;
+             t.source->play();
+             t.source->playOneShot(&t.loud);
+             t.frames(3);
+         },
+         [](long g) { return g < 2 * kFrame ? 1.0f : 0.0f; }},
     };
     for (const Case& c : cases) {
         MixRig t;

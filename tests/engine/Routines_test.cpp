@@ -111,6 +111,25 @@ TEST_F(RoutinesTest, TheOwnerIsTheComponentWhoseMemberTheRoutineIs) {
     EXPECT_FALSE(h.running());
 }
 
+// Run on another component, a member routine follows that component's
+// activity, and ends too when the object it is a member of is destroyed.
+TEST_F(RoutinesTest, RunHereAMemberRoutineEndsWithTheRunnerOrWithItsObject) {
+    Node* other = world.createNode("Other");
+    Waiter* runner = other->addComponent<Waiter>();
+    RoutineHandle h = runner->startRoutineHere(w->scaled(0.5));
+    node->setActive(false);  // the member's node going inactive leaves it alone
+    EXPECT_TRUE(h.running());
+    other->setActive(false);
+    EXPECT_FALSE(h.running());
+
+    node->setActive(true);
+    other->setActive(true);
+    h = runner->startRoutineHere(w->scaled(0.5));
+    world.destroy(w);
+    EXPECT_FALSE(h.running());
+    for (int i = 0; i < 10; ++i) step();  // a resume would write into the freed member
+}
+
 TEST_F(RoutinesTest, EndWhenTheNodeGoesInactiveButNotWhenTheComponentIsDisabled) {
     w->startRoutine(w->scaled(0.3));
     w->setEnabled(false);

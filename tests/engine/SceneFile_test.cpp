@@ -248,6 +248,11 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
          {"survive.json: /A/B.surviveLoads: only a root node can survive scene loads"}},
         {"no_name", R"({"nodes": [{"name": "A", "children": [{"active": true}]}]})",
          {"no_name.json: /A.children[0]: a node needs a \"name\" text"}},
+        // A path or a component address could not name such a node.
+        {"slash_name", R"({"nodes": [{"name": "A", "children": [{"name": "B/C"}]}]})",
+         {"slash_name.json: /A/B/C: a node name cannot contain '/' or '#'"}},
+        {"hash_name", R"({"nodes": [{"name": "A#Controller"}]})",
+         {"hash_name.json: /A#Controller: a node name cannot contain '/' or '#'"}},
         {"clip_data", R"({"assets": {"clips": [{"name": "C", "length": -1, "wrapMode": "Forever",
             "curves": [{"property": "material.color", "keys": [[0, 1], [1]]}], "events": [{"time": 0}]}]}, "nodes": []})",
          {"clip_data.json: assets.clips[0] (C).length: expected a length in seconds (a number, 0 or more), got -1",

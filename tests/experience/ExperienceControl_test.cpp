@@ -1,6 +1,7 @@
 // The controller and label manager in a small scene built in code: the hub's
-// end-of-show report, names with both range words, the performer filter on
-// accented and invalid UTF-8 text, and label nodes without a label target.
+// end-of-show report, names with both range words, what a lost label does to
+// a showing or switched-off experience, the performer filter on accented and
+// invalid UTF-8 text, and label nodes without a label target.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/DebugLog.h"
+#include "engine/Layers.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
 #include "experience/ARScene.h"
@@ -18,6 +20,8 @@
 #include "experience/VirtualARScene.h"
 #include "platform/tracking/LabelMask.h"
 #include "platform/tracking/LabelTarget.h"
+
+using namespace quelvaro;
 
 namespace {
 
@@ -94,6 +98,45 @@ TEST_F(ExperienceControlTest, ANameWithBothWordsShowsMorvenaButRecordsLunaro) {
     EXPECT_FALSE(showing(controller->lunaro.get()));
     EXPECT_EQ(controller->currentMarcador, "lunaro");
     EXPECT_EQ(controller->lstMarcadoresMorvenaActivos.size(), 1u);
+}
+
+// A lost label of the current experience hides and pauses a showing one
+// and waits 10 s of real time for it; switched off, Morvena still pauses
+// and Lunaro does not; a label of the other range changes nothing.
+TEST_F(ExperienceControlTest, ALostLabelHidesPausesAndWaitsAsItsExperienceStands) {
+    engine::Node* vospel = label("Morvena_Vospel");
+    engine::Node* tinto = label("Lunaro_Tinto");
+    struct Case {
+        const char* name;
+        engine::Node* anchored;
+        bool switchedOff;  // the experience disabled after it was anchored
+        engine::Node* lost;
+        double timeScale;
+        bool hidden;
+        bool waiting;
+    } cases[] = {
+        {"Morvena showing", vospel, false, vospel, 0.0001f, true, true},
+        {"Lunaro showing", tinto, false, tinto, 0.0001f, true, true},
+        {"Morvena switched off", vospel, true, vospel, 0.0001f, false, false},
+        {"Lunaro switched off", tinto, true, tinto, 1, false, false},
+        {"the other range's label", vospel, false, tinto, 1, false, false},
+    };
+    const int invisible = engine::Layers::nameToLayer("Invisible");
+    for (const Case& c : cases) {
+        ARScene* root = c.anchored == vospel ? controller->morvena.get() : controller->lunaro.get();
+        controller->MarcadorFound(c.anchored);
+        if (c.switchedOff) c.anchored == vospel ? controller->DisableSceneMorvena() : controller->DisableSceneLunaro();
+        controller->MarcadorLost(c.lost);
+        EXPECT_NEAR(world.timeScale(), c.timeScale, 1e-9) << c.name;
+        EXPECT_EQ(root->node().layer() == invisible, c.hidden) << c.name;
+        EXPECT_EQ(controller->waitingToRestoreMarker, c.waiting) << c.name;
+        // The wait counts real time, whatever the time scale.
+        for (int f = 0; f < 10 * 60 + 3; ++f) step();
+        EXPECT_FALSE(controller->waitingToRestoreMarker) << c.name;
+        EXPECT_EQ(showing(root), !c.switchedOff && !c.waiting) << c.name << ": removed after 10 s when waited for";
+        controller->DisableSceneMorvena();
+        controller->DisableSceneLunaro();
+    }
 }
 
 TEST_F(ExperienceControlTest, PerformerFilterDropsAccentsAndSurvivesInvalidText) {

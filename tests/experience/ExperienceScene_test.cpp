@@ -12,6 +12,8 @@
 #include "experience/ARScene.h"
 #include "experience/VirtualARScene.h"
 
+using namespace quelvaro;
+
 namespace {
 
 struct EnableCounter : engine::Component {

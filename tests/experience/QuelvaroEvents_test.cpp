@@ -9,6 +9,8 @@
 #include "engine/World.h"
 #include "experience/QuelvaroEvents.h"
 
+using namespace quelvaro;
+
 namespace {
 
 struct Recorder {

@@ -6,6 +6,8 @@
 #include "engine/World.h"
 #include "experience/SingletonComponent.h"
 
+using namespace quelvaro;
+
 namespace {
 
 struct PanelProbe : SingletonComponent<PanelProbe> {

@@ -6,6 +6,8 @@
 
 using namespace engine;
 using quelvaro::Figuras_Motions;
+using quelvaro::NoParamsDelegate;
+using quelvaro::QuelvaroEvents;
 
 namespace {
 

@@ -177,6 +177,23 @@ TEST_F(RelaysTest, StaggeredStartRestartsEachActiveAnimationAfterTheNextStarts) 
     }
     for (Animation* a : anims) EXPECT_TRUE(a->isPlaying());
     EXPECT_FALSE(skipped->isPlaying());
+
+    // Shown again, the clips start afresh but keep the spacing of the first
+    // showing: the group does not move in unison, and nothing is restarted.
+    auto phase = [&](std::size_t i) { return anims[i]->time(anims[i]->clip->name); };
+    const std::vector<float> before{phase(0), phase(1), phase(2)};
+    group->setActive(false);
+    group->setActive(true);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(anims[i]->isPlaying()) << i;
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_NEAR(phase(i - 1) - phase(i), before[i - 1] - before[i], 1e-4) << i;
+        EXPECT_GE(phase(i - 1) - phase(i), 0.1f - 1e-4f) << i;
+    }
+    for (int f = 0; f < 50; ++f) {
+        std::vector<float> prev{phase(0), phase(1), phase(2)};
+        frames(1, 0.02);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_GT(phase(i), prev[i]) << "animation " << i << " restarted";
+    }
 }
 
 TEST_F(RelaysTest, ChildFlagsComeBackWhenDisabled) {

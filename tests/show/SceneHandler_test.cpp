@@ -10,6 +10,7 @@
 #include "tests/show/ShowWorld.h"
 
 using namespace engine;
+using quelvaro::QuelvaroEvents;
 using quelvaro::SceneHandler;
 using quelvaro::SceneHandlerMorvena;
 

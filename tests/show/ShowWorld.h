@@ -37,10 +37,10 @@ struct ShowWorld : ::testing::Test {
     std::vector<std::unique_ptr<engine::AnimationClip>> clipStore;
 
     ShowWorld() {
-        QuelvaroEvents::Reset();
+        quelvaro::QuelvaroEvents::Reset();
         world.log().addSink(log);
     }
-    ~ShowWorld() override { QuelvaroEvents::Reset(); }
+    ~ShowWorld() override { quelvaro::QuelvaroEvents::Reset(); }
 
     engine::Node* node(const std::string& name, engine::Node* parent = nullptr, bool active = true) {
         engine::Node* n = world.createNode(name, parent);

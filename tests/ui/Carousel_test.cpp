@@ -22,6 +22,8 @@
 #include "ui/ControllerInstruccions.h"
 #include "platform/weblink/UrlLaunchRecord.h"
 
+using namespace quelvaro;
+
 namespace {
 
 const engine::Color kMarron{0.5f, 0.25f, 0.1f, 1};

@@ -12,6 +12,8 @@
 #include "ui/Language.h"
 #include "ui/LanguageComponent.h"
 
+using namespace quelvaro;
+
 namespace {
 
 struct LanguageTest : ::testing::Test {

@@ -11,6 +11,8 @@
 #include "ui/ObjectsMessagesSender.h"
 #include "ui/UIManager.h"
 
+using namespace quelvaro;
+
 namespace {
 
 struct MessageLogTest : ::testing::Test {

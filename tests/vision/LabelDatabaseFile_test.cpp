@@ -25,7 +25,7 @@ struct Folders {
     Folders() {
         for (const char* name : {"Lunaro_Tinto", "Morvena_Vospel", "Morvena_Halvic"}) cv::imwrite(labels / (std::string(name) + ".png"), drawLabel(name));
         cv::imwrite(labels / "Morvena_Blank.png", cv::Mat(500, 400, CV_8UC3, cv::Scalar(200, 200, 200)));
-        std::ofstream(labels / "labels.json") << R"({"Lunaro_Tinto": {"width": 0.075}})";
+        std::ofstream(labels / "labels.json") << R"({"Lunaro_Tinto": {"width": 0.075}, "Morvena_Vospel": {"diameter": 0.074}})";
     }
     LabelDatabaseOptions options() const {
         LabelDatabaseOptions o;
@@ -45,6 +45,7 @@ void expectSame(const LabelDatabase& a, const LabelDatabase& b) {
         EXPECT_EQ(x.name, y.name);
         EXPECT_EQ(x.path, y.path);
         EXPECT_EQ(x.widthMetres, y.widthMetres);
+        EXPECT_EQ(x.diameterMetres, y.diameterMetres);
         EXPECT_EQ(x.size, y.size);
         ASSERT_EQ(x.pyramid.size(), y.pyramid.size());
         for (std::size_t l = 0; l < x.pyramid.size(); ++l) EXPECT_EQ(cv::norm(x.pyramid[l], y.pyramid[l], cv::NORM_INF), 0.0);
@@ -76,6 +77,7 @@ TEST(LabelDatabaseFile, SecondLoadReadsTheSavedDatabase) {
     EXPECT_EQ(saved.warnings().size(), 1u);  // the blank image, as when built
     expectSame(built, saved);
     EXPECT_DOUBLE_EQ(saved.label(static_cast<std::size_t>(saved.find("Lunaro_Tinto"))).widthMetres, 0.075);
+    EXPECT_DOUBLE_EQ(saved.label(static_cast<std::size_t>(saved.find("Morvena_Vospel"))).diameterMetres, 0.074);
 
     SequenceOptions o;
     o.frameSize = {480, 360};
@@ -119,7 +121,7 @@ TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
          [](const LabelDatabase& db) { EXPECT_GE(db.find("Lunaro_Blanco"), 0); }},
         {"a byte flipped", [&](Folders& f) { patch(f.file(), static_cast<std::streamoff>(fs::file_size(f.file()) / 2), '\x5a'); }, {},
          "damaged (checksum)"},
-        {"another format version", [&](Folders& f) { patch(f.file(), 8, '\x7f'); }, {}, "format version 127, not 1"},
+        {"another format version", [&](Folders& f) { patch(f.file(), 8, '\x7f'); }, {}, "format version 127, not 2"},
         {"truncated", [](Folders& f) { fs::resize_file(f.file(), fs::file_size(f.file()) - 100); }, {}, "truncated or overlong"},
         {"not a database", [](Folders& f) { std::ofstream(f.file(), std::ios::trunc) << "not a database"; }, {}, "shorter than its header"},
     };

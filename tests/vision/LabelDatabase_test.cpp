@@ -163,3 +163,35 @@ TEST(LabelDatabase, AppearanceScoreComparesAPictureWithAReference) {
     blurred += noise;
     EXPECT_GT(db.appearanceScore(pendrel, blurred), minAppearance + 0.1);
 }
+
+// labels.json gives the bottle each label is wrapped round: by its own entry,
+// or by a name prefix, the own entry first and the longest prefix next; a
+// label without any is flat. A bad diameter is a warning and ignored; a label
+// wider than its bottle is round is taken as flat.
+TEST(LabelDatabase, BottleDiametersByLabelAndByPrefix) {
+    visiontest::TempDir dir;
+    for (const char* name : {"Lunaro_Tinto", "Lunaro_F_Rosado", "Morvena_Vospel", "Morvena_Halvic", "Morvena_Quenta", "Cosecha_Alta"})
+        cv::imwrite(dir / (std::string(name) + ".png"), drawLabel(name));
+    std::ofstream(dir / "labels.json") << R"({
+        "Lunaro_*": {"diameter": 0.074}, "Lunaro_F_*": {"diameter": 0.09},
+        "Morvena_*": {"diameter": 0.076}, "Morvena_Vospel": {"width": 0.08, "diameter": 0.08},
+        "Morvena_Halvic": {"width": 0.08, "diameter": "wide"}, "Morvena_Quenta": {"width": 0.3, "diameter": 0.07},
+        "Morvena_Ghost": {"diameter": 0.07}})";
+    const LabelDatabase db = LabelDatabase::loadFolder(dir.path.string());
+    const std::vector<std::pair<const char*, double>> expected{{"Lunaro_Tinto", 0.074}, {"Lunaro_F_Rosado", 0.09},
+        {"Morvena_Vospel", 0.08}, {"Morvena_Halvic", 0.076}, {"Morvena_Quenta", 0.0}, {"Cosecha_Alta", 0.0}};
+    for (const auto& [name, diameter] : expected) {
+        const int i = db.find(name);
+        ASSERT_GE(i, 0) << name;
+        EXPECT_DOUBLE_EQ(db.label(static_cast<std::size_t>(i)).diameterMetres, diameter) << name;
+        EXPECT_DOUBLE_EQ(db.label(static_cast<std::size_t>(i)).widthMetres, name == std::string("Morvena_Quenta") ? 0.3 : 0.08) << name;
+    }
+    EXPECT_TRUE(anyWarningHas(db, {"Morvena_Halvic", "diameter", "not a number"}));
+    EXPECT_TRUE(anyWarningHas(db, {"Morvena_Quenta", "wider than its bottle"}));
+    EXPECT_TRUE(anyWarningHas(db, {"Morvena_Ghost", "missing"}));
+    EXPECT_EQ(db.warnings().size(), 3u) << db.warnings().front();
+    // What the label check gives a new image of that name.
+    EXPECT_DOUBLE_EQ(LabelDatabase::bottleDiameterFor(dir.path.string(), "Morvena_Nuevo"), 0.076);
+    EXPECT_DOUBLE_EQ(LabelDatabase::bottleDiameterFor(dir.path.string(), "Morvena_Vospel"), 0.08);
+    EXPECT_DOUBLE_EQ(LabelDatabase::bottleDiameterFor(dir.path.string(), "Cosecha_Nueva"), 0.0);
+}

@@ -2,10 +2,20 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine::gl {
 namespace {
+
+// A shader's or a program's info log, through its own pair of queries.
+std::string infoLog(unsigned object, decltype(&glGetShaderiv) getLength, decltype(&glGetShaderInfoLog) getLog) {
+    GLint length = 0;
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max(1, length)));
+    getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
 
 unsigned compile(GLenum kind, const char* source, std::string& error) {
     const unsigned shader = glCreateShader(kind);
@@ -14,11 +24,8 @@ unsigned compile(GLenum kind, const char* source, std::string& error) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(1, length)));
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+                infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -48,11 +55,7 @@ bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std:
     GLint ok = 0;
     glGetProgramiv(id_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(1, length)));
-        glGetProgramInfoLog(id_, length, nullptr, log.data());
-        error = std::string("link: ") + log.data();
+        error = "link: " + infoLog(id_, glGetProgramiv, glGetProgramInfoLog);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "platform/tracking/vision/LabelAcquisition.h"
 
+#include "platform/tracking/vision/CylinderModel.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -38,6 +40,25 @@ cv::Mat acquisitionFrame(const cv::Mat& label, int width, const AcquisitionOptio
     return frame;
 }
 
+cv::Mat acquisitionFrameOnBottle(const ReferenceLabel& label, int width, const AcquisitionOptions& options, Quad* corners) {
+    const CylinderModel bottle(label);
+    const cv::Matx33d k = CameraIntrinsics::fromFieldOfView(options.frameSize).matrix();
+    // Facing the camera, far enough that its corners are `width` pixels apart.
+    const std::vector<cv::Point3d> c = bottle.cornerPoints();
+    CylinderPose pose;
+    pose.tvec = {0, 0, k(0, 0) * (c[1].x - c[0].x) / std::max(1, width) - c[0].z};
+    cv::Mat map, onLabel;
+    const cv::Rect all(0, 0, options.frameSize.width, options.frameSize.height);
+    bottle.referenceMap(pose, k, all, 0, map, onLabel);
+    cv::Mat image = label.pyramid.front(), drawn;
+    if (image.channels() == 1) cv::cvtColor(image, image, cv::COLOR_GRAY2BGR);
+    cv::remap(image, drawn, map, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::Mat frame(options.frameSize, CV_8UC3, options.background);
+    drawn.copyTo(frame, onLabel);
+    if (corners) *corners = bottle.corners(pose, k);
+    return frame;
+}
+
 Acquisition measureAcquisition(const LabelDatabase& database, std::size_t index, const AcquisitionOptions& options,
                                const RecognizerOptions& recognizer) {
     Acquisition out;
@@ -46,7 +67,8 @@ Acquisition measureAcquisition(const LabelDatabase& database, std::size_t index,
     const CameraIntrinsics camera = CameraIntrinsics::fromFieldOfView(options.frameSize);
     for (const int width : acquisitionWidths(ref.size, options)) {
         Quad truth;
-        const cv::Mat frame = acquisitionFrame(image, width, options, &truth);
+        const cv::Mat frame =
+            ref.onBottle() ? acquisitionFrameOnBottle(ref, width, options, &truth) : acquisitionFrame(image, width, options, &truth);
         LabelRecognizer rec(database, camera, recognizer);  // fresh: one still frame, nothing tracked yet
         AcquisitionStep step;
         step.width = width;

@@ -43,8 +43,13 @@ std::vector<int> acquisitionWidths(cv::Size labelSize, const AcquisitionOptions&
 // `corners` receives where its corners are.
 cv::Mat acquisitionFrame(const cv::Mat& label, int width, const AcquisitionOptions& options, Quad* corners = nullptr);
 
+// A label wrapped round its bottle (label.onBottle()), facing the camera in
+// the middle of a frame, its corners `width` pixels apart.
+cv::Mat acquisitionFrameOnBottle(const ReferenceLabel& label, int width, const AcquisitionOptions& options, Quad* corners = nullptr);
+
 // Steps down from the largest width until the label is no longer acquired.
-// The label is the database's reference image of `index`.
+// The label is the database's reference image of `index`, drawn round its
+// bottle when it has one.
 Acquisition measureAcquisition(const LabelDatabase& database, std::size_t index, const AcquisitionOptions& options = {},
                                const RecognizerOptions& recognizer = {});
 

@@ -2,6 +2,7 @@
 
 #include "engine/CheckedFile.h"
 #include "platform/tracking/vision/BinaryStream.h"
+#include "platform/tracking/vision/BottleViews.h"
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -95,7 +97,7 @@ int LabelDatabase::find(const std::string& name) const {
 }
 
 bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, double widthMetres,
-                             const std::string& path) {
+                             const std::string& path, double diameterMetres) {
     if (find(name) >= 0) {
         warn(referenceName(name, path) + ": a label named '" + name + "' is already loaded; left out");
         return false;
@@ -106,6 +108,8 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
         warn(problem);
         return false;
     }
+    label.diameterMetres = diameterMetres > 0 ? diameterMetres : 0;
+    if (label.onBottle()) addBottleViews(label, options_);
     append(std::move(label));
     return true;
 }
@@ -291,6 +295,66 @@ static int jsonNesting(const std::string& text, std::string& duplicateKey) {
     return deepest;
 }
 
+// A labels.json key such as "Morvena_*": it stands for every label whose name
+// starts with what comes before the star.
+static bool isPrefixEntry(const std::string& key) { return !key.empty() && key.back() == '*'; }
+
+// Reads the "diameter" of a labels.json entry into `diameters`; whether it
+// had a usable one.
+static bool readDiameter(const cv::FileNode& entry, std::map<std::string, double>& diameters, std::vector<std::string>& warnings) {
+    const cv::FileNode d = entry["diameter"];
+    if (d.empty()) return false;
+    const double value = d.isReal() || d.isInt() ? static_cast<double>(d) : 0.0;
+    if (!d.isReal() && !d.isInt()) {
+        warnings.push_back("labels.json: '" + entry.name() + "' has a \"diameter\" that is not a number; ignored");
+        return false;
+    }
+    if (!(value > 0) || value > 10.0) {
+        warnings.push_back("labels.json: '" + entry.name() + "' has a diameter that is not between 0 and 10 m; ignored");
+        return false;
+    }
+    diameters[entry.name()] = value;
+    return true;
+}
+
+// The diameter of the bottle of label `name`: its own entry, else the longest
+// prefix entry it starts with, else 0 (flat).
+static double bottleDiameter(const std::string& name, const std::map<std::string, double>& diameters) {
+    if (const auto own = diameters.find(name); own != diameters.end()) return own->second;
+    double found = 0;
+    std::size_t longest = 0;
+    for (const auto& [key, value] : diameters) {
+        if (!isPrefixEntry(key)) continue;
+        const std::string prefix = key.substr(0, key.size() - 1);
+        if (prefix.size() >= longest && name.compare(0, prefix.size(), prefix) == 0) {
+            longest = prefix.size();
+            found = value;
+        }
+    }
+    return found;
+}
+
+double LabelDatabase::bottleDiameterFor(const std::string& folder, const std::string& name) {
+    const fs::path jsonPath = fs::path(folder) / "labels.json";
+    // The same checks as loadFolder's: a file that is no file, too deep or
+    // with a key given twice gives no diameter.
+    std::string text, duplicateKey;
+    if (!engine::readCheckedFile(jsonPath, engine::kMegabyte, text).empty() ||
+        jsonNesting(text, duplicateKey) > kMaxJsonNesting || !duplicateKey.empty())
+        return 0;
+    std::map<std::string, double> diameters;
+    std::vector<std::string> ignored;
+    try {
+        cv::FileStorage fsJson(text, cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
+        if (!fsJson.isOpened()) return 0;
+        const cv::FileNode root = fsJson.root();
+        for (auto it = root.begin(); it != root.end(); ++it) readDiameter(*it, diameters, ignored);
+    } catch (const cv::Exception&) {
+        return 0;
+    }
+    return bottleDiameter(name, diameters);
+}
+
 bool LabelDatabase::isImageFile(const std::string& path) {
     static const std::set<std::string> extensions{".png", ".jpg", ".jpeg", ".bmp", ".webp", ".tif", ".tiff"};
     std::string ext = fs::path(path).extension().string();
@@ -307,12 +371,14 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
     }
 
     std::map<std::string, double> widths;
+    std::map<std::string, double> diameters;  // by label name or name prefix ("Morvena_*")
+    std::set<std::string> listed;             // labels.json entries without a width
     std::vector<std::string> jsonWarnings;
     const fs::path jsonPath = fs::path(folder) / "labels.json";
-    // OpenCV's reader walks nested values recursively: a file nested without
-    // end is refused before it gets there.
     // Read through the checked reader: a pipe or a link to /dev/zero named
-    // labels.json is refused, not waited on.
+    // labels.json is refused, not waited on. OpenCV's reader walks nested
+    // values recursively: a file nested without end is refused before it
+    // gets there.
     std::string jsonText, duplicateKey;
     const bool jsonThere = fs::exists(jsonPath, ec) || fs::is_symlink(jsonPath, ec);
     const std::string jsonProblem = jsonThere ? engine::readCheckedFile(jsonPath, engine::kMegabyte, jsonText) : "";
@@ -333,8 +399,12 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
                 const cv::FileNode root = fsJson.root();
                 for (auto it = root.begin(); it != root.end(); ++it) {
                     const cv::FileNode entry = *it;
+                    const bool hasDiameter = readDiameter(entry, diameters, jsonWarnings);
+                    if (isPrefixEntry(entry.name())) continue;  // gives its labels' bottle only
                     const cv::FileNode w = entry["width"];
-                    if (w.isReal() || w.isInt()) {
+                    if (w.empty() && hasDiameter) {
+                        listed.insert(entry.name());  // the default width, on a bottle
+                    } else if (w.isReal() || w.isInt()) {
                         const double value = static_cast<double>(w);
                         if (value >= kMinLabelWidth && value <= kMaxLabelWidth) widths[entry.name()] = value;
                         else if (!(value > 0)) jsonWarnings.push_back("labels.json: '" + entry.name() + "' has a width that is not positive; default used");
@@ -432,6 +502,8 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             try {
                 e.ok = extractReference(name, image, w != widths.end() ? w->second : options.defaultWidthMetres, files[i].string(),
                                         options, e.label, e.problem);
+                e.label.diameterMetres = bottleDiameter(name, diameters);
+                if (e.ok && e.label.onBottle() && e.label.widthMetres <= CV_PI * e.label.diameterMetres) addBottleViews(e.label, options);
             } catch (const cv::Exception& x) {
                 e.ok = false;
                 e.problem = referenceName(name, files[i].string()) + ": cannot be analysed (" + x.msg + "); left out";
@@ -445,7 +517,18 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             else if (db.find(name) >= 0)
                 db.warn(referenceName(name, files[i].string()) + ": a label named '" + name + "' is already loaded; left out");
             else if (!e.ok) db.warn(e.problem);
-            else db.append(std::move(e.label));
+            else {
+                // A label wider than its bottle is round would wrap round it more than once.
+                if (e.label.widthMetres > CV_PI * e.label.diameterMetres && e.label.onBottle()) {
+                    char sizes[96];
+                    std::snprintf(sizes, sizeof sizes, "%.1f cm wide, its bottle %.1f cm across", 100 * e.label.widthMetres,
+                                  100 * e.label.diameterMetres);
+                    db.warn(referenceName(name, files[i].string()) + ": " + sizes +
+                            ": wider than its bottle is round; taken as flat");
+                    e.label.diameterMetres = 0;
+                }
+                db.append(std::move(e.label));
+            }
         }
         imageWarnings.assign(db.warnings_.begin() + static_cast<std::ptrdiff_t>(firstImageWarning), db.warnings_.end());
         db.prepare();
@@ -458,7 +541,8 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
 
     std::set<std::string> seen;
     for (const auto& file : files) seen.insert(file.stem().string());
-    for (const auto& [name, width] : widths)
+    for (const auto& [name, width] : widths) listed.insert(name);
+    for (const auto& name : listed)
         if (!seen.count(name))
             db.warn("reference image '" + name + "' listed in labels.json is missing from '" + folder + "'; left out");
     if (files.empty()) db.warn("labels folder '" + folder + "' holds no image files");

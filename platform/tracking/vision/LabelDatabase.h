@@ -37,6 +37,8 @@ struct ReferenceLabel {
     std::string name;
     std::string path;                  // file it came from ("" when added from memory)
     double widthMetres = 0.08;
+    double diameterMetres = 0;         // of the bottle the label is wrapped round; 0: a flat label
+    bool onBottle() const { return diameterMetres > 0; }
     cv::Size size;                     // of the (possibly scaled) reference image
     double sourceScale = 1.0;          // reference pixels per source-image pixel
     std::vector<cv::Mat> pyramid;      // grey, level 0 = reference size, each level half the last
@@ -53,7 +55,11 @@ public:
     // Loads every image file of `folder` (.png .jpg .jpeg .bmp .webp .tif
     // .tiff), one label per file, named by the file name without extension;
     // printed widths from `folder/labels.json` ({"NAME": {"width": 0.08}}) when
-    // present. Problems (missing folder, unreadable or poor image, label listed
+    // present, and the diameter of the bottle each label is wrapped round
+    // ({"NAME": {"diameter": 0.074}}, or for every label whose name starts
+    // with a prefix: {"Morvena_*": {"diameter": 0.074}}; a label's own entry
+    // wins over its prefix, the longest prefix over shorter ones; none: a
+    // flat label). Problems (missing folder, unreadable or poor image, label listed
     // in labels.json without an image, bad labels.json) are warnings and the
     // label is left out; never an exception. Images are analysed on
     // options.threads threads; with options.savedDatabaseFolder the result is
@@ -61,14 +67,20 @@ public:
     // labels.json and options are unchanged (LabelDatabaseFile).
     static LabelDatabase loadFolder(const std::string& folder, LabelDatabaseOptions options = {});
 
+    // The bottle diameter `folder/labels.json` gives a label named `name`
+    // (its own entry, else its longest prefix entry), as loadFolder() reads
+    // it; 0 (flat) when it gives none or the file cannot be read.
+    static double bottleDiameterFor(const std::string& folder, const std::string& name);
+
     // Whether loadFolder() takes `path` for a label image, by its extension.
     static bool isImageFile(const std::string& path);
 
     // Adds one label from an image (any depth/channels OpenCV can convert to
     // 8-bit grey). Returns false and records a warning when the image is empty
     // or too poor to track, or the name is already taken.
+    // `diameterMetres` > 0: the label is wrapped round a bottle that wide.
     bool addLabel(const std::string& name, const cv::Mat& image, double widthMetres,
-                  const std::string& path = "");
+                  const std::string& path = "", double diameterMetres = 0);
 
     std::size_t size() const { return labels_.size(); }
     bool empty() const { return labels_.empty(); }

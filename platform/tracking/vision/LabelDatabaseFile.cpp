@@ -40,6 +40,7 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinc
     out.text(l.name);
     out.text(l.path);
     out.value(l.widthMetres);
+    out.value(l.diameterMetres);
     out.value(static_cast<std::int32_t>(l.size.width));
     out.value(static_cast<std::int32_t>(l.size.height));
     out.value(l.sourceScale);
@@ -60,7 +61,7 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinc
 bool readLabel(ByteReader& in, ReferenceLabel& l, cv::Mat& distinct) {
     std::int32_t w = 0, h = 0;
     std::uint32_t levels = 0;
-    if (!in.text(l.name) || !in.text(l.path) || !in.value(l.widthMetres) || !in.value(w) || !in.value(h) ||
+    if (!in.text(l.name) || !in.text(l.path) || !in.value(l.widthMetres) || !in.value(l.diameterMetres) || !in.value(w) || !in.value(h) ||
         !in.value(l.sourceScale) || !in.value(levels) || levels == 0 || levels > 16 || w <= 0 || h <= 0)
         return false;
     l.size = {w, h};
@@ -79,7 +80,7 @@ bool readLabel(ByteReader& in, ReferenceLabel& l, cv::Mat& distinct) {
     }
     if (!in.matrix(l.descriptors) || !in.values(l.trackPoints) || !in.matrix(distinct)) return false;
     if (static_cast<std::uint64_t>(l.descriptors.rows) != count || (count > 0 && l.descriptors.cols != 32)) return false;
-    return l.widthMetres > 0 && l.sourceScale > 0;
+    return l.widthMetres > 0 && l.diameterMetres >= 0 && l.sourceScale > 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/tracking/vision/LabelQuality.h"
 
+#include "platform/tracking/vision/CylinderModel.h"
 #include "platform/tracking/vision/Hamming.h"
 
 #include <opencv2/imgproc.hpp>
@@ -196,7 +197,13 @@ LabelQuality assessLabel(const LabelDatabase& database, std::size_t index, const
     q.acquisitionFrame = options.acquisition.frameSize;
     if (q.acquisition.smallestWidth > 0) {
         const CameraIntrinsics camera = CameraIntrinsics::fromFieldOfView(options.acquisition.frameSize);
-        q.acquisitionDistanceMetres = camera.fx * label.widthMetres / q.acquisition.smallestWidth;
+        // On a bottle the label's corners are closer together than its printed width.
+        double across = label.widthMetres;
+        if (label.onBottle()) {
+            const std::vector<cv::Point3d> c = CylinderModel(label).cornerPoints();
+            across = c[1].x - c[0].x;
+        }
+        q.acquisitionDistanceMetres = camera.fx * across / q.acquisition.smallestWidth;
     }
 
     measureSymmetry(label, q);

@@ -69,6 +69,7 @@ LabelRecognizer::LabelRecognizer(const LabelDatabase& database, CameraIntrinsics
     : db_(database), intrinsics_(intrinsics), options_(options) {
     orb_ = cv::ORB::create(options_.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
     tracks_.resize(db_.size());
+    for (const auto& label : db_.labels()) cylinders_.emplace_back(label);
     db_.prepare();
     reset();
 }
@@ -152,6 +153,13 @@ void LabelRecognizer::warpReference(const ReferenceLabel& ref, const cv::Matx33d
     for (const auto& p : quad) ipoly.emplace_back(cvRound(p.x - roi.x), cvRound(p.y - roi.y));
     cv::fillConvexPoly(roiMask_, ipoly, cv::Scalar(255));
 
+    blendIntoFrame(roi);
+}
+
+// Matches warped_ (the reference drawn into the frame's window `roi`) to the
+// frame's brightness inside roiMask_ and shows it there over the frame, in
+// blended_.
+void LabelRecognizer::blendIntoFrame(const cv::Rect& roi) {
     const cv::Mat frameRoi = grey_(roi);
     cv::Scalar mw, sw, mf, sf;
     cv::meanStdDev(warped_, mw, sw, roiMask_);
@@ -228,7 +236,6 @@ double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
     const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
     const std::size_t sampleLevel = level >= 2 ? level - 2 : 0;
-    const cv::Mat& target = ref.pyramid[level];
     const cv::Size sampleSize = ref.pyramid[sampleLevel].size();
     const double s = static_cast<double>(1 << sampleLevel);
     const cv::Matx33d fromLevel(s, 0, 0.5 * (s - 1), 0, s, 0.5 * (s - 1), 0, 0, 1);
@@ -236,6 +243,14 @@ double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
     cv::warpPerspective(grey_, appearanceWarp_, m, sampleSize, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
     if (ones_.size() != grey_.size()) ones_ = cv::Mat(grey_.size(), CV_8U, cv::Scalar(255));
     cv::warpPerspective(ones_, appearanceMask_, m, sampleSize, cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
+    return appearanceOfSample(labelIndex, sampleLevel);
+}
+
+// The appearance score of appearanceWarp_ (the frame mapped onto the label at
+// pyramid level `sampleLevel`) and appearanceMask_ (where it is valid).
+double LabelRecognizer::appearanceOfSample(int labelIndex, std::size_t sampleLevel) {
+    const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
+    const cv::Mat& target = db_.label(static_cast<std::size_t>(labelIndex)).pyramid[level];
     for (std::size_t l = sampleLevel; l < level; ++l) {
         cv::pyrDown(appearanceWarp_, appearanceWarp_);
         cv::pyrDown(appearanceMask_, appearanceMask_);
@@ -248,6 +263,10 @@ double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
 }
 
 void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
+    if (onBottle(labelIndex)) {
+        trackOnBottle(labelIndex, t);
+        return;
+    }
     const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     // Constant-velocity prediction of where the label is now.
     cv::Matx33d predicted = t.h;
@@ -321,10 +340,15 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     detectMask_.create(detectGrey_.size(), CV_8U);
     detectMask_.setTo(255);
     bool masked = false;
-    for (const auto& t : tracks_) {
+    for (std::size_t l = 0; l < tracks_.size(); ++l) {
+        const Track& t = tracks_[l];
         if (!(t.measured && t.good)) continue;
         std::vector<cv::Point> poly;
-        for (const auto& p : t.rawCorners) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
+        if (cylinders_[l].valid()) {  // its curved edges reach beyond its corners
+            for (const auto& p : cylinders_[l].outline(t.pose, intrinsics_.matrix())) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
+        } else {
+            for (const auto& p : t.rawCorners) poly.emplace_back(cvRound(p.x * scale), cvRound(p.y * scale));
+        }
         cv::fillConvexPoly(detectMask_, poly, cv::Scalar(0));
         masked = true;
     }
@@ -356,12 +380,18 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
         if (static_cast<int>(refPts[l].size()) < options_.minMatches) continue;
         Detection d;
         d.label = static_cast<int>(l);
-        d.inliers = fitHomography(refPts[l], framePts[l], 4.0 / scale, d.h, mask);
-        if (d.inliers < options_.minInliers) {
+        const CylinderModel& bottle = cylinders_[l];
+        if (bottle.valid()) {
+            d.inliers = bottle.fit(refPts[l], framePts[l], intrinsics_.matrix(), 4.0 / scale, false, d.pose, mask, 300);
+            d.h = bottle.homography(d.pose, intrinsics_.matrix());
+        } else {
+            d.inliers = fitHomography(refPts[l], framePts[l], 4.0 / scale, d.h, mask);
+        }
+        if (d.inliers < (bottle.valid() ? options_.minInliersOnBottle : options_.minInliers)) {
             if (d.inliers >= options_.promisingInliers) promising_ = true;  // probably coming into view
             continue;
         }
-        d.quad = project(d.h, db_.label(l).corners());
+        d.quad = bottle.valid() ? bottle.corners(d.pose, intrinsics_.matrix()) : project(d.h, db_.label(l).corners());
         if (!saneQuad(d.quad, db_.label(l), grey_.size())) continue;
         // The inliers must cover a fair part of the label, not one small patch.
         std::vector<cv::Point2f> support;
@@ -397,8 +427,9 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
     const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     const TrackingStatus previous = t.status;
     TrackingStatus next = TrackingStatus::NoPose;
+    const CylinderModel& bottle = cylinders_[static_cast<std::size_t>(labelIndex)];
     if (t.measured) {
-        const Quad corners = project(t.h, ref.corners());
+        const Quad corners = bottle.valid() ? bottle.corners(t.pose, intrinsics_.matrix()) : project(t.h, ref.corners());
         if (t.hasMeasurePrev)
             for (std::size_t i = 0; i < 4; ++i) t.velocity[i] = corners[i] - t.rawCorners[i];
         else
@@ -448,9 +479,13 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
         obs.corners = t.filteredCorners;
         obs.homography = t.h;
         obs.inliers = t.measured ? t.inliers : 0;
-        // Pose from the corners and the printed size (IPPE, planar).
+        // Pose from the corners and the printed size (IPPE, planar). On a
+        // bottle the corners lie on the glass, in a plane behind the label's
+        // centre, which stays the pose's origin.
         const double w = ref.widthMetres, h = w * ref.size.height / ref.size.width;
-        const std::vector<cv::Point3d> object{{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
+        const std::vector<cv::Point3d> object =
+            bottle.valid() ? bottle.cornerPoints()
+                           : std::vector<cv::Point3d>{{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
         std::vector<cv::Point2d> image;
         for (const auto& p : obs.corners) image.emplace_back(p.x, p.y);
         cv::Vec3d rvec, tvec;
@@ -532,6 +567,10 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
         detect(found);
         for (const auto& d : found) {
             Track& t = tracks_[static_cast<std::size_t>(d.label)];
+            if (onBottle(d.label)) {
+                confirmOnBottle(d, t);
+                continue;
+            }
             const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(d.label));
             cv::Matx33d refined;
             int expected = 0;

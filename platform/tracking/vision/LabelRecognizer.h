@@ -6,6 +6,7 @@
 // once per frame.
 #pragma once
 
+#include "platform/tracking/vision/CylinderModel.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelMatcher.h"
 #include "platform/tracking/vision/OneEuroFilter.h"
@@ -26,6 +27,10 @@ struct RecognizerOptions {
     MatcherOptions matching;         // descriptor matching: short list of labels, distances, ratio
     int minMatches = 12;             // matches a label needs before a homography is tried
     int minInliers = 15;             // RANSAC inliers a detection needs
+    // The same for a label on a bottle: its pose has 6 degrees of freedom
+    // where a homography has 8, so fewer inliers tell as much; and a label
+    // round a bottle shows less of itself.
+    int minInliersOnBottle = 11;
     double ambiguityRatio = 1.8;     // best label must have this many times the inliers of a rival on the same region
     double minAppearance = 0.72;     // cell-by-cell correlation of the frame, mapped back onto the label at low resolution, with the reference
     // Tracking.
@@ -89,12 +94,16 @@ private:
         Quad filteredCorners{};
         std::array<OneEuroFilter, 8> filters;
         int inliers = 0;
+        // A label on a bottle is placed by its pose on the glass; h is then
+        // the homography closest to it.
+        CylinderPose pose, posePrev;
     };
     struct Detection {
         int label = -1;
         cv::Matx33d h;
         int inliers = 0;
         Quad quad{};
+        CylinderPose pose;  // a label on a bottle
     };
 
     void track(int labelIndex, Track& t, double dt);
@@ -107,10 +116,22 @@ private:
                           int* expected);
     void detect(std::vector<Detection>& out);
     double appearance(int labelIndex, const cv::Matx33d& h);
+    double appearanceOfSample(int labelIndex, std::size_t sampleLevel);
+    void blendIntoFrame(const cv::Rect& roi);
+    // Labels on bottles (LabelRecognizerOnBottle.cpp): the same steps, with
+    // the label's pose on its cylinder in place of a homography.
+    bool onBottle(int labelIndex) const { return cylinders_[static_cast<std::size_t>(labelIndex)].valid(); }
+    void trackOnBottle(int labelIndex, Track& t);
+    // `roughGuess`: the guess comes from a detection and may be some pixels off.
+    int refineOnBottle(int labelIndex, const CylinderPose& guess, CylinderPose& out, int* expected, cv::Point2f motion = {0, 0},
+                       bool roughGuess = false);
+    bool confirmOnBottle(const Detection& d, Track& t);
+    double appearanceOnBottle(int labelIndex, const CylinderPose& pose);
     bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
     void finishLabel(int labelIndex, Track& t, double now, double dt);
 
     const LabelDatabase& db_;
+    std::vector<CylinderModel> cylinders_;  // per label; not valid() for flat labels
     CameraIntrinsics intrinsics_;
     RecognizerOptions options_;
     cv::Ptr<cv::ORB> orb_;
@@ -132,7 +153,9 @@ private:
     std::vector<LabelMatcher::Match> matches_;
     std::vector<bool> excludeLabels_;
     std::vector<int> includeLabels_;
-    cv::Mat warped_, roiMask_, blended_, appearanceWarp_, appearanceMask_, ones_;
+    cv::Mat warped_, roiMask_, blended_, appearanceWarp_, appearanceMask_, ones_, mapX_, mapY_;
+    std::vector<cv::Point2f> lastPts_, predictedPts_;
+    std::vector<uchar> lastVisible_, predictedVisible_;
 };
 
 }  // namespace vision

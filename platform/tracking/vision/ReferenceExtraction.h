@@ -13,7 +13,7 @@ namespace vision {
 
 // Changes whenever extractReference() would give different results for the
 // same image and options, so that saved databases made before are rebuilt.
-constexpr std::uint32_t kReferenceExtractionVersion = 2;
+constexpr std::uint32_t kReferenceExtractionVersion = 5;
 
 // "reference image 'NAME' (PATH)": how warnings name a label image.
 std::string referenceName(const std::string& name, const std::string& path);
