@@ -84,9 +84,15 @@ bool LiveLoop::start() {
         picturesDir_ = host::current().picturesFolder();
     const RunnerOptions runner = runnerOptions();
     outputs_.openWindow();
+    // A person watching a file in a window reads the tutorial and picks a
+    // range first: the video waits at its first picture for the AR view and
+    // then loops. A script or a recording keeps the video's own timing.
+    const bool watched = outputs_.hasWindow() && source_.isFile() && options_.script.empty() && options_.record.empty();
+    loops_ = options_.loop || (watched && !options_.noLoop);
+    source_.park(watched);
     const bool progress = options_.progress && source_.isFile() && ProgressBar::stderrIsTerminal();
     // A looping file has no end to count towards: the bar counts frames only.
-    progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_.frameCount(), progress);
+    progress_ = std::make_unique<ProgressBar>(err_, loops_ ? 0 : source_.frameCount(), progress);
 
     interrupts_ = std::make_unique<Interrupts>();
     runner_ = std::make_unique<Runner>(runner, *log_, err_);
@@ -270,7 +276,7 @@ bool LiveLoop::takeFrame(engine::World& world) {
     if (source_.take() != tracking::FrameRead::Ended) return true;
     // At the end of a file with --loop: its first frame again. The world runs
     // on; the video's time goes on counting, so the clock never steps back.
-    if (options_.loop && source_.startAgain()) {
+    if (loops_ && source_.startAgain()) {
         if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
         return true;
     }
@@ -286,15 +292,17 @@ bool LiveLoop::beforeFrame(engine::World&, double& seconds) {
     if (stopRequested() || !tracking_) return false;
     if (options_.maxFrames > 0 && source_.played() >= options_.maxFrames) return false;
     if (!source_.play(*tracking_, seconds)) return false;
-    progress_->update(source_.played());
+    // A looping file counts all its frames; else each pass counts its own.
+    progress_->update(loops_ ? source_.played() : source_.playedThisPass());
     return true;
 }
 
 void LiveLoop::afterFrame(engine::World& world) {
     const double videoSeconds = source_.videoSeconds();
     watch_->afterFrame(world, tracking_, videoSeconds);
+    if (source_.parked() && watch_->arViewOpen()) source_.park(false);
     if (view_) view_->poll(world.time().realtimeSinceStartup);
-    if (!outputs_.show(world, videoSeconds, watch_->savedNotice(videoSeconds))) quit_ = true;
+    if (!outputs_.show(world, world.time().realtimeSinceStartup, watch_->savedNotice(videoSeconds))) quit_ = true;
 }
 
 // The end of a file in a window: the last picture stays, with the way on,
@@ -314,6 +322,7 @@ bool LiveLoop::stepHeld(engine::World& world) {
             if (!source_.startAgain()) return false;
             held_ = false;
             source_.resumeClock();
+            progress_->startPass();
             if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
             return true;
         case LiveWindow::HeldKey::None: return !stopRequested();

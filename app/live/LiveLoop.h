@@ -101,6 +101,7 @@ private:
 
     LiveSource source_;
     bool held_ = false;  // a file's end, shown in the window until a key decides
+    bool loops_ = false;  // a file starts again at its end (--loop, or a person's window run)
 
     // The run: its world, and what the loop watches in it.
     class Interrupts;

@@ -70,7 +70,7 @@ void LiveOutputs::compose(engine::World& world) {
         canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
 }
 
-bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* savedNotice) {
+bool LiveOutputs::show(engine::World& world, double runSeconds, const char* savedNotice) {
     if (!recorder_.isOpen() && !window_) return true;
     const auto* frames = world.service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return true;
@@ -93,7 +93,7 @@ bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* sa
     if (!window_) return true;
     if (!window_->showsCanvas()) window_->showNotice(savedNotice);
     // The keys, at the start, in the window only.
-    if (composed && videoSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
+    if (composed && runSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
     return window_->show(canvas_, world);
 }
 

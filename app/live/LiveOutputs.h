@@ -49,8 +49,8 @@ public:
 
     // The world's drawn frame into the recording and the window, with the
     // "Saved" toast while `savedNotice` is given and the keys in the window
-    // over the first seconds; false once the user asked to quit.
-    bool show(engine::World& world, double videoSeconds, const char* savedNotice);
+    // over the first `runSeconds` of the world; false once the user asked to quit.
+    bool show(engine::World& world, double runSeconds, const char* savedNotice);
     // The last drawn frame with `text` over it, to hold at the end of a video.
     void showHeld(engine::World& world, const char* text);
     // Shows the held picture and waits up to `seconds` for a key.

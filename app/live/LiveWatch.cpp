@@ -85,6 +85,11 @@ const char* LiveWatch::savedNotice(double videoSeconds) const {
     return ui && ui->isSpanish ? "Guardada" : "Saved";
 }
 
+bool LiveWatch::arViewOpen() const {
+    const quelvaro::ControllerUI* ui = panels_.get();
+    return ui && ui->currentPanel == quelvaro::panelsoptions::app;
+}
+
 std::optional<std::string> LiveWatch::panelChange() {
     const quelvaro::ControllerUI* ui = panels_.get();
     if (!ui || static_cast<int>(ui->currentPanel) == panelShown_) return std::nullopt;

@@ -43,6 +43,8 @@ public:
     const char* savedNotice(double videoSeconds) const;
     // "panel: ..." when another panel came up since the last call.
     std::optional<std::string> panelChange();
+    // Whether the AR view is the panel shown.
+    bool arViewOpen() const;
     const std::vector<std::string>& photos() const { return photos_; }  // saved so far, as logged
 
 private:

@@ -47,6 +47,8 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
     play->add_option("--audio-out", line->options.audioOut, "Write the app's sound to this WAV file (48 kHz stereo)");
     play->add_flag("--window", line->options.window, "Show the app in a window");
     play->add_flag("--loop", line->options.loop, "Play a video file again from its start each time it ends");
+    play->add_flag("--no-loop", line->options.noLoop,
+                   "In a window, stop a video file at its end (it loops there unless a script or recording runs)");
     play->add_flag("--mute", line->options.mute, "No sound from the speakers (window and camera runs play it)");
     play->add_option("--data-dir", line->options.dataDir,
                      "Data folder: stored settings, photos in DIR/sdcard/DCIM/Quelvaro (default: settings in " +

@@ -28,6 +28,9 @@ struct PlayOptions {
     // With `window`: makes the window (tests stand one in); empty: the desktop's.
     std::function<std::unique_ptr<LiveWindow>()> makeWindow;
     bool loop = false;          // a file starts again from its first frame when it ends
+    // A file in a window, without a script or a recording, waits at its first
+    // picture until the AR view first opens and loops unless this is set.
+    bool noLoop = false;
     long maxFrames = 0;         // the run stops after this many frames; 0: no limit (tests of --loop)
     bool mute = false;          // no sound from the speakers (window and camera runs have it)
     std::string dataDir;        // stored settings, and photos unless picturesDir is set; empty: defaultDataDir()

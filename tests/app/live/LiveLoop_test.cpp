@@ -34,6 +34,7 @@ extern "C" {
 #include "engine/audio/SoundFile.h"
 #include "platform/tracking/live/PushedFrameSource.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
+#include "ui/ControllerUI.h"
 
 namespace fs = std::filesystem;
 
@@ -156,9 +157,14 @@ TEST_F(LiveClip, AScriptLongerThanTheVideoStopsAtItsEnd) {
 }
 
 // What a window was shown and asked to hold; it answers the held picture
-// with R the first time and Esc the next.
+// with R the first time and Esc the next. At its `arViewAt`-th picture it
+// opens the AR view (as a person choosing Lunaro does); it quits after
+// `quitAfter` pictures (0: never).
 struct WindowRecord {
     long shown = 0;
+    long arViewAt = 1;
+    long quitAfter = 0;
+    long playedWhenArViewOpened = -1;
     cv::Mat firstShown;
     std::vector<cv::Mat> held;
 };
@@ -166,9 +172,11 @@ struct WindowRecord {
 struct StandInWindow : app::live::LiveWindow {
     std::shared_ptr<WindowRecord> record;
     explicit StandInWindow(std::shared_ptr<WindowRecord> r) : record(std::move(r)) {}
-    bool show(const app::live::FrameCanvas& canvas, engine::World&) override {
+    bool show(const app::live::FrameCanvas& canvas, engine::World& world) override {
         if (record->shown++ == 0) record->firstShown = canvas.image().clone();
-        return true;
+        if (record->shown == record->arViewAt)
+            if (auto* ui = world.findObjectOfType<quelvaro::ControllerUI>()) ui->SelectLunaro();
+        return record->quitAfter == 0 || record->shown < record->quitAfter;
     }
     HeldKey hold(const app::live::FrameCanvas& canvas, double) override {
         record->held.push_back(canvas.image().clone());
@@ -185,13 +193,14 @@ std::pair<int, int> rowRange(const cv::Mat& bgr, int y) {
     return {static_cast<int>(lo), static_cast<int>(hi)};
 }
 
-// In a window the end of the file holds the last picture with the way on:
-// R plays the video again with the world running on, Esc ends the run. The
-// keys are shown at the start.
+// In a window with --no-loop the end of the file holds the last picture with
+// the way on: R plays the video again with the world running on, Esc ends
+// the run. The keys are shown at the start.
 TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
     auto record = std::make_shared<WindowRecord>();
     app::live::PlayOptions options = clipOptions();
     options.window = true;
+    options.noLoop = true;
     options.mute = true;
     options.makeWindow = [record] { return std::make_unique<StandInWindow>(record); };
     options.logFile = (dir / "log.jsonl").string();
@@ -202,7 +211,6 @@ TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
     ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
 
     EXPECT_EQ(report.framesPlayed, 2 * kClipFrames);  // played, replayed, then quit
-    EXPECT_EQ(record->shown, 2 * kClipFrames);
     ASSERT_EQ(record->held.size(), 2u);
     for (const cv::Mat& held : record->held) {
         const auto [darkest, brightest] = rowRange(held, held.rows / 2);
@@ -213,6 +221,40 @@ TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
     const auto [darkest, brightest] = rowRange(record->firstShown, record->firstShown.rows * 8 / 100);
     EXPECT_LT(darkest, 60);
     EXPECT_GT(brightest, 200);
+}
+
+// A person's window run on a file: the video waits at its first picture
+// while the panels are read, plays from its start once the AR view opens,
+// and starts again at its end instead of holding. A recording keeps the
+// video's own timing.
+TEST_F(LiveClip, InAWindowTheVideoWaitsForTheArViewAndLoops) {
+    constexpr long kWaiting = 20;  // world frames before the AR view opens
+    auto record = std::make_shared<WindowRecord>();
+    record->arViewAt = kWaiting;
+    record->quitAfter = kWaiting + 2 * kClipFrames + 5;
+    app::live::PlayOptions options = clipOptions();
+    options.window = true;
+    options.mute = true;
+    options.makeWindow = [record] { return std::make_unique<StandInWindow>(record); };
+    options.logFile = (dir / "log.jsonl").string();
+    options.canvasSize = {320, 180};
+    options.progress = false;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_TRUE(record->held.empty());
+    // The first picture stood for the waiting frames (and the one after the
+    // AR view opened, which the loop sees after it); then the clip played twice and on.
+    EXPECT_EQ(report.framesPlayed, 2 * kClipFrames + 5);
+    EXPECT_NE(read(options.logFile).find("MARCADOR ENCONTRADO: Lunaro_Tinto"), std::string::npos);
+
+    auto recorded = std::make_shared<WindowRecord>();
+    recorded->arViewAt = kWaiting;
+    options.makeWindow = [recorded] { return std::make_unique<StandInWindow>(recorded); };
+    options.record = (dir / "out.mp4").string();
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, 2 * kClipFrames);  // no wait; held at the end, replayed once
+    EXPECT_EQ(recorded->held.size(), 2u);
 }
 
 // A host whose camera is pushed its pictures, as a page's is, for the time of a test.
