@@ -302,7 +302,9 @@ void LiveLoop::afterFrame(engine::World& world) {
     watch_->afterFrame(world, tracking_, videoSeconds);
     if (source_.parked() && watch_->arViewOpen()) source_.park(false);
     if (view_) view_->poll(world.time().realtimeSinceStartup);
-    if (!outputs_.show(world, world.time().realtimeSinceStartup, watch_->savedNotice(videoSeconds))) quit_ = true;
+    if (!outputs_.show(world, world.time().realtimeSinceStartup, watch_->savedNotice(videoSeconds),
+                       watch_->lostLabelHint()))
+        quit_ = true;
 }
 
 // The end of a file in a window: the last picture stays, with the way on,

@@ -70,7 +70,7 @@ void LiveOutputs::compose(engine::World& world) {
         canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
 }
 
-bool LiveOutputs::show(engine::World& world, double runSeconds, const char* savedNotice) {
+bool LiveOutputs::show(engine::World& world, double runSeconds, const char* savedNotice, const char* windowHint) {
     if (!recorder_.isOpen() && !window_) return true;
     const auto* frames = world.service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return true;
@@ -91,9 +91,10 @@ bool LiveOutputs::show(engine::World& world, double runSeconds, const char* save
         recorder_.write(canvas_.image(), now - recordingOrigin_);
     }
     if (!window_) return true;
-    if (!window_->showsCanvas()) window_->showNotice(savedNotice);
-    // The keys, at the start, in the window only.
+    if (!window_->showsCanvas()) window_->showNotice(savedNotice ? savedNotice : windowHint);
+    // The keys, at the start, and the hint, in the window only.
     if (composed && runSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
+    if (composed && windowHint) canvas_.drawNotice(windowHint, NoticePlace::Middle);
     return window_->show(canvas_, world);
 }
 

@@ -48,9 +48,10 @@ public:
     bool hasWindow() const { return window_ != nullptr; }
 
     // The world's drawn frame into the recording and the window, with the
-    // "Saved" toast while `savedNotice` is given and the keys in the window
-    // over the first `runSeconds` of the world; false once the user asked to quit.
-    bool show(engine::World& world, double runSeconds, const char* savedNotice);
+    // "Saved" toast while `savedNotice` is given; in the window also the keys
+    // over the first `runSeconds` of the world and `windowHint` (a label out
+    // of sight) when given. False once the user asked to quit.
+    bool show(engine::World& world, double runSeconds, const char* savedNotice, const char* windowHint = nullptr);
     // The last drawn frame with `text` over it, to hold at the end of a video.
     void showHeld(engine::World& world, const char* text);
     // Shows the held picture and waits up to `seconds` for a key.

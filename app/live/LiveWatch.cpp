@@ -8,6 +8,7 @@
 #include "engine/DebugLog.h"
 #include "engine/World.h"
 #include "platform/gallery/GalleryService.h"
+#include "platform/tracking/LabelTarget.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "ui/ControllerUI.h"
 
@@ -42,10 +43,35 @@ LiveWatch::LiveWatch(std::string labelsDir, bool readableView, std::ostream& err
     : labelsDir_(std::move(labelsDir)), readableView_(readableView), err_(err) {}
 
 void LiveWatch::afterFrame(engine::World& world, const tracking::VisionTracking* tracking, double videoSeconds) {
-    if (tracking && tracking->referenceChecks() != referenceChecksSeen_) warnMissingReferences(world, *tracking);
+    if (tracking && tracking->referenceChecks() != referenceChecksSeen_) {
+        warnMissingReferences(world, *tracking);
+        targets_.clear();
+        for (tracking::LabelTarget* t : world.findObjectsOfType<tracking::LabelTarget>(true)) targets_.emplace_back(t);
+    }
     logNewPhotos(world, videoSeconds);
     // The panel navigation comes with the main scene and stays for the run.
     if (!panels_) panels_ = world.findObjectOfType<quelvaro::ControllerUI>();
+    watchLabels();
+}
+
+// Before any label is found the AR view's own panel says where to point.
+void LiveWatch::watchLabels() {
+    if (!arViewOpen()) {
+        foundInArView_ = labelOutOfSight_ = false;
+        return;
+    }
+    const bool inView = std::any_of(targets_.begin(), targets_.end(), [](const auto& t) {
+        const tracking::LabelTarget* target = t.get();
+        return target && tracking::isFound(target->status());
+    });
+    foundInArView_ = foundInArView_ || inView;
+    labelOutOfSight_ = foundInArView_ && !inView;
+}
+
+const char* LiveWatch::lostLabelHint() const {
+    if (!labelOutOfSight_) return nullptr;
+    const quelvaro::ControllerUI* ui = panels_.get();
+    return ui && ui->isSpanish ? "Apunta la cámara a la etiqueta" : "Point the camera at the label";
 }
 
 void LiveWatch::warn(engine::World& world, const std::string& text) {

@@ -2,8 +2,9 @@
 // targets of a scene that have no reference image (and the label images no
 // target names), each warned of once; each photo the gallery has written,
 // logged with its place and handed to the host (a page offers it as a
-// download), which brings up the "Saved" toast; and the panel shown, which
-// the readable view names. Owned by the live loop, used on its thread (the
+// download), which brings up the "Saved" toast; the panel shown, which
+// the readable view names; and a label found in the AR view that has left
+// it since, which brings up the shell's hint to point the camera at it. Owned by the live loop, used on its thread (the
 // panel change is asked under the log's lock: it only reads one field).
 #pragma once
 
@@ -19,6 +20,7 @@ class World;
 }
 
 namespace tracking {
+class LabelTarget;
 class VisionTracking;
 }
 
@@ -45,11 +47,15 @@ public:
     std::optional<std::string> panelChange();
     // Whether the AR view is the panel shown.
     bool arViewOpen() const;
+    // While a label found in the AR view is out of sight (none in view), the
+    // hint to bring it back, in the user's language; else nullptr.
+    const char* lostLabelHint() const;
     const std::vector<std::string>& photos() const { return photos_; }  // saved so far, as logged
 
 private:
     void warnMissingReferences(engine::World& world, const tracking::VisionTracking& tracking);
     void warn(engine::World& world, const std::string& text);
+    void watchLabels();
 
     std::string labelsDir_;
     bool readableView_;
@@ -61,6 +67,9 @@ private:
     double savedNoticeUntil_ = -1;      // video seconds; "Saved" shows until then
     engine::Ref<quelvaro::ControllerUI> panels_;  // the panel navigation, once the main scene has it
     int panelShown_ = -1;
+    std::vector<engine::Ref<tracking::LabelTarget>> targets_;  // of the scene, gathered at each load
+    bool foundInArView_ = false;  // a label was found since the AR view opened
+    bool labelOutOfSight_ = false;
 };
 
 }  // namespace app::live

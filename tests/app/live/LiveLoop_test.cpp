@@ -257,6 +257,64 @@ TEST_F(LiveClip, InAWindowTheVideoWaitsForTheArViewAndLoops) {
     EXPECT_EQ(recorded->held.size(), 2u);
 }
 
+// A page's window, which shows the notices itself: what it was told at each picture.
+struct NoticeWindow : StandInWindow {
+    std::shared_ptr<std::vector<std::string>> notices = std::make_shared<std::vector<std::string>>();
+    using StandInWindow::StandInWindow;
+    bool showsCanvas() const override { return false; }
+    void showNotice(const char* text) override { notices->push_back(text ? text : ""); }
+};
+
+// A label found in the AR view that leaves it brings up the hint to point
+// the camera at it, gone when the label is back (the clip starts again);
+// before the AR view opens and before the label was first found, no hint.
+TEST_F(LiveClip, InAWindowALabelThatLeftTheViewBringsUpAHint) {
+    // The clip, then a second and a half of an empty wall.
+    const std::string withGap = (dir / "gap.mp4").string();
+    {
+        cv::VideoCapture in(clip);
+        const double fps = in.get(cv::CAP_PROP_FPS);
+        cv::Mat frame;
+        ASSERT_TRUE(in.read(frame));
+        const cv::Mat wall(frame.size(), frame.type(), cv::Scalar(90, 100, 110));
+        cv::VideoWriter out(withGap, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), fps, frame.size());
+        do out.write(frame);
+        while (in.read(frame));
+        for (int i = 0; i < 45; ++i) out.write(wall);
+    }
+    ASSERT_EQ(cv::VideoCapture(withGap).get(cv::CAP_PROP_FRAME_COUNT), kClipFrames + 45);
+    constexpr long kWaiting = 5;
+    auto record = std::make_shared<WindowRecord>();
+    record->arViewAt = kWaiting;
+    record->quitAfter = kWaiting + kClipFrames + 45 + kClipFrames;
+    auto notices = std::make_shared<std::vector<std::string>>();
+    app::live::PlayOptions options = clipOptions();
+    options.video = withGap;
+    options.window = true;
+    options.mute = true;
+    options.makeWindow = [record, notices] {
+        auto window = std::make_unique<NoticeWindow>(record);
+        window->notices = notices;
+        return window;
+    };
+    options.logFile = (dir / "log.jsonl").string();
+    options.progress = false;
+    std::ostringstream out, err;
+    ASSERT_EQ(app::live::runPlay(options, out, err), 0) << err.str();
+
+    const std::string hint = "Point the camera at the label";
+    ASSERT_EQ(notices->size(), static_cast<std::size_t>(record->quitAfter));
+    const auto first = std::find(notices->begin(), notices->end(), hint);
+    ASSERT_NE(first, notices->end()) << "the hint never showed";
+    // Not before the AR view, nor while the label was in view: only once it
+    // left (and the tracker's second of extrapolating its pose was over).
+    EXPECT_GT(first - notices->begin(), kWaiting + kClipFrames);
+    EXPECT_LE(first - notices->begin(), kWaiting + kClipFrames + 40);
+    // Back with the label on the clip's next pass.
+    EXPECT_EQ(notices->back(), "");
+    EXPECT_EQ((*notices)[static_cast<std::size_t>(kWaiting + kClipFrames + 40)], hint);
+}
+
 // A host whose camera is pushed its pictures, as a page's is, for the time of a test.
 class PushedCameraHost {
 public:
