@@ -50,7 +50,7 @@ file(GLOB_RECURSE page_data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*
 set_property(TARGET quelvaro_page APPEND PROPERTY LINK_DEPENDS ${page_data_files} ${labels_db}.made)
 add_dependencies(quelvaro_page label_database)
 
-file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+file(GLOB page_files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 add_custom_target(quelvaro_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${site}/
   DEPENDS quelvaro_page ${page_files}
@@ -62,3 +62,5 @@ target_link_libraries(recognition_cost PRIVATE quelvaro_vision)
 quelvaro_warnings(recognition_cost)
 target_link_options(recognition_cost PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 set_target_properties(recognition_cost PROPERTIES EXCLUDE_FROM_ALL ON)
+
+include(${CMAKE_CURRENT_LIST_DIR}/WebPhone.cmake)

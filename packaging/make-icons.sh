@@ -10,7 +10,7 @@ if ! command -v rsvg-convert >/dev/null; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends librsvg2-bin
 fi
-for size in 16 24 32 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 192 256 512; do
   out="$here/icons/hicolor/${size}x${size}/apps"
   mkdir -p "$out"
   rsvg-convert -w "$size" -h "$size" "$here/quelvaro.svg" -o "$out/quelvaro.png"

@@ -2,7 +2,8 @@
 # Checks the layering of the includes, then builds and runs the whole test
 # suite twice: the normal build, then a build
 # with AddressSanitizer and UndefinedBehaviorSanitizer; then the browser test
-# (the web build's page in chromium against the desktop app, scripts/web/browser-test.sh).
+# (the web build's page in chromium against the desktop app, scripts/web/browser-test.sh)
+# and the phone's tests (an emulated phone, scripts/web/phone-test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -19,3 +20,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
 bash "$root/scripts/web/browser-test.sh" "$root/build" "$root/build-web"
+bash "$root/scripts/web/phone-test.sh" "$root/build-web"
