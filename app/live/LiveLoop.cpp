@@ -21,6 +21,7 @@
 #include "platform/tracking/live/FrameSource.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/weblink/UrlOpener.h"
 #include "platform/tracking/vision/OpenCvThreads.h"
 
 namespace app::live {
@@ -308,8 +309,18 @@ void LiveLoop::afterFrame(engine::World& world) {
     if (source_.parked() && watch_->arViewOpen()) source_.park(false);
     if (view_) view_->poll(world.time().realtimeSinceStartup);
     if (!outputs_.show(world, world.time().realtimeSinceStartup, watch_->savedNotice(videoSeconds),
-                       watch_->lostLabelHint()))
+                       watch_->windowSavedNotice(videoSeconds), watch_->lostLabelHint()))
         quit_ = true;
+    if (outputs_.takeFolderRequest()) openAlbumFolder(world);
+}
+
+// O in the window: the photo album's folder in the file manager, once a
+// photo is in it, through the world's web-link service.
+void LiveLoop::openAlbumFolder(engine::World& world) {
+    const std::string folder = watch_->albumFolder();
+    const auto* opener = world.service<weblink::UrlOpener>();
+    if (folder.empty() || !opener) return;
+    if (std::string error; !opener->openFolder(folder, error)) world.log().warning(error);
 }
 
 // The end of a file in a window: the last picture stays, with the way on,

@@ -85,6 +85,7 @@ private:
     void holdAtEnd(engine::World& world);
     bool stepHeld(engine::World& world);
     void afterFrame(engine::World& world);
+    void openAlbumFolder(engine::World& world);
     bool stopRequested() const;
 
     PlayOptions options_;

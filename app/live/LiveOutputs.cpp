@@ -70,7 +70,8 @@ void LiveOutputs::compose(engine::World& world) {
         canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
 }
 
-bool LiveOutputs::show(engine::World& world, double runSeconds, const char* savedNotice, const char* windowHint) {
+bool LiveOutputs::show(engine::World& world, double runSeconds, const char* savedNotice, const std::string& windowSaved,
+                       const char* windowHint) {
     if (!recorder_.isOpen() && !window_) return true;
     const auto* frames = world.service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return true;
@@ -92,6 +93,11 @@ bool LiveOutputs::show(engine::World& world, double runSeconds, const char* save
     }
     if (!window_) return true;
     if (!window_->showsCanvas()) window_->showNotice(savedNotice ? savedNotice : windowHint);
+    if (composed && !windowSaved.empty()) {
+        // The recording's "Saved" makes way for the window's own toast.
+        if (savedNotice) canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
+        canvas_.drawNotice(windowSaved, NoticePlace::Bottom);
+    }
     // The keys, at the start, and the hint, in the window only.
     if (composed && runSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
     if (composed && windowHint) canvas_.drawNotice(windowHint, NoticePlace::Middle);

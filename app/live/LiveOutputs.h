@@ -48,10 +48,14 @@ public:
     bool hasWindow() const { return window_ != nullptr; }
 
     // The world's drawn frame into the recording and the window, with the
-    // "Saved" toast while `savedNotice` is given; in the window also the keys
+    // "Saved" toast while `savedNotice` is given. The window shows the longer
+    // `windowSaved` in its place when given (where the photo went), the keys
     // over the first `runSeconds` of the world and `windowHint` (a label out
     // of sight) when given. False once the user asked to quit.
-    bool show(engine::World& world, double runSeconds, const char* savedNotice, const char* windowHint = nullptr);
+    bool show(engine::World& world, double runSeconds, const char* savedNotice, const std::string& windowSaved = {},
+              const char* windowHint = nullptr);
+    // Whether the window asked for the photo album's folder since the last call.
+    bool takeFolderRequest() { return window_ && window_->takeFolderRequest(); }
     // The last drawn frame with `text` over it, to hold at the end of a video.
     void showHeld(engine::World& world, const char* text);
     // Shows the held picture and waits up to `seconds` for a key.

@@ -1,6 +1,8 @@
 #include "app/live/LiveWatch.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 #include "app/DeviceNotices.h"
@@ -15,8 +17,18 @@
 namespace app::live {
 namespace {
 
-// How long "Saved" stays up after a photo is written.
+// How long "Saved" stays up after a photo is written; the window's toast,
+// which says where and how to open it, stays long enough to read.
 constexpr double kSavedNoticeSeconds = 1.5;
+constexpr double kWindowNoticeSeconds = 5;
+
+// A folder under the home folder reads as "~/...".
+std::string shortened(const std::string& folder) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return folder;
+    const std::string prefix = std::string(home) + "/";
+    return folder.compare(0, prefix.size(), prefix) == 0 ? "~/" + folder.substr(prefix.size()) : folder;
+}
 
 const char* panelName(quelvaro::panelsoptions panel) {
     using quelvaro::panelsoptions;
@@ -102,6 +114,22 @@ void LiveWatch::logNewPhotos(engine::World& world, double videoSeconds) {
         if (photoSaved) photoSaved(written[i]);
     }
     savedNoticeUntil_ = videoSeconds + kSavedNoticeSeconds;
+    windowNoticeUntil_ = videoSeconds + kWindowNoticeSeconds;
+}
+
+std::string LiveWatch::albumFolder() const {
+    if (photos_.empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(photos_.back()).parent_path(), ec);
+    return ec ? std::string() : folder.lexically_normal().string();
+}
+
+std::string LiveWatch::windowSavedNotice(double videoSeconds) const {
+    if (!(videoSeconds < windowNoticeUntil_) || photos_.empty()) return {};
+    const std::string folder = shortened(std::filesystem::path(photos_.back()).parent_path().string());
+    const quelvaro::ControllerUI* ui = panels_.get();
+    if (ui && ui->isSpanish) return "Guardada en " + folder + "\nO: abrir la carpeta";
+    return "Saved in " + folder + "\nO: open the folder";
 }
 
 const char* LiveWatch::savedNotice(double videoSeconds) const {

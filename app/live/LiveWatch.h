@@ -43,6 +43,11 @@ public:
 
     // The toast's text while it shows, in the user's language; else nullptr.
     const char* savedNotice(double videoSeconds) const;
+    // The window's longer toast: where the photo went and the key that opens
+    // its folder, while it shows; else "".
+    std::string windowSavedNotice(double videoSeconds) const;
+    // The folder of the last photo saved, absolute; "" before the first.
+    std::string albumFolder() const;
     // "panel: ..." when another panel came up since the last call.
     std::optional<std::string> panelChange();
     // Whether the AR view is the panel shown.
@@ -65,6 +70,7 @@ private:
     std::vector<std::string> warnedUnused_;  // label images no scene target names
     std::vector<std::string> photos_;
     double savedNoticeUntil_ = -1;      // video seconds; "Saved" shows until then
+    double windowNoticeUntil_ = -1;     // and the window's toast
     engine::Ref<quelvaro::ControllerUI> panels_;  // the panel navigation, once the main scene has it
     int panelShown_ = -1;
     std::vector<engine::Ref<tracking::LabelTarget>> targets_;  // of the scene, gathered at each load

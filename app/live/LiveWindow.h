@@ -29,6 +29,9 @@ public:
     virtual void showNotice(const char* /*text*/) {}
     // False once the user asked to quit (or the window cannot be shown).
     virtual bool show(const FrameCanvas& canvas, engine::World& world) = 0;
+    // Whether the user asked, since the last call, to open the photo album's
+    // folder (O in the desktop's window); the loop opens it.
+    virtual bool takeFolderRequest() { return false; }
     // Shows `canvas` and waits up to `seconds` for R, Esc or the window's
     // close; other input is dropped (the world is not running), but for a
     // lifted finger, which the world hears with the next frame shown.

@@ -19,8 +19,9 @@ namespace {
 constexpr const char* kWindowKeys =
     "In the window (--window) the left mouse button is the finger (press, drag, release:\n"
     "clicks, drags and swipes), letters and digits are the developer keys, Tab turns the\n"
-    "phone between portrait and landscape, Esc or closing the window quits. When a video\n"
-    "file ends the window holds its last picture: R plays it again, Esc quits.";
+    "phone between portrait and landscape, O opens the folder of the photos, Esc or closing\n"
+    "the window quits. A video file waits at its start until the AR view opens, then loops;\n"
+    "with --no-loop (or a script or --record) the window holds its end: R replays, Esc quits.";
 
 constexpr const char* kVerboseHelp =
     "On a terminal, show every log line, not only warnings, errors, labels, panels and photos";

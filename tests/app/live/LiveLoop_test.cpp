@@ -571,6 +571,47 @@ TEST_F(LiveClip, APhotoGoesToTheAlbumInThePicturesFolderAndTheLogSaysWhere) {
 }
 
 
+// In the window the photo's toast says where it went, and O opens that
+// folder through the host's web-link launcher, as a file:// address.
+TEST_F(LiveClip, InAWindowThePhotoToastSaysWhereAndOOpensTheFolder) {
+    struct FolderWindow : StandInWindow {
+        using StandInWindow::StandInWindow;
+        bool show(const app::live::FrameCanvas& canvas, engine::World& world) override {
+            if (getenv("TOAST") && record->shown == 20) cv::imwrite(getenv("TOAST"), canvas.image());
+            return StandInWindow::show(canvas, world);
+        }
+        // O held down from the third picture on: each press after the photo opens it.
+        bool takeFolderRequest() override { return record->shown >= 3; }
+    };
+    app::host::Host saved = app::host::current(), host = saved;
+    std::vector<std::vector<std::string>> launched;
+    host.openUrl = [&](const std::vector<std::string>& argv, std::string&) {
+        launched.push_back(argv);
+        return true;
+    };
+    app::host::install(host);
+    auto record = std::make_shared<WindowRecord>();
+    record->arViewAt = 0;
+    record->quitAfter = kClipFrames;  // the photo is written on the gallery's thread meanwhile
+    app::live::PlayOptions options = clipOptions();
+    options.window = true;
+    options.mute = true;
+    options.makeWindow = [record] { return std::make_unique<FolderWindow>(record); };
+    options.script = write("photo.script", "frames 1\ninvoke /PhotoCapture#CapturePhoto.Capture\nframes 1\n");
+    options.logFile = (dir / "log.jsonl").string();
+    options.picturesDir = (dir / "pictures").string();
+    options.canvasSize = {640, 360};
+    options.progress = false;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    const int code = app::live::runPlay(options, out, err, &report);
+    app::host::install(saved);
+    ASSERT_EQ(code, 0) << err.str();
+    ASSERT_EQ(report.photos.size(), 1u);
+    ASSERT_FALSE(launched.empty());
+    EXPECT_EQ(launched.back(), (std::vector<std::string>{"xdg-open", "file://" + (dir / "pictures/Quelvaro").string()}));
+}
+
 // The first frame anyone asks to draw, here the first photo of a run that
 // neither records nor shows, has the camera picture behind the panels.
 TEST_F(LiveClip, TheFirstPhotoHasTheCameraPictureBehindTheApp) {
