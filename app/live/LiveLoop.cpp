@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kEndOfVideo = "end of the video — R to replay, Esc to quit";
+constexpr const char* kStillOnce = "the video is one still picture: it showed for one frame (--loop keeps it in view)";
+constexpr const char* kStillLoops = "the video is one still picture: it stays in view";
 
 // Ctrl-C ends a camera run cleanly: the recording is finished, not cut.
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -282,9 +284,16 @@ bool LiveLoop::takeFrame(engine::World& world) {
     if (source_.take() != tracking::FrameRead::Ended) return true;
     // At the end of a file with --loop: its first frame again. The world runs
     // on; the video's time goes on counting, so the clock never steps back.
+    const bool stillPicture = source_.playedThisPass() == 1;
     if (loops_ && source_.startAgain()) {
-        if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
+        // A still picture starts again at every frame: it is said once.
+        if (view_ && !saidStill_) view_->notice(world.time().realtimeSinceStartup, stillPicture ? kStillLoops : "the video starts again");
+        saidStill_ = saidStill_ || stillPicture;
         return true;
+    }
+    if (stillPicture && !loops_) {
+        if (view_) view_->notice(world.time().realtimeSinceStartup, kStillOnce);
+        else err_ << "play: " << kStillOnce << "\n";
     }
     // The end of a file in a window: the last picture stays, with the way on.
     if (!outputs_.hasWindow() || !source_.isFile() || stopRequested()) return false;

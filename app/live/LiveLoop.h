@@ -102,6 +102,7 @@ private:
 
     LiveSource source_;
     bool held_ = false;  // a file's end, shown in the window until a key decides
+    bool saidStill_ = false;  // a looping still picture was named once
     bool loops_ = false;  // a file starts again at its end (--loop, or a person's window run)
 
     // The run: its world, and what the loop watches in it.

@@ -385,6 +385,36 @@ TEST_F(LiveClip, ALoopingFilePlaysOnPastItsEnd) {
     EXPECT_EQ(report.framesPlayed, kClipFrames * 2 + 5);
 }
 
+// A still picture as the video: looping, it is named once, not at every
+// frame; played once, the run says it showed one frame.
+TEST_F(LiveClip, AStillPictureAsTheVideoIsNamedOnce) {
+    app::live::PlayOptions options = clipOptions();
+    options.video = (project / "assets/labels/Lunaro_Tinto.png").string();
+    options.logFile = (dir / "log.jsonl").string();
+    options.progress = false;
+    options.readableView = true;
+    options.loop = true;
+    options.maxFrames = 10;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, 10);
+    const std::string view = err.str();
+    const std::string still = "the video is one still picture: it stays in view";
+    ASSERT_NE(view.find(still), std::string::npos) << view;
+    EXPECT_EQ(view.find(still, view.find(still) + 1), std::string::npos) << view;
+    EXPECT_EQ(view.find("the video starts again"), std::string::npos) << view;
+
+    options.loop = false;
+    options.readableView = false;
+    std::ostringstream once;
+    ASSERT_EQ(app::live::runPlay(options, out, once, &report), 0) << once.str();
+    EXPECT_EQ(report.framesPlayed, 1);
+    EXPECT_NE(once.str().find("play: the video is one still picture: it showed for one frame (--loop keeps it in view)"),
+              std::string::npos)
+        << once.str();
+}
+
 // Numbered pictures play as a video, as `track` reads them; a pattern that
 // matches no picture is an error naming it.
 TEST_F(LiveClip, NumberedFramesPlayAsAVideo) {
