@@ -10,6 +10,7 @@
 #include "app/UserLabelDatabase.h"
 #include "app/UserLabels.h"
 #include "app/host/Host.h"
+#include "app/live/DemoRun.h"
 #include "app/live/LiveWatch.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/UserView.h"
@@ -149,9 +150,34 @@ bool LiveLoop::checkInputs() {
     }
     if (std::string error = source_.open(); !error.empty()) {
         err_ << "play: " << error << "\n";
-        return false;
+        return options_.camera && options_.window && playDemoInstead(error);
     }
     return true;
+}
+
+// A window run whose camera cannot be had says so in the window, with what
+// to do, and offers the bundled demo video instead: true when the person
+// took it and it opened. Esc, closing the window or a signal end the run.
+bool LiveLoop::playDemoInstead(const std::string& cameraError) {
+    const std::string clip = findDemoClip(sourceDir_);
+    const CameraTrouble trouble = cameraTrouble(cameraError);
+    for (;;) {
+        switch (outputs_.holdNoCamera(trouble, *options_.camera, !clip.empty(), 0.1)) {
+            case LiveWindow::HeldKey::Quit: return false;
+            case LiveWindow::HeldKey::Accept:
+                if (clip.empty()) break;
+                options_.camera.reset();
+                options_.video = clip;
+                if (std::string error = source_.open(); !error.empty()) {
+                    err_ << "play: " << error << "\n";
+                    return false;
+                }
+                err_ << "play: playing the demo video " << clip << " instead\n";
+                return true;
+            default: break;
+        }
+        if (gInterrupted) return false;
+    }
 }
 
 // Where the JSON log lines go: the log file, standard output with
@@ -352,7 +378,8 @@ bool LiveLoop::stepHeld(engine::World& world) {
             progress_->startPass();
             if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
             return true;
-        case LiveWindow::HeldKey::None: return !stopRequested();
+        case LiveWindow::HeldKey::None:
+        case LiveWindow::HeldKey::Accept: return !stopRequested();
     }
     return true;
 }

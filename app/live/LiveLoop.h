@@ -76,6 +76,7 @@ public:
 private:
     // The steps of start(), in order; each false (or null) after its message.
     bool checkInputs();
+    bool playDemoInstead(const std::string& cameraError);
     std::ostream* openLog();
     bool loadLabels();
     RunnerOptions runnerOptions();

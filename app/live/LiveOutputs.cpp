@@ -60,7 +60,7 @@ void LiveOutputs::attach(engine::World& world) {
 }
 
 void LiveOutputs::openWindow() {
-    if (!options_.window) return;
+    if (!options_.window || window_) return;
     window_ = options_.makeWindow ? options_.makeWindow() : host::current().makeWindow(kWindowTitle);
 }
 
@@ -102,6 +102,16 @@ bool LiveOutputs::show(engine::World& world, double runSeconds, const char* save
     if (composed && runSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
     if (composed && windowHint) canvas_.drawNotice(windowHint, NoticePlace::Middle);
     return window_->show(canvas_, world);
+}
+
+LiveWindow::HeldKey LiveOutputs::holdNoCamera(CameraTrouble trouble, int cameraNumber, bool demoOffered,
+                                              double seconds) {
+    openWindow();
+    if (!window_) return LiveWindow::HeldKey::Quit;
+    window_->setHeldButton(drawNoCameraScreen(canvas_, trouble, cameraNumber, demoOffered));
+    const LiveWindow::HeldKey key = window_->hold(canvas_, seconds);
+    if (key != LiveWindow::HeldKey::None) window_->setHeldButton({});
+    return key;
 }
 
 void LiveOutputs::showHeld(engine::World& world, const char* text) {

@@ -9,7 +9,6 @@
 
 #include "app/Runner.h"
 #include "app/live/DemoRun.h"
-#include "app/live/ErrorDialog.h"
 #include "app/live/LiveLoop.h"
 #include "app/live/PicturesFolder.h"
 
@@ -76,8 +75,7 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
         // A person at a terminal reads the readable view; tools get the JSON lines.
         line->options.readableView = isTerminal(STDERR_FILENO);
         line->options.jsonToOut = !isTerminal(STDOUT_FILENO);
-        exitCode = withErrorDialog(line->options.window, std::cerr,
-                                   [&](std::ostream& err) { return runPlay(line->options, std::cout, err); });
+        exitCode = runPlay(line->options, std::cout, std::cerr);
     });
 }
 

@@ -372,6 +372,58 @@ TEST_F(LiveClip, APushedCameraRunsAFrameForEachPictureAndWaitsBetween) {
     EXPECT_NE(read(options.logFile).find("\"text\":\"MARCADOR ENCONTRADO: Lunaro_Tinto\""), std::string::npos);
 }
 
+// A window run without its camera says so in the window and offers the
+// demo video: taken, the run plays it; refused (Esc), the run ends with the
+// camera's error.
+TEST_F(LiveClip, InAWindowAMissingCameraOffersTheDemoVideo) {
+    struct ChoosingWindow : StandInWindow {
+        app::live::LiveWindow::HeldKey answer;
+        ChoosingWindow(std::shared_ptr<WindowRecord> r, HeldKey a) : StandInWindow(std::move(r)), answer(a) {}
+        HeldKey hold(const app::live::FrameCanvas& canvas, double) override {
+            record->held.push_back(canvas.image().clone());
+            if (getenv("NOCAMERA")) cv::imwrite(getenv("NOCAMERA"), canvas.image());
+            return heldButton_.area() > 0 ? answer : HeldKey::Quit;
+        }
+    };
+    app::host::Host saved = app::host::current(), host = saved;
+    host.openCamera = [](int, std::string& error) -> std::unique_ptr<tracking::FrameSource> {
+        error = "camera 0: cannot be opened (there is no /dev/video0)";
+        return nullptr;
+    };
+    app::host::install(host);
+    ::setenv("QUELVARO_DEMO_CLIP", clip.c_str(), 1);
+    for (auto answer : {app::live::LiveWindow::HeldKey::Accept, app::live::LiveWindow::HeldKey::Quit}) {
+        auto record = std::make_shared<WindowRecord>();
+        record->quitAfter = 10;
+        app::live::PlayOptions options = clipOptions();
+        options.video.clear();
+        options.camera = 0;
+        options.window = true;
+        options.mute = true;
+        options.makeWindow = [record, answer] { return std::make_unique<ChoosingWindow>(record, answer); };
+        options.logFile = (dir / "log.jsonl").string();
+        options.canvasSize = {640, 360};
+        options.progress = false;
+        std::ostringstream out, err;
+        app::live::PlayReport report;
+        const int code = app::live::runPlay(options, out, err, &report);
+        ASSERT_EQ(record->held.size(), 1u);
+        const auto [darkest, brightest] = rowRange(record->held[0], record->held[0].rows / 2);
+        EXPECT_GT(brightest, 200);  // the words across the middle
+        EXPECT_NE(err.str().find("camera 0: cannot be opened"), std::string::npos) << err.str();
+        if (answer == app::live::LiveWindow::HeldKey::Accept) {
+            EXPECT_EQ(code, 0) << err.str();
+            EXPECT_EQ(record->shown, 10);
+            EXPECT_NE(err.str().find("playing the demo video " + clip + " instead"), std::string::npos) << err.str();
+        } else {
+            EXPECT_EQ(code, 2);
+            EXPECT_EQ(record->shown, 0);
+        }
+    }
+    ::unsetenv("QUELVARO_DEMO_CLIP");
+    app::host::install(saved);
+}
+
 // --loop: the file starts again when it ends, the world running on.
 TEST_F(LiveClip, ALoopingFilePlaysOnPastItsEnd) {
     app::live::PlayOptions options = clipOptions();
