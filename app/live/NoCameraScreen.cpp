@@ -11,11 +11,12 @@ CameraTrouble cameraTrouble(const std::string& openError) {
 
 cv::Rect drawNoCameraScreen(FrameCanvas& canvas, CameraTrouble trouble, int cameraNumber, bool demoOffered) {
     canvas.blank(cv::Scalar(40, 34, 30));
-    const std::string camera = "camera " + std::to_string(cameraNumber);
+    const std::string camera = "Camera " + std::to_string(cameraNumber);
     std::string text = trouble == CameraTrouble::Missing
                            ? "No camera found\n\nConnect a camera (or allow this app to use it)\nand start Quelvaro AR again."
-                           : "The camera is busy\n\nAnother program is using " + camera +
-                                 ".\nClose it and start Quelvaro AR again.";
+                           : "The camera is busy\n\n" + camera +
+                                 " is there but will not open: another program\n"
+                                 "may be using it. Close that and start Quelvaro AR again.";
     if (demoOffered) text += "\nOr watch the show on the bundled demo video.";
     canvas.drawNotice(text, NoticePlace::Middle);
     if (!demoOffered) {

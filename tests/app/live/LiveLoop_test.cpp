@@ -30,6 +30,7 @@ extern "C" {
 #include "app/live/FrameCanvas.h"
 #include "app/live/LiveLoop.h"
 #include "app/live/LiveWindow.h"
+#include "app/live/NoCameraScreen.h"
 #include "engine/audio/AudioSamples.h"
 #include "engine/audio/SoundFile.h"
 #include "platform/tracking/live/PushedFrameSource.h"
@@ -422,6 +423,10 @@ TEST_F(LiveClip, InAWindowAMissingCameraOffersTheDemoVideo) {
     }
     ::unsetenv("QUELVARO_DEMO_CLIP");
     app::host::install(saved);
+    // A camera that is there but will not open reads as busy, not missing.
+    using app::live::CameraTrouble;
+    EXPECT_EQ(app::live::cameraTrouble("camera 0: cannot be opened (there is no /dev/video0)"), CameraTrouble::Missing);
+    EXPECT_EQ(app::live::cameraTrouble("camera 1: cannot be opened (is another program using it?)"), CameraTrouble::Busy);
 }
 
 // --loop: the file starts again when it ends, the world running on.
