@@ -10,7 +10,6 @@
 #include "app/UserLabelDatabase.h"
 #include "app/UserLabels.h"
 #include "app/host/Host.h"
-#include "app/live/DemoRun.h"
 #include "app/live/LiveWatch.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/UserView.h"
@@ -159,7 +158,7 @@ bool LiveLoop::checkInputs() {
 // to do, and offers the bundled demo video instead: true when the person
 // took it and it opened. Esc, closing the window or a signal end the run.
 bool LiveLoop::playDemoInstead(const std::string& cameraError) {
-    const std::string clip = findDemoClip(sourceDir_);
+    const std::string& clip = options_.demoClip;
     const CameraTrouble trouble = cameraTrouble(cameraError);
     for (;;) {
         switch (outputs_.holdNoCamera(trouble, *options_.camera, !clip.empty(), 0.1)) {

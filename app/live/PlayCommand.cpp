@@ -75,6 +75,9 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
         // A person at a terminal reads the readable view; tools get the JSON lines.
         line->options.readableView = isTerminal(STDERR_FILENO);
         line->options.jsonToOut = !isTerminal(STDOUT_FILENO);
+        if (line->options.camera && line->options.window)
+            line->options.demoClip = findDemoClip(line->options.sourceDir.empty() ? projectSourceDir()
+                                                                                  : line->options.sourceDir);
         exitCode = runPlay(line->options, std::cout, std::cerr);
     });
 }

@@ -392,13 +392,13 @@ TEST_F(LiveClip, InAWindowAMissingCameraOffersTheDemoVideo) {
         return nullptr;
     };
     app::host::install(host);
-    ::setenv("QUELVARO_DEMO_CLIP", clip.c_str(), 1);
     for (auto answer : {app::live::LiveWindow::HeldKey::Accept, app::live::LiveWindow::HeldKey::Quit}) {
         auto record = std::make_shared<WindowRecord>();
         record->quitAfter = 10;
         app::live::PlayOptions options = clipOptions();
         options.video.clear();
         options.camera = 0;
+        options.demoClip = clip;
         options.window = true;
         options.mute = true;
         options.makeWindow = [record, answer] { return std::make_unique<ChoosingWindow>(record, answer); };
@@ -421,7 +421,6 @@ TEST_F(LiveClip, InAWindowAMissingCameraOffersTheDemoVideo) {
             EXPECT_EQ(record->shown, 0);
         }
     }
-    ::unsetenv("QUELVARO_DEMO_CLIP");
     app::host::install(saved);
     // A camera that is there but will not open reads as busy, not missing.
     using app::live::CameraTrouble;
