@@ -21,7 +21,7 @@ add_subdirectory(devtools)
 # The app's library without the desktop's commands, window (SDL2), speakers
 # and recordings (FFmpeg); the page's host (app/host/web/) stands in for them.
 quelvaro_layer_library(quelvaro_app ${CMAKE_SOURCE_DIR}/app EXCLUDE "/main\\.cpp$" "/host/desktop/" "/host/web/"
-  "/TrackCommand\\.cpp$" "/LabelCheckCommand\\.cpp$" "/VersionText\\.cpp$" "/live/ErrorDialog\\.cpp$"
+  "/TrackCommand\\.cpp$" "/LabelCheckCommand\\.cpp$" "/VersionText\\.cpp$"
   "/live/LibraryConsoles\\.cpp$" "/live/VideoRecorder\\.cpp$" "/live/WindowView\\.cpp$"
   "/live/WindowInput\\.cpp$" "/live/PlayCommand\\.cpp$" "/live/DemoRun\\.cpp$" "/live/PicturesFolder\\.cpp$")
 target_link_libraries(quelvaro_app PUBLIC quelvaro_experience quelvaro_show quelvaro_ui quelvaro_camera

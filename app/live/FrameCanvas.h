@@ -26,7 +26,16 @@ public:
     void compose(const engine::FrameBuffer& frame, cv::Size screen);
     // Lays a short text over the screen's part of the canvas (until the next
     // compose): a toast near its bottom, or a message in its middle.
-    void drawNotice(const std::string& text, NoticePlace place) { notices_.draw(canvas_, layout_.area(), text, place); }
+    // Returns where it went.
+    cv::Rect drawNotice(const std::string& text, NoticePlace place) {
+        return notices_.draw(canvas_, layout_.area(), text, place);
+    }
+    // The whole canvas one colour (BGR) and the screen's place: a screen of
+    // the live app's own, with no world frame.
+    void blank(const cv::Scalar& bgr) {
+        canvas_.setTo(bgr);
+        layout_ = Letterbox::fit(canvas_.size(), canvas_.size());
+    }
 
     const cv::Mat& image() const { return canvas_; }
     cv::Size size() const { return canvas_.size(); }

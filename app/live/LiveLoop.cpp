@@ -25,6 +25,7 @@
 #include "platform/tracking/live/FrameSource.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/weblink/UrlOpener.h"
 #include "platform/tracking/vision/OpenCvThreads.h"
 
 namespace app::live {
@@ -33,6 +34,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kEndOfVideo = "end of the video — R to replay, Esc to quit";
+constexpr const char* kStillOnce = "the video is one still picture: it showed for one frame (--loop keeps it in view)";
+constexpr const char* kStillLoops = "the video is one still picture: it stays in view";
 
 // Ctrl-C, and what a desktop session, `timeout` or a service manager sends
 // (SIGTERM, SIGHUP), end a run cleanly: the recording is finished, not cut.
@@ -97,9 +100,15 @@ bool LiveLoop::start() {
         picturesDir_ = host::current().picturesFolder();
     const RunnerOptions runner = runnerOptions();
     outputs_.openWindow();
+    // A person watching a file in a window reads the tutorial and picks a
+    // range first: the video waits at its first picture for the AR view and
+    // then loops. A script or a recording keeps the video's own timing.
+    const bool watched = outputs_.hasWindow() && source_.isFile() && options_.script.empty() && options_.record.empty();
+    loops_ = options_.loop || (watched && !options_.noLoop);
+    source_.park(watched);
     const bool progress = options_.progress && source_.isFile() && ProgressBar::stderrIsTerminal();
     // A looping file has no end to count towards: the bar counts frames only.
-    progress_ = std::make_unique<ProgressBar>(err_, options_.loop ? 0 : source_.frameCount(), progress);
+    progress_ = std::make_unique<ProgressBar>(err_, loops_ ? 0 : source_.frameCount(), progress);
 
     interrupts_ = std::make_unique<Interrupts>();
     runner_ = std::make_unique<Runner>(runner, *log_, err_);
@@ -157,9 +166,34 @@ bool LiveLoop::checkInputs() {
     }
     if (std::string error = source_.open(); !error.empty()) {
         err_ << "play: " << error << "\n";
-        return false;
+        return options_.camera && options_.window && playDemoInstead(error);
     }
     return true;
+}
+
+// A window run whose camera cannot be had says so in the window, with what
+// to do, and offers the bundled demo video instead: true when the person
+// took it and it opened. Esc, closing the window or a signal end the run.
+bool LiveLoop::playDemoInstead(const std::string& cameraError) {
+    const std::string& clip = options_.demoClip;
+    const CameraTrouble trouble = cameraTrouble(cameraError);
+    for (;;) {
+        switch (outputs_.holdNoCamera(trouble, *options_.camera, !clip.empty(), 0.1)) {
+            case LiveWindow::HeldKey::Quit: return false;
+            case LiveWindow::HeldKey::Accept:
+                if (clip.empty()) break;
+                options_.camera.reset();
+                options_.video = clip;
+                if (std::string error = source_.open(); !error.empty()) {
+                    err_ << "play: " << error << "\n";
+                    return false;
+                }
+                err_ << "play: playing the demo video " << clip << " instead\n";
+                return true;
+            default: break;
+        }
+        if (gInterrupted) return false;
+    }
 }
 
 // Where the JSON log lines go: the log file, standard output with
@@ -297,9 +331,16 @@ bool LiveLoop::takeFrame(engine::World& world) {
     if (source_.take() != tracking::FrameRead::Ended) return true;
     // At the end of a file with --loop: its first frame again. The world runs
     // on; the video's time goes on counting, so the clock never steps back.
-    if (options_.loop && source_.startAgain()) {
-        if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
+    const bool stillPicture = source_.playedThisPass() == 1;
+    if (loops_ && source_.startAgain()) {
+        // A still picture starts again at every frame: it is said once.
+        if (view_ && !saidStill_) view_->notice(world.time().realtimeSinceStartup, stillPicture ? kStillLoops : "the video starts again");
+        saidStill_ = saidStill_ || stillPicture;
         return true;
+    }
+    if (stillPicture && !loops_) {
+        if (view_) view_->notice(world.time().realtimeSinceStartup, kStillOnce);
+        else err_ << "play: " << kStillOnce << "\n";
     }
     // The end of a file in a window: the last picture stays, with the way on.
     if (!outputs_.hasWindow() || !source_.isFile() || stopRequested()) return false;
@@ -313,7 +354,8 @@ bool LiveLoop::beforeFrame(engine::World&, double& seconds) {
     if (stopRequested() || !tracking_) return false;
     if (options_.maxFrames > 0 && source_.played() >= options_.maxFrames) return false;
     if (!source_.play(*tracking_, seconds)) return false;
-    progress_->update(source_.played());
+    // A looping file counts all its frames; else each pass counts its own.
+    progress_->update(loops_ ? source_.played() : source_.playedThisPass());
     return true;
 }
 
@@ -321,8 +363,21 @@ void LiveLoop::afterFrame(engine::World& world) {
     checkOutputs();
     const double videoSeconds = source_.videoSeconds();
     watch_->afterFrame(world, tracking_, videoSeconds);
+    if (source_.parked() && watch_->arViewOpen()) source_.park(false);
     if (view_) view_->poll(world.time().realtimeSinceStartup);
-    if (!outputs_.show(world, videoSeconds, watch_->savedNotice(videoSeconds))) quit_ = true;
+    if (!outputs_.show(world, world.time().realtimeSinceStartup, watch_->savedNotice(videoSeconds),
+                       watch_->windowSavedNotice(videoSeconds), watch_->lostLabelHint()))
+        quit_ = true;
+    if (outputs_.takeFolderRequest()) openAlbumFolder(world);
+}
+
+// O in the window: the photo album's folder in the file manager, once a
+// photo is in it, through the world's web-link service.
+void LiveLoop::openAlbumFolder(engine::World& world) {
+    const std::string folder = watch_->albumFolder();
+    const auto* opener = world.service<weblink::UrlOpener>();
+    if (folder.empty() || !opener) return;
+    if (std::string error; !opener->openFolder(folder, error)) world.log().warning(error);
 }
 
 // An output file that failed a write is named once, as it happens (the
@@ -356,9 +411,11 @@ bool LiveLoop::stepHeld(engine::World& world) {
             if (!source_.startAgain()) return false;
             held_ = false;
             source_.resumeClock();
+            progress_->startPass();
             if (view_) view_->notice(world.time().realtimeSinceStartup, "the video starts again");
             return true;
-        case LiveWindow::HeldKey::None: return !stopRequested();
+        case LiveWindow::HeldKey::None:
+        case LiveWindow::HeldKey::Accept: return !stopRequested();
     }
     return true;
 }

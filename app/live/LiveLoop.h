@@ -77,6 +77,7 @@ public:
 private:
     // The steps of start(), in order; each false (or null) after its message.
     bool checkInputs();
+    bool playDemoInstead(const std::string& cameraError);
     std::ostream* openLog();
     bool loadLabels();
     RunnerOptions runnerOptions();
@@ -86,6 +87,7 @@ private:
     void holdAtEnd(engine::World& world);
     bool stepHeld(engine::World& world);
     void afterFrame(engine::World& world);
+    void openAlbumFolder(engine::World& world);
     bool stopRequested() const;
     void checkOutputs();
 
@@ -103,6 +105,8 @@ private:
 
     LiveSource source_;
     bool held_ = false;  // a file's end, shown in the window until a key decides
+    bool saidStill_ = false;  // a looping still picture was named once
+    bool loops_ = false;  // a file starts again at its end (--loop, or a person's window run)
 
     // The run: its world, and what the loop watches in it.
     class Interrupts;

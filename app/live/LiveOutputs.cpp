@@ -61,7 +61,7 @@ void LiveOutputs::attach(engine::World& world) {
 }
 
 void LiveOutputs::openWindow() {
-    if (!options_.window) return;
+    if (!options_.window || window_) return;
     window_ = options_.makeWindow ? options_.makeWindow() : host::current().makeWindow(kWindowTitle);
 }
 
@@ -71,7 +71,8 @@ void LiveOutputs::compose(engine::World& world) {
         canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
 }
 
-bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* savedNotice) {
+bool LiveOutputs::show(engine::World& world, double runSeconds, const char* savedNotice, const std::string& windowSaved,
+                       const char* windowHint) {
     if (!recorder_.isOpen() && !window_) return true;
     const auto* frames = world.service<engine::FrameService>();
     if (!frames || !frames->hasFrame()) return true;
@@ -92,10 +93,26 @@ bool LiveOutputs::show(engine::World& world, double videoSeconds, const char* sa
         recorder_.write(canvas_.image(), now - recordingOrigin_);
     }
     if (!window_) return true;
-    if (!window_->showsCanvas()) window_->showNotice(savedNotice);
-    // The keys, at the start, in the window only.
-    if (composed && videoSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
+    if (!window_->showsCanvas()) window_->showNotice(savedNotice ? savedNotice : windowHint);
+    if (composed && !windowSaved.empty()) {
+        // The recording's "Saved" makes way for the window's own toast.
+        if (savedNotice) canvas_.compose(frames->frame(), {frames->frameScreenWidth(), frames->frameScreenHeight()});
+        canvas_.drawNotice(windowSaved, NoticePlace::Bottom);
+    }
+    // The keys, at the start, and the hint, in the window only.
+    if (composed && runSeconds < kKeyHintSeconds) canvas_.drawNotice(kKeyHint, NoticePlace::Top);
+    if (composed && windowHint) canvas_.drawNotice(windowHint, NoticePlace::Middle);
     return window_->show(canvas_, world);
+}
+
+LiveWindow::HeldKey LiveOutputs::holdNoCamera(CameraTrouble trouble, int cameraNumber, bool demoOffered,
+                                              double seconds) {
+    openWindow();
+    if (!window_) return LiveWindow::HeldKey::Quit;
+    window_->setHeldButton(drawNoCameraScreen(canvas_, trouble, cameraNumber, demoOffered));
+    const LiveWindow::HeldKey key = window_->hold(canvas_, seconds);
+    if (key != LiveWindow::HeldKey::None) window_->setHeldButton({});
+    return key;
 }
 
 void LiveOutputs::showHeld(engine::World& world, const char* text) {

@@ -15,6 +15,7 @@
 
 #include "app/live/FrameCanvas.h"
 #include "app/live/LiveWindow.h"
+#include "app/live/NoCameraScreen.h"
 #include "app/live/PlayOptions.h"
 #include "app/live/VideoRecorder.h"
 
@@ -48,15 +49,23 @@ public:
     // it: the mixer, when the run is heard or recorded.
     void attach(engine::World& world);
     // The window, when the run shows one: the options' own, else the host's.
-    void openWindow();
+    void openWindow();  // once
     bool hasWindow() const { return window_ != nullptr; }
 
     // The world's drawn frame into the recording and the window, with the
-    // "Saved" toast while `savedNotice` is given and the keys in the window
-    // over the first seconds; false once the user asked to quit.
-    bool show(engine::World& world, double videoSeconds, const char* savedNotice);
+    // "Saved" toast while `savedNotice` is given. The window shows the longer
+    // `windowSaved` in its place when given (where the photo went), the keys
+    // over the first `runSeconds` of the world and `windowHint` (a label out
+    // of sight) when given. False once the user asked to quit.
+    bool show(engine::World& world, double runSeconds, const char* savedNotice, const std::string& windowSaved = {},
+              const char* windowHint = nullptr);
+    // Whether the window asked for the photo album's folder since the last call.
+    bool takeFolderRequest() { return window_ && window_->takeFolderRequest(); }
     // The last drawn frame with `text` over it, to hold at the end of a video.
     void showHeld(engine::World& world, const char* text);
+    // The window's own screen for a camera that cannot be had (see
+    // NoCameraScreen), held for up to `seconds`: Accept plays the demo.
+    LiveWindow::HeldKey holdNoCamera(CameraTrouble trouble, int cameraNumber, bool demoOffered, double seconds);
     // Shows the held picture and waits up to `seconds` for a key.
     LiveWindow::HeldKey hold(double seconds) { return window_->hold(canvas_, seconds); }
 

@@ -34,13 +34,20 @@ tracking::FrameRead LiveSource::take() {
 
 bool LiveSource::startAgain() {
     if (!source_->isFile() || !source_->rewind()) return false;
+    passStart_ = played_;
     return take() == tracking::FrameRead::Frame;
 }
 
 bool LiveSource::play(tracking::VisionTracking& tracking, double& seconds) {
     if (!inHand_) return false;  // each step takes its picture before its frame
-    inHand_ = false;
     const double period = 1.0 / source_->fps();
+    if (parked_ && source_->isFile()) {
+        // The first picture once; then the world runs on without a new one.
+        if (parkedFrames_++ == 0) tracking.submitFrame(frame_, 0);
+        seconds = period;
+        return true;
+    }
+    inHand_ = false;
     if (source_->isFile()) {
         // The video's own time: deterministic, whatever the machine's speed.
         videoSeconds_ = played_ * period;
@@ -54,9 +61,21 @@ bool LiveSource::play(tracking::VisionTracking& tracking, double& seconds) {
     return true;
 }
 
-double LiveSource::secondsToNextFrame() const { return pacer_.secondsUntil(played_ * (1.0 / source_->fps())); }
+void LiveSource::park(bool parked) {
+    // The first picture, handed over while parked, counts as played: the
+    // video goes on with its second.
+    if (parked_ && !parked && parkedFrames_ > 0 && inHand_ && played_ == passStart_) {
+        inHand_ = false;
+        ++played_;
+    }
+    parked_ = parked;
+}
+
+double LiveSource::secondsToNextFrame() const {
+    return pacer_.secondsUntil(static_cast<double>(played_ + parkedFrames_) / source_->fps());
+}
 
 // The held time does not count: the video goes on from where it stood.
-void LiveSource::resumeClock() { pacer_.resumeAt(played_ / source_->fps()); }
+void LiveSource::resumeClock() { pacer_.resumeAt(static_cast<double>(played_ + parkedFrames_) / source_->fps()); }
 
 }  // namespace app::live

@@ -2,7 +2,9 @@
 // file), the picture the next world frame works on, and the video's time.
 // A file's frames come at fixed times, whatever the machine's speed (shown
 // in a window, the loop's driver waits until each is due); a camera's at
-// real time. At a file's end it can start again from its first frame.
+// real time. At a file's end it can start again from its first frame. A
+// file can wait at its first picture (parked) while the world runs on, so
+// that it plays from its start when the person is ready for it.
 // Owned by the live loop, used on its thread.
 #pragma once
 
@@ -42,8 +44,12 @@ public:
     // camera or when it cannot be read again.
     bool startAgain();
     // The picture in hand to `tracking`, at its time in the video, and how
-    // far the world's clock moves on; false with none in hand.
+    // far the world's clock moves on; false with none in hand. Parked, the
+    // first picture goes to `tracking` once and stays in hand: the world's
+    // clock moves on, the video's does not.
     bool play(tracking::VisionTracking& tracking, double& seconds);
+    void park(bool parked);
+    bool parked() const { return parked_; }
 
     // Seconds until the next frame of a file is due on the wall clock.
     double secondsToNextFrame() const;
@@ -52,6 +58,8 @@ public:
 
     double videoSeconds() const { return videoSeconds_; }
     long played() const { return played_; }
+    // The frames played since the file last started again.
+    long playedThisPass() const { return played_ - passStart_; }
 
 private:
     const PlayOptions& options_;
@@ -60,6 +68,9 @@ private:
     bool inHand_ = false;
     double videoSeconds_ = 0;
     long played_ = 0;
+    long passStart_ = 0;
+    bool parked_ = false;
+    long parkedFrames_ = 0;  // world frames run while parked (they take wall time too)
     mutable FramePacer pacer_;  // asked when the next frame is due, which starts its clock
 };
 

@@ -6,6 +6,8 @@
 // and reports. WindowView is the desktop's window; tests stand in their own.
 #pragma once
 
+#include <opencv2/core/types.hpp>
+
 namespace engine {
 class World;
 }
@@ -16,7 +18,8 @@ class FrameCanvas;
 
 class LiveWindow {
 public:
-    enum class HeldKey { None, Replay, Quit };
+    // Accept: Return, or a click on the held picture's button.
+    enum class HeldKey { None, Replay, Quit, Accept };
 
     virtual ~LiveWindow() = default;
     // Whether the window shows the composed canvas (the desktop's). A page's
@@ -29,10 +32,18 @@ public:
     virtual void showNotice(const char* /*text*/) {}
     // False once the user asked to quit (or the window cannot be shown).
     virtual bool show(const FrameCanvas& canvas, engine::World& world) = 0;
+    // Whether the user asked, since the last call, to open the photo album's
+    // folder (O in the desktop's window); the loop opens it.
+    virtual bool takeFolderRequest() { return false; }
     // Shows `canvas` and waits up to `seconds` for R, Esc or the window's
     // close; other input is dropped (the world is not running), but for a
     // lifted finger, which the world hears with the next frame shown.
     virtual HeldKey hold(const FrameCanvas& canvas, double seconds) = 0;
+    // The held picture's button, in canvas pixels (empty: none).
+    void setHeldButton(const cv::Rect& canvasArea) { heldButton_ = canvasArea; }
+
+protected:
+    cv::Rect heldButton_;
 };
 
 }  // namespace app::live

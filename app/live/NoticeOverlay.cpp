@@ -32,8 +32,13 @@ const cv::Mat& NoticeOverlay::picture(const std::string& text, int nominalSize, 
     // words wrap. The band fits them with about a letter of room around (the
     // picture keeps a margin of its own inside).
     const float usable = static_cast<float>(maxWidth) * kUsable;
-    const float oneLine = engine::TextLayout::measure(codepoints, 0, static_cast<int>(codepoints.size()), font_,
-                                                      nominalSize);
+    // The longest of its own lines (a "\n" breaks one) decides.
+    float oneLine = 0;
+    for (int begin = 0, end = 0; begin <= static_cast<int>(codepoints.size()); begin = end + 1) {
+        end = begin;
+        while (end < static_cast<int>(codepoints.size()) && codepoints[static_cast<std::size_t>(end)] != U'\n') ++end;
+        oneLine = std::max(oneLine, engine::TextLayout::measure(codepoints, begin, end, font_, nominalSize));
+    }
     int letterSize = nominalSize;
     if (oneLine > usable)
         letterSize = std::max(nominalSize * 2 / 3, static_cast<int>(std::floor(nominalSize * usable / oneLine)));
@@ -57,8 +62,8 @@ const cv::Mat& NoticeOverlay::picture(const std::string& text, int nominalSize, 
     return slot.bgra;
 }
 
-void NoticeOverlay::draw(cv::Mat& canvas, const cv::Rect& area, const std::string& text, NoticePlace place) {
-    if (text.empty() || area.area() <= 0 || !font_.ready()) return;
+cv::Rect NoticeOverlay::draw(cv::Mat& canvas, const cv::Rect& area, const std::string& text, NoticePlace place) {
+    if (text.empty() || area.area() <= 0 || !font_.ready()) return {};
     const int letterSize = std::max(10, static_cast<int>(std::lround(std::max(area.width, area.height) * kLetterShare)));
     const cv::Mat& pic = picture(text, letterSize, area.width * 96 / 100, pictures_[static_cast<int>(place)]);
     const int x = area.x + (area.width - pic.cols) / 2;
@@ -74,6 +79,7 @@ void NoticeOverlay::draw(cv::Mat& canvas, const cv::Rect& area, const std::strin
             for (int c = 0; c < 3; ++c) dst[col][c] = static_cast<std::uint8_t>((src[col][c] * a + dst[col][c] * (255 - a) + 127) / 255);
         }
     }
+    return where;
 }
 
 }  // namespace app::live

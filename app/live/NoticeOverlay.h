@@ -21,7 +21,8 @@ public:
     NoticeOverlay();
 
     // Draws `text` over `screenArea` of `canvas` (BGR). Lines break at "\n".
-    void draw(cv::Mat& canvas, const cv::Rect& screenArea, const std::string& text, NoticePlace place);
+    // Returns where its band went.
+    cv::Rect draw(cv::Mat& canvas, const cv::Rect& screenArea, const std::string& text, NoticePlace place);
 
 private:
     struct Picture {

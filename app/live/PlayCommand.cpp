@@ -9,7 +9,6 @@
 
 #include "app/Runner.h"
 #include "app/live/DemoRun.h"
-#include "app/live/ErrorDialog.h"
 #include "app/live/LiveLoop.h"
 #include "app/live/PicturesFolder.h"
 
@@ -19,8 +18,9 @@ namespace {
 constexpr const char* kWindowKeys =
     "In the window (--window) the left mouse button is the finger (press, drag, release:\n"
     "clicks, drags and swipes), letters and digits are the developer keys, Tab turns the\n"
-    "phone between portrait and landscape, Esc or closing the window quits. When a video\n"
-    "file ends the window holds its last picture: R plays it again, Esc quits.";
+    "phone between portrait and landscape, O opens the folder of the photos, Esc or closing\n"
+    "the window quits. A video file waits at its start until the AR view opens, then loops;\n"
+    "with --no-loop (or a script or --record) the window holds its end: R replays, Esc quits.";
 
 constexpr const char* kVerboseHelp =
     "On a terminal, show every log line, not only warnings, errors, labels, panels and photos";
@@ -47,6 +47,8 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
     play->add_option("--audio-out", line->options.audioOut, "Write the app's sound to this WAV file (48 kHz stereo)");
     play->add_flag("--window", line->options.window, "Show the app in a window");
     play->add_flag("--loop", line->options.loop, "Play a video file again from its start each time it ends");
+    play->add_flag("--no-loop", line->options.noLoop,
+                   "In a window, stop a video file at its end (it loops there unless a script or recording runs)");
     play->add_flag("--mute", line->options.mute, "No sound from the speakers (window and camera runs play it)");
     play->add_option("--data-dir", line->options.dataDir,
                      "Data folder: stored settings, photos in DIR/sdcard/DCIM/Quelvaro (default: settings in " +
@@ -73,8 +75,10 @@ void addPlayCommand(CLI::App& cli, int& exitCode) {
         // A person at a terminal reads the readable view; tools get the JSON lines.
         line->options.readableView = isTerminal(STDERR_FILENO);
         line->options.jsonToOut = !isTerminal(STDOUT_FILENO);
-        exitCode = withErrorDialog(line->options.window, std::cerr,
-                                   [&](std::ostream& err) { return runPlay(line->options, std::cout, err); });
+        if (line->options.camera && line->options.window)
+            line->options.demoClip = findDemoClip(line->options.sourceDir.empty() ? projectSourceDir()
+                                                                                  : line->options.sourceDir);
+        exitCode = runPlay(line->options, std::cout, std::cerr);
     });
 }
 

@@ -28,6 +28,12 @@ struct PlayOptions {
     // With `window`: makes the window (tests stand one in); empty: the desktop's.
     std::function<std::unique_ptr<LiveWindow>()> makeWindow;
     bool loop = false;          // a file starts again from its first frame when it ends
+    // A file in a window, without a script or a recording, waits at its first
+    // picture until the AR view first opens and loops unless this is set.
+    bool noLoop = false;
+    // With a camera in a window: the video offered when the camera cannot be
+    // had (the bundled demo clip); empty: none is offered.
+    std::string demoClip;
     long maxFrames = 0;         // the run stops after this many frames; 0: no limit (tests of --loop)
     bool mute = false;          // no sound from the speakers (window and camera runs have it)
     std::string dataDir;        // stored settings, and photos unless picturesDir is set; empty: defaultDataDir()

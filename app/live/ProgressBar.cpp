@@ -24,6 +24,11 @@ void ProgressBar::update(long done) {
     draw(done);
 }
 
+void ProgressBar::startPass() {
+    done_ = 0;
+    begin_ = std::chrono::steady_clock::now();
+}
+
 void ProgressBar::printLine(const std::string& text) {
     // "\r" and erase-line: the text takes the bar's place; the bar follows.
     if (enabled_ && drawn_) out_ << "\r\033[K";

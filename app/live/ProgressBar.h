@@ -17,6 +17,8 @@ public:
     ~ProgressBar();
 
     void update(long done);
+    // The video starts again: the count and the rate start afresh.
+    void startPass();
     // A line of text above the bar: the bar's line is cleared, the text
     // written, and the bar drawn again below it.
     void printLine(const std::string& text);

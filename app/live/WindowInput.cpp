@@ -69,7 +69,9 @@ bool WindowInput::handle(const SDL_Event& e, engine::World& world) {
             if (e.key.repeat) return true;
             const SDL_Keycode key = e.key.keysym.sym;
             if (key == SDLK_ESCAPE) return false;
-            if (key == SDLK_TAB) {
+            if (key == SDLK_o) {
+                folderAsked_ = true;
+            } else if (key == SDLK_TAB) {
                 const engine::DeviceOrientation now = world.input().deviceOrientation();
                 const bool landscape = now == engine::DeviceOrientation::LandscapeLeft ||
                                        now == engine::DeviceOrientation::LandscapeRight;

@@ -2,7 +2,8 @@
 // button and touch-screen fingers are the finger (down, move, up; one finger
 // at a time), letters and digits reach the engine as keys ("a".."z",
 // "0".."9", "space", "return"), Tab turns the device between portrait and
-// landscape, Esc or closing the window quits. Positions go from window
+// landscape, O asks for the photo album's folder (the live app's own key, not
+// the engine's), Esc or closing the window quits. Positions go from window
 // pixels through the window's letterbox (the canvas scaled to fit the
 // window, whatever its size) and the canvas's letterbox to screen pixels.
 // WindowView feeds it every event; tests feed it made-up events.
@@ -31,6 +32,13 @@ public:
     // False when the event asks to quit.
     bool handle(const SDL_Event& event, engine::World& world);
 
+    // Whether O was pressed since the last call.
+    bool takeFolderRequest() {
+        const bool asked = folderAsked_;
+        folderAsked_ = false;
+        return asked;
+    }
+
     // The engine's name of an SDL key, or "" for keys the app does not use.
     static std::string keyName(SDL_Keycode key);
 
@@ -45,6 +53,7 @@ private:
     bool pressed_ = false;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
+    bool folderAsked_ = false;
 };
 
 }  // namespace app::live

@@ -184,6 +184,17 @@ LiveWindow::HeldKey WindowView::hold(const FrameCanvas& canvas, double seconds) 
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             if (e.key.keysym.sym == SDLK_ESCAPE) return HeldKey::Quit;
             if (e.key.keysym.sym == SDLK_r) return HeldKey::Replay;
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) return HeldKey::Accept;
+        }
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && heldButton_.area() > 0) {
+            // Window pixels to canvas pixels: the canvas is letterboxed into the window.
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            const Letterbox fit = Letterbox::fit(canvas.size(), {w, h});
+            cv::Point2d inCanvas;
+            if (fit.toScreen({e.button.x + 0.5, e.button.y + 0.5}, inCanvas) &&
+                heldButton_.contains(cv::Point(static_cast<int>(inCanvas.x), static_cast<int>(inCanvas.y))))
+                return HeldKey::Accept;
         }
         if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERUP) liftedWhileHeld_.push_back(e);
         // A resized or uncovered window shows the picture again.

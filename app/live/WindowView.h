@@ -37,6 +37,7 @@ public:
     // false once the user asked to quit (or the window cannot be shown).
     bool show(const FrameCanvas& canvas, engine::World& world) override;
     HeldKey hold(const FrameCanvas& canvas, double seconds) override;
+    bool takeFolderRequest() override { return input_.takeFolderRequest(); }
 
 private:
     bool open(const FrameCanvas& canvas);

@@ -101,6 +101,40 @@ bool UrlOpener::open(std::string_view url, std::string& error) const {
     return true;
 }
 
+std::string UrlOpener::folderAddress(const std::string& path) {
+    if (path.empty() || path.front() != '/') return {};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            url.push_back(ch);
+        } else {
+            url.push_back('%');
+            url.push_back(kHex[c >> 4]);
+            url.push_back(kHex[c & 0xF]);
+        }
+    }
+    return url;
+}
+
+bool UrlOpener::openFolder(const std::string& absolutePath, std::string& error) const {
+    const std::string url = folderAddress(absolutePath);
+    if (url.empty()) {
+        error = "cannot open folder \"" + printable(absolutePath) + "\": not an absolute path";
+        return false;
+    }
+    std::string launchError;
+    if (!launcher_ || !launcher_({"xdg-open", url}, launchError)) {
+        error = "cannot open folder \"" + printable(absolutePath) + "\": " +
+                (launchError.empty() ? std::string("no launcher") : launchError);
+        return false;
+    }
+    return true;
+}
+
 bool UrlOpener::spawnDetached(const std::vector<std::string>& argv, std::string& error) {
     if (argv.empty() || argv[0].empty()) {
         error = "no program to start";

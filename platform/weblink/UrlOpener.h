@@ -23,6 +23,13 @@ public:
     // False with an error text when the address is refused or cannot be opened.
     bool open(std::string_view url, std::string& error) const;
 
+    // Opens a local folder (an absolute path) in the machine's file manager:
+    // the launcher is handed its file:// address, percent-encoded, as one
+    // argument. False with an error text when it cannot.
+    bool openFolder(const std::string& absolutePath, std::string& error) const;
+    // "file:///a%20b/c" for "/a b/c"; "" for a relative path.
+    static std::string folderAddress(const std::string& absolutePath);
+
     // Why the address is refused, or empty when it is acceptable.
     static std::string refusal(std::string_view url);
 

@@ -48,7 +48,7 @@ std::string VideoSource::openCamera(int index) {
     } catch (const cv::Exception&) {
         opened = false;
     }
-    if (!opened) return name + ": cannot be opened";
+    if (!opened) return name + ": cannot be opened (is another program using it?)";
     isFile_ = false;
     double fps = capture_.get(cv::CAP_PROP_FPS);
     fps_ = fps > 1 && fps < 1000 ? fps : 30;

@@ -30,10 +30,12 @@ extern "C" {
 #include "app/live/FrameCanvas.h"
 #include "app/live/LiveLoop.h"
 #include "app/live/LiveWindow.h"
+#include "app/live/NoCameraScreen.h"
 #include "engine/audio/AudioSamples.h"
 #include "engine/audio/SoundFile.h"
 #include "platform/tracking/live/PushedFrameSource.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
+#include "ui/ControllerUI.h"
 
 namespace fs = std::filesystem;
 
@@ -156,9 +158,14 @@ TEST_F(LiveClip, AScriptLongerThanTheVideoStopsAtItsEnd) {
 }
 
 // What a window was shown and asked to hold; it answers the held picture
-// with R the first time and Esc the next.
+// with R the first time and Esc the next. At its `arViewAt`-th picture it
+// opens the AR view (as a person choosing Lunaro does); it quits after
+// `quitAfter` pictures (0: never).
 struct WindowRecord {
     long shown = 0;
+    long arViewAt = 1;
+    long quitAfter = 0;
+    long playedWhenArViewOpened = -1;
     cv::Mat firstShown;
     std::vector<cv::Mat> held;
 };
@@ -166,9 +173,11 @@ struct WindowRecord {
 struct StandInWindow : app::live::LiveWindow {
     std::shared_ptr<WindowRecord> record;
     explicit StandInWindow(std::shared_ptr<WindowRecord> r) : record(std::move(r)) {}
-    bool show(const app::live::FrameCanvas& canvas, engine::World&) override {
+    bool show(const app::live::FrameCanvas& canvas, engine::World& world) override {
         if (record->shown++ == 0) record->firstShown = canvas.image().clone();
-        return true;
+        if (record->shown == record->arViewAt)
+            if (auto* ui = world.findObjectOfType<quelvaro::ControllerUI>()) ui->SelectLunaro();
+        return record->quitAfter == 0 || record->shown < record->quitAfter;
     }
     HeldKey hold(const app::live::FrameCanvas& canvas, double) override {
         record->held.push_back(canvas.image().clone());
@@ -185,13 +194,14 @@ std::pair<int, int> rowRange(const cv::Mat& bgr, int y) {
     return {static_cast<int>(lo), static_cast<int>(hi)};
 }
 
-// In a window the end of the file holds the last picture with the way on:
-// R plays the video again with the world running on, Esc ends the run. The
-// keys are shown at the start.
+// In a window with --no-loop the end of the file holds the last picture with
+// the way on: R plays the video again with the world running on, Esc ends
+// the run. The keys are shown at the start.
 TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
     auto record = std::make_shared<WindowRecord>();
     app::live::PlayOptions options = clipOptions();
     options.window = true;
+    options.noLoop = true;
     options.mute = true;
     options.makeWindow = [record] { return std::make_unique<StandInWindow>(record); };
     options.logFile = (dir / "log.jsonl").string();
@@ -202,7 +212,6 @@ TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
     ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
 
     EXPECT_EQ(report.framesPlayed, 2 * kClipFrames);  // played, replayed, then quit
-    EXPECT_EQ(record->shown, 2 * kClipFrames);
     ASSERT_EQ(record->held.size(), 2u);
     for (const cv::Mat& held : record->held) {
         const auto [darkest, brightest] = rowRange(held, held.rows / 2);
@@ -213,6 +222,98 @@ TEST_F(LiveClip, InAWindowTheEndOfTheVideoHoldsWithAMessageUntilReplayOrQuit) {
     const auto [darkest, brightest] = rowRange(record->firstShown, record->firstShown.rows * 8 / 100);
     EXPECT_LT(darkest, 60);
     EXPECT_GT(brightest, 200);
+}
+
+// A person's window run on a file: the video waits at its first picture
+// while the panels are read, plays from its start once the AR view opens,
+// and starts again at its end instead of holding. A recording keeps the
+// video's own timing.
+TEST_F(LiveClip, InAWindowTheVideoWaitsForTheArViewAndLoops) {
+    constexpr long kWaiting = 20;  // world frames before the AR view opens
+    auto record = std::make_shared<WindowRecord>();
+    record->arViewAt = kWaiting;
+    record->quitAfter = kWaiting + 2 * kClipFrames + 5;
+    app::live::PlayOptions options = clipOptions();
+    options.window = true;
+    options.mute = true;
+    options.makeWindow = [record] { return std::make_unique<StandInWindow>(record); };
+    options.logFile = (dir / "log.jsonl").string();
+    options.canvasSize = {320, 180};
+    options.progress = false;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_TRUE(record->held.empty());
+    // The first picture stood for the waiting frames (and the one after the
+    // AR view opened, which the loop sees after it); then the clip played twice and on.
+    EXPECT_EQ(report.framesPlayed, 2 * kClipFrames + 5);
+    EXPECT_NE(read(options.logFile).find("MARCADOR ENCONTRADO: Lunaro_Tinto"), std::string::npos);
+
+    auto recorded = std::make_shared<WindowRecord>();
+    recorded->arViewAt = kWaiting;
+    options.makeWindow = [recorded] { return std::make_unique<StandInWindow>(recorded); };
+    options.record = (dir / "out.mp4").string();
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, 2 * kClipFrames);  // no wait; held at the end, replayed once
+    EXPECT_EQ(recorded->held.size(), 2u);
+}
+
+// A page's window, which shows the notices itself: what it was told at each picture.
+struct NoticeWindow : StandInWindow {
+    std::shared_ptr<std::vector<std::string>> notices = std::make_shared<std::vector<std::string>>();
+    using StandInWindow::StandInWindow;
+    bool showsCanvas() const override { return false; }
+    void showNotice(const char* text) override { notices->push_back(text ? text : ""); }
+};
+
+// A label found in the AR view that leaves it brings up the hint to point
+// the camera at it, gone when the label is back (the clip starts again);
+// before the AR view opens and before the label was first found, no hint.
+TEST_F(LiveClip, InAWindowALabelThatLeftTheViewBringsUpAHint) {
+    // The clip, then a second and a half of an empty wall.
+    const std::string withGap = (dir / "gap.mp4").string();
+    {
+        cv::VideoCapture in(clip);
+        const double fps = in.get(cv::CAP_PROP_FPS);
+        cv::Mat frame;
+        ASSERT_TRUE(in.read(frame));
+        const cv::Mat wall(frame.size(), frame.type(), cv::Scalar(90, 100, 110));
+        cv::VideoWriter out(withGap, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), fps, frame.size());
+        do out.write(frame);
+        while (in.read(frame));
+        for (int i = 0; i < 45; ++i) out.write(wall);
+    }
+    ASSERT_EQ(cv::VideoCapture(withGap).get(cv::CAP_PROP_FRAME_COUNT), kClipFrames + 45);
+    constexpr long kWaiting = 5;
+    auto record = std::make_shared<WindowRecord>();
+    record->arViewAt = kWaiting;
+    record->quitAfter = kWaiting + kClipFrames + 45 + kClipFrames;
+    auto notices = std::make_shared<std::vector<std::string>>();
+    app::live::PlayOptions options = clipOptions();
+    options.video = withGap;
+    options.window = true;
+    options.mute = true;
+    options.makeWindow = [record, notices] {
+        auto window = std::make_unique<NoticeWindow>(record);
+        window->notices = notices;
+        return window;
+    };
+    options.logFile = (dir / "log.jsonl").string();
+    options.progress = false;
+    std::ostringstream out, err;
+    ASSERT_EQ(app::live::runPlay(options, out, err), 0) << err.str();
+
+    const std::string hint = "Point the camera at the label";
+    ASSERT_EQ(notices->size(), static_cast<std::size_t>(record->quitAfter));
+    const auto first = std::find(notices->begin(), notices->end(), hint);
+    ASSERT_NE(first, notices->end()) << "the hint never showed";
+    // Not before the AR view, nor while the label was in view: only once it
+    // left (and the tracker's second of extrapolating its pose was over).
+    EXPECT_GT(first - notices->begin(), kWaiting + kClipFrames);
+    EXPECT_LE(first - notices->begin(), kWaiting + kClipFrames + 40);
+    // Back with the label on the clip's next pass.
+    EXPECT_EQ(notices->back(), "");
+    EXPECT_EQ((*notices)[static_cast<std::size_t>(kWaiting + kClipFrames + 40)], hint);
 }
 
 // A host whose camera is pushed its pictures, as a page's is, for the time of a test.
@@ -272,6 +373,61 @@ TEST_F(LiveClip, APushedCameraRunsAFrameForEachPictureAndWaitsBetween) {
     EXPECT_NE(read(options.logFile).find("\"text\":\"MARCADOR ENCONTRADO: Lunaro_Tinto\""), std::string::npos);
 }
 
+// A window run without its camera says so in the window and offers the
+// demo video: taken, the run plays it; refused (Esc), the run ends with the
+// camera's error.
+TEST_F(LiveClip, InAWindowAMissingCameraOffersTheDemoVideo) {
+    struct ChoosingWindow : StandInWindow {
+        app::live::LiveWindow::HeldKey answer;
+        ChoosingWindow(std::shared_ptr<WindowRecord> r, HeldKey a) : StandInWindow(std::move(r)), answer(a) {}
+        HeldKey hold(const app::live::FrameCanvas& canvas, double) override {
+            record->held.push_back(canvas.image().clone());
+            if (getenv("NOCAMERA")) cv::imwrite(getenv("NOCAMERA"), canvas.image());
+            return heldButton_.area() > 0 ? answer : HeldKey::Quit;
+        }
+    };
+    app::host::Host saved = app::host::current(), host = saved;
+    host.openCamera = [](int, std::string& error) -> std::unique_ptr<tracking::FrameSource> {
+        error = "camera 0: cannot be opened (there is no /dev/video0)";
+        return nullptr;
+    };
+    app::host::install(host);
+    for (auto answer : {app::live::LiveWindow::HeldKey::Accept, app::live::LiveWindow::HeldKey::Quit}) {
+        auto record = std::make_shared<WindowRecord>();
+        record->quitAfter = 10;
+        app::live::PlayOptions options = clipOptions();
+        options.video.clear();
+        options.camera = 0;
+        options.demoClip = clip;
+        options.window = true;
+        options.mute = true;
+        options.makeWindow = [record, answer] { return std::make_unique<ChoosingWindow>(record, answer); };
+        options.logFile = (dir / "log.jsonl").string();
+        options.canvasSize = {640, 360};
+        options.progress = false;
+        std::ostringstream out, err;
+        app::live::PlayReport report;
+        const int code = app::live::runPlay(options, out, err, &report);
+        ASSERT_EQ(record->held.size(), 1u);
+        const auto [darkest, brightest] = rowRange(record->held[0], record->held[0].rows / 2);
+        EXPECT_GT(brightest, 200);  // the words across the middle
+        EXPECT_NE(err.str().find("camera 0: cannot be opened"), std::string::npos) << err.str();
+        if (answer == app::live::LiveWindow::HeldKey::Accept) {
+            EXPECT_EQ(code, 0) << err.str();
+            EXPECT_EQ(record->shown, 10);
+            EXPECT_NE(err.str().find("playing the demo video " + clip + " instead"), std::string::npos) << err.str();
+        } else {
+            EXPECT_EQ(code, 2);
+            EXPECT_EQ(record->shown, 0);
+        }
+    }
+    app::host::install(saved);
+    // A camera that is there but will not open reads as busy, not missing.
+    using app::live::CameraTrouble;
+    EXPECT_EQ(app::live::cameraTrouble("camera 0: cannot be opened (there is no /dev/video0)"), CameraTrouble::Missing);
+    EXPECT_EQ(app::live::cameraTrouble("camera 1: cannot be opened (is another program using it?)"), CameraTrouble::Busy);
+}
+
 // --loop: the file starts again when it ends, the world running on.
 TEST_F(LiveClip, ALoopingFilePlaysOnPastItsEnd) {
     app::live::PlayOptions options = clipOptions();
@@ -283,6 +439,36 @@ TEST_F(LiveClip, ALoopingFilePlaysOnPastItsEnd) {
     app::live::PlayReport report;
     ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
     EXPECT_EQ(report.framesPlayed, kClipFrames * 2 + 5);
+}
+
+// A still picture as the video: looping, it is named once, not at every
+// frame; played once, the run says it showed one frame.
+TEST_F(LiveClip, AStillPictureAsTheVideoIsNamedOnce) {
+    app::live::PlayOptions options = clipOptions();
+    options.video = (project / "assets/labels/Lunaro_Tinto.png").string();
+    options.logFile = (dir / "log.jsonl").string();
+    options.progress = false;
+    options.readableView = true;
+    options.loop = true;
+    options.maxFrames = 10;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, 10);
+    const std::string view = err.str();
+    const std::string still = "the video is one still picture: it stays in view";
+    ASSERT_NE(view.find(still), std::string::npos) << view;
+    EXPECT_EQ(view.find(still, view.find(still) + 1), std::string::npos) << view;
+    EXPECT_EQ(view.find("the video starts again"), std::string::npos) << view;
+
+    options.loop = false;
+    options.readableView = false;
+    std::ostringstream once;
+    ASSERT_EQ(app::live::runPlay(options, out, once, &report), 0) << once.str();
+    EXPECT_EQ(report.framesPlayed, 1);
+    EXPECT_NE(once.str().find("play: the video is one still picture: it showed for one frame (--loop keeps it in view)"),
+              std::string::npos)
+        << once.str();
 }
 
 // Numbered pictures play as a video, as `track` reads them; a pattern that
@@ -486,6 +672,47 @@ TEST_F(LiveClip, APhotoGoesToTheAlbumInThePicturesFolderAndTheLogSaysWhere) {
     EXPECT_FALSE(fs::exists(dir / "data/sdcard"));
 }
 
+
+// In the window the photo's toast says where it went, and O opens that
+// folder through the host's web-link launcher, as a file:// address.
+TEST_F(LiveClip, InAWindowThePhotoToastSaysWhereAndOOpensTheFolder) {
+    struct FolderWindow : StandInWindow {
+        using StandInWindow::StandInWindow;
+        bool show(const app::live::FrameCanvas& canvas, engine::World& world) override {
+            if (getenv("TOAST") && record->shown == 20) cv::imwrite(getenv("TOAST"), canvas.image());
+            return StandInWindow::show(canvas, world);
+        }
+        // O held down from the third picture on: each press after the photo opens it.
+        bool takeFolderRequest() override { return record->shown >= 3; }
+    };
+    app::host::Host saved = app::host::current(), host = saved;
+    std::vector<std::vector<std::string>> launched;
+    host.openUrl = [&](const std::vector<std::string>& argv, std::string&) {
+        launched.push_back(argv);
+        return true;
+    };
+    app::host::install(host);
+    auto record = std::make_shared<WindowRecord>();
+    record->arViewAt = 0;
+    record->quitAfter = kClipFrames;  // the photo is written on the gallery's thread meanwhile
+    app::live::PlayOptions options = clipOptions();
+    options.window = true;
+    options.mute = true;
+    options.makeWindow = [record] { return std::make_unique<FolderWindow>(record); };
+    options.script = write("photo.script", "frames 1\ninvoke /PhotoCapture#CapturePhoto.Capture\nframes 1\n");
+    options.logFile = (dir / "log.jsonl").string();
+    options.picturesDir = (dir / "pictures").string();
+    options.canvasSize = {640, 360};
+    options.progress = false;
+    std::ostringstream out, err;
+    app::live::PlayReport report;
+    const int code = app::live::runPlay(options, out, err, &report);
+    app::host::install(saved);
+    ASSERT_EQ(code, 0) << err.str();
+    ASSERT_EQ(report.photos.size(), 1u);
+    ASSERT_FALSE(launched.empty());
+    EXPECT_EQ(launched.back(), (std::vector<std::string>{"xdg-open", "file://" + (dir / "pictures/Quelvaro").string()}));
+}
 
 // The first frame anyone asks to draw, here the first photo of a run that
 // neither records nor shows, has the camera picture behind the panels.

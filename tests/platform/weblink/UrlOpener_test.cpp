@@ -75,6 +75,23 @@ TEST(UrlOpener, LauncherFailureIsReported) {
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
+// A folder goes to the launcher as one file:// address, anything but plain
+// path characters percent-encoded; a relative path is refused.
+TEST(UrlOpener, AFolderOpensAsOnePercentEncodedFileAddress) {
+    std::vector<std::vector<std::string>> launches;
+    UrlOpener opener([&](const std::vector<std::string>& argv, std::string&) {
+        launches.push_back(argv);
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(opener.openFolder("/home/ana/Imágenes/Quelvaro AR;$(x)", error)) << error;
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0], (std::vector<std::string>{"xdg-open", "file:///home/ana/Im%C3%A1genes/Quelvaro%20AR%3B%24%28x%29"}));
+    EXPECT_FALSE(opener.openFolder("Pictures/Quelvaro", error));
+    EXPECT_NE(error.find("not an absolute path"), std::string::npos) << error;
+    EXPECT_EQ(launches.size(), 1u);
+}
+
 TEST(UrlOpener, SpawnStartsProgramsWithoutAShell) {
     std::string error;
     EXPECT_TRUE(UrlOpener::spawnDetached({"true"}, error)) << error;
