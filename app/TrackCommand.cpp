@@ -2,6 +2,7 @@
 
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
+#include "platform/tracking/vision/OpenCvThreads.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
@@ -119,6 +120,8 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
         err << "track: labels folder '" << labelsDir << "' holds no usable label image\n";
         return 2;
     }
+    // The labels were analysed on every core; the frames go on this thread alone.
+    vision::keepOpenCvOnCallingThread();
 
     vision::RecognizerOptions options;
     if (!image.empty()) {

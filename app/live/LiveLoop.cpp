@@ -21,6 +21,7 @@
 #include "platform/tracking/live/FrameSource.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/OpenCvThreads.h"
 
 namespace app::live {
 namespace fs = std::filesystem;
@@ -75,7 +76,11 @@ bool LiveLoop::start() {
     if (!checkInputs()) return false;
     watch_ = std::make_unique<LiveWatch>(labelsDir_, options_.readableView, err_);
     log_ = openLog();
-    if (!log_ || !loadLabels() || !outputs_.open(source_.fps())) return false;
+    if (!log_ || !loadLabels()) return false;
+    // The labels were analysed on every core; the frames go faster and far
+    // cheaper on this thread alone than handed out to OpenCV's workers.
+    vision::keepOpenCvOnCallingThread();
+    if (!outputs_.open(source_.fps())) return false;
     dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     // The user's own app keeps its photos with their other pictures; a run
     // given its data folder (tests, the demo) keeps them in there.

@@ -41,7 +41,7 @@ public:
             }
             if (bestRow < 0 || best >= 0.8 * second) continue;
             const auto l = static_cast<std::size_t>(db_.rowLabel(bestRow));
-            a[l].push_back(db_.label(l).keypoints[static_cast<std::size_t>(db_.rowKeypoint(bestRow))].pt);
+            a[l].push_back(db_.label(l).keypoints[static_cast<std::size_t>(db_.rowKeypoint(bestRow))]);
             b[l].push_back(kps_[static_cast<std::size_t>(q)].pt);
         }
         for (std::size_t l = 0; l < db_.size(); ++l) {

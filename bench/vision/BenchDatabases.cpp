@@ -4,6 +4,8 @@
 #include "tools/vision/testkit/Catalogue.h"
 #include "tools/vision/testkit/LabelArt.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,8 +13,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -47,6 +51,15 @@ double residentMegabytes() {
         std::fclose(f);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The process's peak resident memory so far (VmHWM).
+double peakResidentMegabytes() {
+    double kilobytes = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) kilobytes = std::atof(line.c_str() + 6);
+    return kilobytes / 1024.0;
 }
 
 double processCpuSeconds() {
@@ -85,7 +98,7 @@ std::string databaseFolder(const std::string& workDir, std::size_t size, int job
     return dir.string();
 }
 
-StartupCost measureStartup(const std::string& folder, const std::string& savedFolder, int threads) {
+StartupCost measureStartup(const std::string& folder, const std::string& savedFolder, int threads, int openCvThreads) {
     StartupCost cost;
     int fds[2];
     if (pipe(fds) != 0) return cost;
@@ -100,6 +113,7 @@ StartupCost measureStartup(const std::string& folder, const std::string& savedFo
             for (long c = 0; c < sysconf(_SC_NPROCESSORS_ONLN) && c < CPU_SETSIZE; ++c) CPU_SET(static_cast<int>(c), &all);
             sched_setaffinity(0, sizeof all, &all);
         }
+        cv::setNumThreads(openCvThreads);
         const double before = residentMegabytes();
         const double cpu0 = processCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
@@ -108,8 +122,8 @@ StartupCost measureStartup(const std::string& folder, const std::string& savedFo
         options.threads = threads;
         const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(folder, options);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        StartupCost c{seconds, processCpuSeconds() - cpu0, residentMegabytes() - before, db.size(), static_cast<std::size_t>(db.allDescriptors().rows),
-                      db.fromSavedDatabase(), true};
+        StartupCost c{seconds, processCpuSeconds() - cpu0, residentMegabytes() - before, peakResidentMegabytes() - before, db.size(),
+                      db.descriptorCount(), db.fromSavedDatabase(), true};
         if (write(fds[1], &c, sizeof c) != static_cast<ssize_t>(sizeof c)) _exit(1);
         _exit(0);
     }

@@ -19,6 +19,7 @@ struct StartupCost {
     double seconds = 0;       // wall time of LabelDatabase::loadFolder
     double cpuSeconds = 0;    // its processor time (user and system, all threads)
     double megabytes = 0;     // resident memory it added
+    double peakMegabytes = 0; // the most resident memory it added on the way
     std::size_t labels = 0;
     std::size_t descriptors = 0;
     bool fromSaved = false;   // read from the saved database
@@ -28,7 +29,9 @@ struct StartupCost {
 // Loads `folder` in a child process, so that memory is measured from a clean
 // start and nothing is shared with earlier loads. With `savedFolder` the
 // saved database is kept there (see LabelDatabaseOptions); `threads` as in
-// LabelDatabaseOptions.
-StartupCost measureStartup(const std::string& folder, const std::string& savedFolder = "", int threads = 1);
+// LabelDatabaseOptions. `openCvThreads` is OpenCV's own thread count in the
+// child (cv::setNumThreads: 1 none besides the caller, -1 OpenCV's default).
+StartupCost measureStartup(const std::string& folder, const std::string& savedFolder = "", int threads = 1,
+                           int openCvThreads = 1);
 
 }  // namespace bench

@@ -177,7 +177,7 @@ struct Args {
     int frames = 240, jobs = 1, perGroup = 0;
     double zoomFrom = 0.6;
     std::string only;  // run only the sequences whose name contains this
-    bool quick = false, vgaOnly = false, compare = false, gbench = false, bottles = false;
+    bool quick = false, vgaOnly = false, compare = false, gbench = false, bottles = false, startup = false;
     std::string sheet;  // --bottles: contact sheet of the views
     std::string work = QUELVARO_BENCH_WORK_DIR;
     std::vector<char*> gbenchArgs;  // argv[0] and every flag not ours, for Google Benchmark
@@ -205,6 +205,7 @@ bool parse(int argc, char** argv, Args& a) {
         else if (s == "--compare") a.compare = true;
         else if (s == "--gbench") a.gbench = true;
         else if (s == "--bottles") a.bottles = true;
+        else if (s == "--startup") a.startup = true;
         else if (s == "--sheet" && more) a.sheet = argv[++i];
         else if (s.rfind("--benchmark_", 0) == 0) a.gbenchArgs.push_back(argv[i]);
         else return false;
@@ -227,6 +228,36 @@ vision::LabelDatabase loadDatabase(const Args& a, std::size_t size) {
         std::exit(2);
     }
     return db;
+}
+
+// Labels from images on every core, three times each, with OpenCV's own
+// functions on the analysing threads alone and with OpenCV's worker pool
+// (one thread per core) under them too; then the saved database written
+// and read back: the memory it holds, and the most it held while loading.
+int runStartup(const Args& a) {
+    std::printf("| labels | from | OpenCV threads | run | start-up s | CPU s | resident MB | peak MB |\n|---|---|---|---|---|---|---|---|\n");
+    const auto row = [](const char* from, const char* threads, int run, const bench::StartupCost& c) {
+        std::printf("| %zu | %s | %s | %d | %.2f | %.2f | %.0f | %.0f |\n", c.labels, from, threads, run, c.seconds, c.cpuSeconds, c.megabytes,
+                    c.peakMegabytes);
+        std::fflush(stdout);
+    };
+    for (std::size_t size : a.sizes) {
+        std::string error;
+        const std::string folder = bench::databaseFolder(a.work, size, std::max(4, a.jobs), error);
+        if (folder.empty()) {
+            std::cerr << "vision_bench: " << error << "\n";
+            return 2;
+        }
+        for (int run = 1; run <= 3; ++run)
+            for (const int openCvThreads : {1, -1})
+                row("images", openCvThreads == 1 ? "none" : "one per core", run, bench::measureStartup(folder, "", 0, openCvThreads));
+        const std::string saved = a.work + "/saved";
+        std::error_code ec;
+        std::filesystem::remove_all(saved, ec);
+        row("images, saving", "none", 1, bench::measureStartup(folder, saved, 0));
+        row("saved database", "none", 1, bench::measureStartup(folder, saved, 1));
+    }
+    return 0;
 }
 
 // Databases of growing size: start-up cost, then every sequence on each.
@@ -461,12 +492,14 @@ int main(int argc, char** argv) {
                      "                    [--zoom-from METRES] [--only SEQUENCE]\n"
                      "       vision_bench --compare [--frames N] [--per-group K] [--jobs J] [--vga-only] [--quick] [--only SEQUENCE]\n"
                      "       vision_bench --gbench [--sizes ...] [--work DIR] [--benchmark_...]\n"
-                     "       vision_bench --bottles [--jobs J] [--work DIR] [--sheet PNG] [--quick]\n";
+                     "       vision_bench --bottles [--jobs J] [--work DIR] [--sheet PNG] [--quick]\n"
+                     "       vision_bench --startup [--sizes 500,1000] [--work DIR]\n";
         return 2;
     }
     if (args.gbench) return runGbench(args);
     if (args.bottles)
         return bench::runBottleBench({args.work, args.sheet, args.jobs, args.quick ? 60 : 150, !args.quick});
     if (args.compare) return runComparison(args);
+    if (args.startup) return runStartup(args);
     return runScaling(args);
 }

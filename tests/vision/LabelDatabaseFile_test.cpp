@@ -1,3 +1,4 @@
+#include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
@@ -48,11 +49,7 @@ void expectSame(const LabelDatabase& a, const LabelDatabase& b) {
         EXPECT_EQ(x.size, y.size);
         ASSERT_EQ(x.pyramid.size(), y.pyramid.size());
         for (std::size_t l = 0; l < x.pyramid.size(); ++l) EXPECT_EQ(cv::norm(x.pyramid[l], y.pyramid[l], cv::NORM_INF), 0.0);
-        ASSERT_EQ(x.keypoints.size(), y.keypoints.size());
-        for (std::size_t k = 0; k < x.keypoints.size(); ++k) {
-            EXPECT_EQ(x.keypoints[k].pt, y.keypoints[k].pt);
-            EXPECT_EQ(x.keypoints[k].octave, y.keypoints[k].octave);
-        }
+        EXPECT_EQ(x.keypoints, y.keypoints);
         EXPECT_EQ(cv::norm(x.descriptors, y.descriptors, cv::NORM_HAMMING), 0.0);
         EXPECT_EQ(x.trackPoints, y.trackPoints);
         EXPECT_EQ(cv::norm(a.distinctiveness(i), b.distinctiveness(i), cv::NORM_INF), 0.0);
@@ -103,7 +100,7 @@ TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
         const char* what;
         std::function<void(Folders&)> change;
         std::function<void(const LabelDatabase&)> check;
-        const char* reason = "made from other images or options";
+        std::string reason = "made from other images or options";
     };
     auto patch = [](const std::string& file, std::streamoff at, char byte) {
         std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -120,7 +117,8 @@ TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
          [](const LabelDatabase& db) { EXPECT_GE(db.find("Lunaro_Blanco"), 0); }},
         {"a byte flipped", [&](Folders& f) { patch(f.file(), static_cast<std::streamoff>(fs::file_size(f.file()) / 2), '\x5a'); }, {},
          "damaged (checksum)"},
-        {"another format version", [&](Folders& f) { patch(f.file(), 8, '\x7f'); }, {}, "format version 127, not 2"},
+        {"another format version", [&](Folders& f) { patch(f.file(), 8, '\x7f'); }, {},
+         "format version 127, not " + std::to_string(LabelDatabaseFile::kFormatVersion)},
         {"truncated", [](Folders& f) { fs::resize_file(f.file(), fs::file_size(f.file()) - 100); }, {}, "truncated or overlong"},
         {"not a database", [](Folders& f) { std::ofstream(f.file(), std::ios::trunc) << "not a database"; }, {}, "shorter than its header"},
     };
@@ -156,4 +154,21 @@ TEST(LabelDatabaseFile, AnUnwritableFolderIsAWarningAndTheLabelsStillLoad) {
     ASSERT_EQ(db.warnings().size(), 2u);
     EXPECT_NE(db.warnings().back().find("saved label database cannot be written"), std::string::npos) << db.warnings().back();
     EXPECT_NE(db.warnings().back().find("file/below"), std::string::npos) << db.warnings().back();
+}
+
+// A large saved database is hashed a few megabytes at a time: the hash of
+// the pieces must be the hash of the whole, wherever the pieces end.
+TEST(LabelDatabaseFile, TheHashOfBytesInPiecesIsTheHashOfTheWhole) {
+    std::vector<std::uint8_t> bytes(1000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    for (const std::size_t size : {0, 5, 31, 32, 33, 96, 107, 1000})
+        for (const std::size_t firstPiece : {0, 32, 64, 96}) {
+            if (firstPiece > size) continue;
+            ByteHash hash(3);
+            hash.blocks(bytes.data(), firstPiece);
+            const std::size_t second = (size - firstPiece) / 2 / 32 * 32;
+            hash.blocks(bytes.data() + firstPiece, second);
+            EXPECT_EQ(hash.finish(bytes.data() + firstPiece + second, size - firstPiece - second), hashBytes(bytes.data(), size, 3))
+                << size << " bytes, pieces of " << firstPiece << " and " << second;
+        }
 }

@@ -13,17 +13,26 @@ std::uint64_t lane(std::uint64_t acc, std::uint64_t word) { return rotl(acc + wo
 
 }  // namespace
 
-std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed) {
+ByteHash::ByteHash(std::uint64_t seed) : v_{seed + kPrime1 + kPrime2, seed + kPrime2, seed, seed - kPrime1} {}
+
+void ByteHash::blocks(const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    std::uint64_t v[4] = {seed + kPrime1 + kPrime2, seed + kPrime2, seed, seed - kPrime1};
-    std::size_t i = 0;
-    for (; i + 32 <= size; i += 32)
+    for (std::size_t i = 0; i + 32 <= size; i += 32)
         for (int k = 0; k < 4; ++k) {
             std::uint64_t w;
             std::memcpy(&w, p + i + 8 * k, 8);
-            v[k] = lane(v[k], w);
+            v_[k] = lane(v_[k], w);
         }
-    std::uint64_t h = rotl(v[0], 1) + rotl(v[1], 7) + rotl(v[2], 12) + rotl(v[3], 18) + static_cast<std::uint64_t>(size) * kPrime3;
+    size_ += size;
+}
+
+std::uint64_t ByteHash::finish(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    const std::size_t whole = size / 32 * 32;
+    blocks(p, whole);
+    std::size_t i = whole;
+    const std::uint64_t total = size_ + (size - whole);
+    std::uint64_t h = rotl(v_[0], 1) + rotl(v_[1], 7) + rotl(v_[2], 12) + rotl(v_[3], 18) + total * kPrime3;
     for (; i + 8 <= size; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
@@ -36,6 +45,8 @@ std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed) 
     h *= kPrime3;
     return h ^ (h >> 32);
 }
+
+std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed) { return ByteHash(seed).finish(data, size); }
 
 void ByteWriter::matrix(const cv::Mat& m) {
     value(static_cast<std::int32_t>(m.rows));

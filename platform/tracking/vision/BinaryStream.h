@@ -18,6 +18,19 @@ namespace vision {
 // 8-byte words): detects damage and changed inputs, not tampering.
 std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
 
+// The same hash over bytes given piece by piece: blocks() of whole 32-byte
+// blocks, then finish() with the rest (of any length).
+class ByteHash {
+public:
+    explicit ByteHash(std::uint64_t seed = 0);
+    void blocks(const void* data, std::size_t size);  // size: a multiple of 32
+    std::uint64_t finish(const void* data, std::size_t size);
+
+private:
+    std::uint64_t v_[4];
+    std::uint64_t size_ = 0;
+};
+
 class ByteWriter {
 public:
     explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
@@ -50,6 +63,7 @@ public:
     ByteReader(const std::uint8_t* data, std::size_t size) : p_(data), left_(size) {}
     bool ok() const { return ok_; }
     std::size_t left() const { return left_; }
+    const std::uint8_t* position() const { return p_; }
     bool raw(void* data, std::size_t size) {
         if (!ok_ || size > left_) return ok_ = false;
         std::memcpy(data, p_, size);

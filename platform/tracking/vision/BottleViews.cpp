@@ -47,16 +47,13 @@ void addBottleViews(ReferenceLabel& label, const LabelDatabaseOptions& options) 
         orb->detectAndCompute(view, onLabel, kps, desc);
         // Keep those where the label is foreshortened: its outer thirds when
         // the bottle faces the camera, else the side turned away.
-        std::vector<cv::KeyPoint> kept;
+        std::vector<cv::Point2f> kept;
         cv::Mat keptDesc;
         for (std::size_t i = 0; i < kps.size(); ++i) {
             const cv::Vec2f at = map.at<cv::Vec2f>(cvRound(kps[i].pt.y), cvRound(kps[i].pt.x));
             const double across = (at[0] - 0.5 * label.size.width) / label.size.width;  // -0.5 .. 0.5
             if (sign == 0 ? std::abs(across) > 1.0 / 6.0 : across * sign < -1.0 / 6.0) {
-                cv::KeyPoint kp = kps[i];
-                kp.pt = {at[0], at[1]};
-                kp.class_id = 1;
-                kept.push_back(kp);
+                kept.emplace_back(at[0], at[1]);
                 keptDesc.push_back(desc.row(static_cast<int>(i)));
             }
         }

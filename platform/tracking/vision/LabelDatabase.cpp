@@ -119,13 +119,23 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
 
 void LabelDatabase::append(ReferenceLabel label) {
     const int labelIndex = static_cast<int>(labels_.size());
-    allDescriptors_.push_back(label.descriptors);
     for (int i = 0; i < label.descriptors.rows; ++i) {
         rowLabel_.push_back(labelIndex);
         rowKeypoint_.push_back(i);
     }
     labels_.push_back(std::move(label));
     invalidateIndex();
+}
+
+cv::Mat LabelDatabase::allDescriptors() const {
+    cv::Mat all(static_cast<int>(rowLabel_.size()), 32, CV_8U);
+    int row = 0;
+    for (const auto& l : labels_) {
+        if (l.descriptors.empty()) continue;
+        l.descriptors.copyTo(all.rowRange(row, row + l.descriptors.rows));
+        row += l.descriptors.rows;
+    }
+    return all;
 }
 
 void LabelDatabase::prepare() const {
@@ -135,7 +145,7 @@ void LabelDatabase::prepare() const {
 
 const VocabularyTree& LabelDatabase::tree() const {
     if (!indexBuilt_) {
-        tree_.build(allDescriptors_, rowLabel_);
+        tree_.build(allDescriptors(), rowLabel_);
         std::vector<cv::Mat> perLabel;
         perLabel.reserve(labels_.size());
         for (const auto& l : labels_) perLabel.push_back(l.descriptors);

@@ -42,7 +42,7 @@ struct ReferenceLabel {
     cv::Size size;                     // of the (possibly scaled) reference image
     double sourceScale = 1.0;          // reference pixels per source-image pixel
     std::vector<cv::Mat> pyramid;      // grey, level 0 = reference size, each level half the last
-    std::vector<cv::KeyPoint> keypoints;
+    std::vector<cv::Point2f> keypoints; // where each descriptor was taken, reference pixels
     cv::Mat descriptors;               // ORB, one row per keypoint
     std::vector<cv::Point2f> trackPoints;  // well-spread corners, reference pixels
     Quad corners() const;              // (0,0), (w,0), (w,h), (0,h)
@@ -97,8 +97,11 @@ public:
     const std::string& savedDatabaseNote() const { return savedDatabaseNote_; }
     const LabelDatabaseOptions& options() const { return options_; }
 
-    // All descriptors of all labels, stacked, and which label/keypoint each row is.
-    const cv::Mat& allDescriptors() const { return allDescriptors_; }
+    // All descriptors of all labels, stacked (made afresh at each call: the
+    // database keeps each label's own and the vocabulary tree's copy only),
+    // how many rows that is, and which label/keypoint each row is.
+    cv::Mat allDescriptors() const;
+    std::size_t descriptorCount() const { return rowLabel_.size(); }
     int rowLabel(int row) const { return rowLabel_[static_cast<std::size_t>(row)]; }
     int rowKeypoint(int row) const { return rowKeypoint_[static_cast<std::size_t>(row)]; }
 
@@ -141,7 +144,6 @@ private:
     LabelDatabaseOptions options_;
     std::vector<ReferenceLabel> labels_;
     std::vector<std::string> warnings_;
-    cv::Mat allDescriptors_;
     std::vector<int> rowLabel_, rowKeypoint_;
     mutable VocabularyTree tree_;
     mutable LabelHashTables hashTables_;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,13 +41,7 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinc
     out.value(l.sourceScale);
     out.value(static_cast<std::uint32_t>(l.pyramid.size()));
     for (const auto& level : l.pyramid) out.matrix(level);
-    out.value(static_cast<std::uint64_t>(l.keypoints.size()));
-    for (const auto& k : l.keypoints) {
-        const float f[5] = {k.pt.x, k.pt.y, k.size, k.angle, k.response};
-        const std::int32_t i[2] = {k.octave, k.class_id};
-        out.raw(f, sizeof f);
-        out.raw(i, sizeof i);
-    }
+    out.values(l.keypoints);
     out.matrix(l.descriptors);
     out.values(l.trackPoints);
     out.matrix(distinct);
@@ -63,18 +58,55 @@ bool readLabel(ByteReader& in, ReferenceLabel& l, cv::Mat& distinct) {
     for (auto& level : l.pyramid)
         if (!in.matrix(level) || level.type() != CV_8UC1) return false;
     if (l.pyramid.front().size() != l.size) return false;
-    std::uint64_t count = 0;
-    if (!in.value(count) || count > in.left() / 28) return false;
-    l.keypoints.resize(static_cast<std::size_t>(count));
-    for (auto& k : l.keypoints) {
-        float f[5];
-        std::int32_t i[2];
-        if (!in.raw(f, sizeof f) || !in.raw(i, sizeof i)) return false;
-        k = cv::KeyPoint(f[0], f[1], f[2], f[3], f[4], i[0], i[1]);
-    }
+    if (!in.values(l.keypoints)) return false;
+    const std::uint64_t count = l.keypoints.size();
     if (!in.matrix(l.descriptors) || !in.values(l.trackPoints) || !in.matrix(distinct)) return false;
     if (static_cast<std::uint64_t>(l.descriptors.rows) != count || (count > 0 && l.descriptors.cols != 32)) return false;
     return l.widthMetres > 0 && l.diameterMetres >= 0 && l.sourceScale > 0;
+}
+
+// A file mapped for reading once from start to end. Pages already read are
+// handed back (they come again from the file should they be read again), so
+// that a load holds no more than a few megabytes of the file at a time
+// beside the database it makes, not the whole file.
+class MappedFile {
+public:
+    MappedFile(void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {
+        ::madvise(data, size, MADV_SEQUENTIAL);
+    }
+    ~MappedFile() { ::munmap(const_cast<std::uint8_t*>(data_), size_); }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const std::uint8_t* data() const { return data_; }
+    // Every whole page before `end` has been read.
+    void readUpTo(const std::uint8_t* end) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t upTo = static_cast<std::size_t>(end - data_) / page * page;
+        if (upTo <= released_) return;
+        ::madvise(const_cast<std::uint8_t*>(data_) + released_, upTo - released_, MADV_DONTNEED);
+        released_ = upTo;
+    }
+    void readAgain() { released_ = 0; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t released_ = 0;
+};
+
+// The payload's hash, read a few megabytes at a time.
+std::uint64_t hashOf(MappedFile& file, const std::uint8_t* payload, std::size_t size) {
+    constexpr std::size_t kChunk = std::size_t{8} << 20;  // a multiple of the hash's 32-byte blocks
+    ByteHash hash;
+    std::size_t done = 0;
+    for (; size - done > kChunk; done += kChunk) {
+        hash.blocks(payload + done, kChunk);
+        file.readUpTo(payload + done + kChunk);
+    }
+    const std::uint64_t h = hash.finish(payload + done, size - done);
+    file.readAgain();
+    return h;
 }
 
 }  // namespace
@@ -90,7 +122,8 @@ std::string LabelDatabaseFile::pathFor(const std::string& cacheFolder, const std
 bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDatabase& db, std::vector<std::string>& imageWarnings,
                              std::string& why) {
     why.clear();
-    // Mapped rather than read: the pages come straight from the file cache.
+    // Mapped rather than read: the pages come straight from the file cache,
+    // and go back to it once read (MappedFile).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -110,12 +143,8 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         why = "cannot be mapped";
         return false;
     }
-    struct Unmap {
-        void* p;
-        std::size_t n;
-        ~Unmap() { ::munmap(p, n); }
-    } unmap{mapped, size};
-    const auto* data = static_cast<const std::uint8_t*>(mapped);
+    MappedFile file(mapped, size);
+    const std::uint8_t* data = file.data();
     Header header{};
     std::memcpy(&header, data, sizeof header);
     if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.byteOrder != kByteOrder) {
@@ -135,7 +164,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         return false;
     }
     const std::uint8_t* payload = data + sizeof header;
-    if (hashBytes(payload, header.payloadSize) != header.payloadHash) {
+    if (hashOf(file, payload, static_cast<std::size_t>(header.payloadSize)) != header.payloadHash) {
         why = "damaged (checksum)";
         return false;
     }
@@ -155,6 +184,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
             return false;
         }
         loaded.append(std::move(label));
+        file.readUpTo(r.position());
     }
     std::vector<std::string> texts;
     if (!r.value(warnings) || warnings > r.left()) {
@@ -170,7 +200,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
     std::vector<cv::Mat> perLabel;
     perLabel.reserve(loaded.labels_.size());
     for (const auto& l : loaded.labels_) perLabel.push_back(l.descriptors);
-    if ((labels > 0 && !loaded.tree_.load(r, loaded.allDescriptors_, loaded.rowLabel_)) || !loaded.hashTables_.load(r, perLabel)) {
+    if ((labels > 0 && !loaded.tree_.load(r, loaded.allDescriptors(), loaded.rowLabel_)) || !loaded.hashTables_.load(r, perLabel)) {
         why = "damaged (index)";
         return false;
     }
@@ -191,34 +221,78 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
     return true;
 }
 
+namespace {
+
+// The payload written to the file as it is made, a label at a time, and
+// hashed on the way: the whole payload is never held in memory.
+class PayloadOut {
+public:
+    explicit PayloadOut(std::ofstream& out) : out_(out) {}
+    // Writes what `bytes` holds and empties it.
+    void flush(std::vector<std::uint8_t>& bytes) {
+        out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        size_ += bytes.size();
+        std::size_t used = 0;
+        if (!carry_.empty()) {
+            used = std::min(bytes.size(), 32 - carry_.size());
+            carry_.insert(carry_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(used));
+            if (carry_.size() < 32) {
+                bytes.clear();
+                return;
+            }
+            hash_.blocks(carry_.data(), 32);
+            carry_.clear();
+        }
+        const std::size_t whole = (bytes.size() - used) / 32 * 32;
+        hash_.blocks(bytes.data() + used, whole);
+        carry_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(used + whole), bytes.end());
+        bytes.clear();
+    }
+    std::uint64_t size() const { return size_; }
+    std::uint64_t hash() { return hash_.finish(carry_.data(), carry_.size()); }
+
+private:
+    std::ofstream& out_;
+    ByteHash hash_;
+    std::vector<std::uint8_t> carry_;  // fewer than 32 bytes not hashed yet
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
 bool LabelDatabaseFile::write(const std::string& path, std::uint64_t key, const LabelDatabase& db,
                               const std::vector<std::string>& imageWarnings, std::string& error) {
     db.prepare();
-    std::vector<std::uint8_t> payload;
-    ByteWriter w(payload);
-    w.value(static_cast<std::uint32_t>(db.size()));
-    for (std::size_t i = 0; i < db.size(); ++i) writeLabel(w, db.label(i), db.distinctiveness(i));
-    w.value(static_cast<std::uint32_t>(imageWarnings.size()));
-    for (const auto& t : imageWarnings) w.text(t);
-    if (!db.empty()) db.tree().save(w);
-    db.hashTables().save(w);
-
-    Header header{};
-    std::memcpy(header.magic, kMagic, sizeof kMagic);
-    header.version = kFormatVersion;
-    header.byteOrder = kByteOrder;
-    header.key = key;
-    header.payloadSize = payload.size();
-    header.payloadHash = hashBytes(payload.data(), payload.size());
-
     std::error_code ec;
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        Header header{};
+        std::memcpy(header.magic, kMagic, sizeof kMagic);
+        header.version = kFormatVersion;
+        header.byteOrder = kByteOrder;
+        header.key = key;
+        // The sizes and the hash are known at the end: the header is written again then.
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+        PayloadOut payload(out);
+        std::vector<std::uint8_t> bytes;
+        ByteWriter w(bytes);
+        w.value(static_cast<std::uint32_t>(db.size()));
+        for (std::size_t i = 0; i < db.size() && out; ++i) {
+            writeLabel(w, db.label(i), db.distinctiveness(i));
+            payload.flush(bytes);
+        }
+        w.value(static_cast<std::uint32_t>(imageWarnings.size()));
+        for (const auto& t : imageWarnings) w.text(t);
+        if (!db.empty()) db.tree().save(w);
+        db.hashTables().save(w);
+        payload.flush(bytes);
+        header.payloadSize = payload.size();
+        header.payloadHash = payload.hash();
+        out.seekp(0);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
         out.close();
         if (!out) {
             fs::remove(temporary, ec);

@@ -20,7 +20,7 @@ class LabelDatabase;
 
 class LabelDatabaseFile {
 public:
-    static constexpr std::uint32_t kFormatVersion = 2;
+    static constexpr std::uint32_t kFormatVersion = 3;
 
     // The file for labels folder `folder` inside `cacheFolder`.
     static std::string pathFor(const std::string& cacheFolder, const std::string& folder);

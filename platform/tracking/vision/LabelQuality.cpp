@@ -28,10 +28,10 @@ std::vector<int> classifyFeatures(const LabelDatabase& db, std::size_t index, in
     int repeated = 0, shared = 0;
     for (int k = 0; k < n; ++k) {
         const std::uint8_t* d = row(label.descriptors, k);
-        const cv::Point2f p = label.keypoints[static_cast<std::size_t>(k)].pt;
+        const cv::Point2f p = label.keypoints[static_cast<std::size_t>(k)];
         bool self = false, other = false;
         for (int j = 0; j < n && !self; ++j) {
-            if (j == k || cv::norm(label.keypoints[static_cast<std::size_t>(j)].pt - p) < apart) continue;
+            if (j == k || cv::norm(label.keypoints[static_cast<std::size_t>(j)] - p) < apart) continue;
             self = hamming256(d, row(label.descriptors, j)) <= lookAlikeBits;
         }
         for (std::size_t o = 0; o < db.size(); ++o) {
@@ -61,8 +61,8 @@ double featureSpread(const ReferenceLabel& label, int columns, int perCell) {
     const int rows = std::max(1, static_cast<int>(std::lround(static_cast<double>(columns) * label.size.height / label.size.width)));
     std::vector<int> counts(static_cast<std::size_t>(columns * rows), 0);
     for (const auto& k : label.keypoints) {
-        const int cx = std::clamp(static_cast<int>(k.pt.x * columns / label.size.width), 0, columns - 1);
-        const int cy = std::clamp(static_cast<int>(k.pt.y * rows / label.size.height), 0, rows - 1);
+        const int cx = std::clamp(static_cast<int>(k.x * columns / label.size.width), 0, columns - 1);
+        const int cy = std::clamp(static_cast<int>(k.y * rows / label.size.height), 0, rows - 1);
         ++counts[static_cast<std::size_t>(cy * columns + cx)];
     }
     const auto carrying = std::count_if(counts.begin(), counts.end(), [&](int c) { return c >= perCell; });

@@ -370,7 +370,7 @@ void LabelRecognizer::detect(std::vector<Detection>& out) {
     std::vector<std::vector<cv::Point2f>> refPts(labels), framePts(labels);
     for (const auto& m : matches_) {
         const auto l = static_cast<std::size_t>(m.label);
-        refPts[l].push_back(db_.label(l).keypoints[static_cast<std::size_t>(m.keypoint)].pt);
+        refPts[l].push_back(db_.label(l).keypoints[static_cast<std::size_t>(m.keypoint)]);
         const auto& fp = keypoints_[static_cast<std::size_t>(m.query)].pt;
         framePts[l].emplace_back(static_cast<float>(fp.x / scale), static_cast<float>(fp.y / scale));
     }

@@ -113,12 +113,8 @@ bool extractReference(const std::string& name, const cv::Mat& image, double widt
         cv::Mat desc;
         orb->detectAndCompute(padded, mask, kps, desc);
         const float f = static_cast<float>(1 << o);
-        for (auto& k : kps) {
-            k.pt = (k.pt - cv::Point2f(pad, pad) + cv::Point2f(0.5f, 0.5f)) * f - cv::Point2f(0.5f, 0.5f);
-            k.size *= f;
-            k.octave += 4 * o;
-        }
-        label.keypoints.insert(label.keypoints.end(), kps.begin(), kps.end());
+        for (const auto& k : kps)
+            label.keypoints.push_back((k.pt - cv::Point2f(pad, pad) + cv::Point2f(0.5f, 0.5f)) * f - cv::Point2f(0.5f, 0.5f));
         label.descriptors.push_back(desc);
     }
     const int found = static_cast<int>(label.keypoints.size());
