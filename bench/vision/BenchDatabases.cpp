@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +72,14 @@ double processCpuSeconds() {
 }  // namespace
 
 std::string databaseFolder(const std::string& workDir, std::size_t size, int jobs, std::string& error) {
+    // Always a folder of its own, even for the app labels alone: its
+    // labels.json gives widths only, so the labels are flat as the synthetic
+    // sequences draw them (the shipped file puts them on bottles).
     const auto& app = vision::standardLabelNames();
-    if (size <= app.size()) return appLabels();
+    size = std::max(size, app.size());
     const std::size_t extra = size - app.size();
-    const std::string catalogue = catalogueFolder(workDir, extra, jobs, error);
-    if (catalogue.empty()) return "";
+    const std::string catalogue = extra > 0 ? catalogueFolder(workDir, extra, jobs, error) : std::string();
+    if (extra > 0 && catalogue.empty()) return "";
     const fs::path dir = fs::path(workDir) / ("labels-" + std::to_string(size));
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -11,8 +11,9 @@ namespace bench {
 
 // The folder of a database of `size` labels under `workDir` (made, with the
 // catalogue images it needs, when missing; the images are drawn on `jobs`
-// threads). The fifteen app labels alone are assets/labels itself. Returns
-// "" and sets `error` when it cannot be made.
+// threads): the app labels (linked from assets/labels) and catalogue ones,
+// all flat (widths only in its labels.json). Returns "" and sets `error`
+// when it cannot be made.
 std::string databaseFolder(const std::string& workDir, std::size_t size, int jobs, std::string& error);
 
 struct StartupCost {

@@ -12,7 +12,7 @@
 
 TEST(LabelDocTable, ShippedLabelsTableMatchesTheLabelCheck) {
     LabelCheckOptions options;
-    options.labelsDir = visiontest::labelsDir();
+    options.labelsDir = visiontest::shippedLabelsDir();
     std::ostringstream out, err;
     ASSERT_EQ(runLabelCheckCommand(options, out, err), 0) << err.str();
     std::istringstream lines(out.str());

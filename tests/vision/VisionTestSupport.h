@@ -20,7 +20,12 @@ inline std::string sourceDir() {
     return env && *env ? env : QUELVARO_SOURCE_DIR;
 }
 
-inline std::string labelsDir() { return sourceDir() + "/assets/labels"; }
+// The labels the app ships, as assets/labels gives them (on bottles).
+inline std::string shippedLabelsDir() { return sourceDir() + "/assets/labels"; }
+
+// The same images taken as flat labels (widths only in its labels.json), as
+// the synthetic sequences and flat pictures draw them; made by the build.
+inline std::string labelsDir() { return QUELVARO_FLAT_LABELS_DIR; }
 
 inline const vision::LabelDatabase& database() {
     static const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(labelsDir());
