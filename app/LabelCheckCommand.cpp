@@ -293,6 +293,12 @@ int runLabelCheckCommand(const LabelCheckOptions& options, std::ostream& out, st
         if (entry.is_regular_file(ec) && vision::LabelDatabase::isImageFile(entry.path().string())) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     try {
+        // Two images of one name (X.png and X.jpg): which is the label?
+        std::map<std::string, fs::path> byName;
+        for (const auto& file : files)
+            if (const auto [it, fresh] = byName.emplace(file.stem().string(), file); !fresh)
+                throw BadInput("images '" + it->second.string() + "' and '" + file.string() + "' in the labels folder are both named '" +
+                               it->first + "'");
         for (const auto& file : files) {
             const std::string name = file.stem().string();
             if (base.find(name) >= 0 || refusedInFolder.count(name)) continue;

@@ -1,7 +1,9 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "app/ScriptCommands.h"
 #include "app/ServiceInstallers.h"
 #include "app/UserLabels.h"
+#include "engine/CheckedFile.h"
 #include "engine/DebugLog.h"
 #include "engine/DeviceStorage.h"
 #include "engine/World.h"
@@ -24,6 +27,13 @@
 
 namespace app {
 namespace fs = std::filesystem;
+
+namespace {
+
+// Below this a frame at 60 a second takes more than 1,600 physics steps.
+constexpr double kMinPhysicsStep = 1e-5;
+
+}  // namespace
 
 bool parseClock(const std::string& text, engine::LocalDateTime& out) {
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
@@ -65,6 +75,10 @@ bool Runner::start() {
     const fs::path sourceDir = options_.sourceDir.empty() ? projectSourceDir() : options_.sourceDir;
     if (!(options_.frameRate > 0) || !(options_.physicsStep > 0)) {
         err_ << "the frame rate and the physics step must be more than 0\n";
+        return false;
+    }
+    if (options_.physicsStep < kMinPhysicsStep) {
+        err_ << "the physics step must be at least " << kMinPhysicsStep << " s\n";
         return false;
     }
 
@@ -120,6 +134,10 @@ bool Runner::start() {
             err_ << error << "\n";
             return false;
         }
+        audioOut_->onFailure([this](const std::string& error) {
+            err_ << error << "\n";
+            outputFailed_ = true;
+        });
         engine::AudioMixer::install(*world_).addOutput(
             [out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
     }
@@ -230,15 +248,16 @@ bool Runner::stepScript() {
 }
 
 bool loadScriptFile(const std::string& scriptPath, Script& script, std::ostream& err) {
-    std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) {
-        err << scriptPath << ": cannot open the script\n";
+    // Scripts are written by hand: a few MB is far beyond any of them, and
+    // an endless file (/dev/zero) or a pipe is refused rather than read.
+    constexpr std::uintmax_t kMaxScriptBytes = 4 * engine::kMegabyte;
+    std::string text;
+    if (std::string why = engine::readCheckedFile(scriptPath, kMaxScriptBytes, text); !why.empty()) {
+        err << scriptPath << ": cannot open the script" << (why == "does not exist" ? "" : " (it " + why + ")") << "\n";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<ScriptError> errors;
-    script = Script::parse(text.str(), errors);
+    script = Script::parse(text, errors);
     for (const ScriptError& e : script.check()) errors.push_back(e);
     if (!errors.empty()) {
         std::stable_sort(errors.begin(), errors.end(),
@@ -258,7 +277,13 @@ int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, s
     Runner runner(withFrames, out, err);
     if (!runner.start()) return 2;
     runner.execute(script);
-    return 0;
+    // Output that could not be written (a full disk) fails the run, once it is over.
+    out.flush();
+    if (!out) {
+        err << "cannot write the run's output: " << std::strerror(errno) << "\n";
+        return 2;
+    }
+    return runner.outputFailed() ? 2 : 0;
 }
 
 }  // namespace app

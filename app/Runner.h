@@ -83,6 +83,8 @@ public:
     bool frame();
 
     engine::World& world() { return *world_; }
+    // True once an output file (--audio-out) failed to be written.
+    bool outputFailed() const { return outputFailed_; }
 
 private:
     RunnerOptions options_;
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::WavFileWriter> audioOut_;  // outlives the world, which feeds it
     bool starting_ = false;
+    bool outputFailed_ = false;
     // The script being stepped: its next line, and the running command's context.
     const Script* script_ = nullptr;
     std::size_t nextLine_ = 0;
@@ -107,7 +110,8 @@ private:
 bool loadScriptFile(const std::string& scriptPath, Script& script, std::ostream& err);
 
 // The whole of `quelvaro run`: reads and checks the script, starts, executes.
-// Returns the exit code: 0, or 2 for a bad script, scene or option.
+// Returns the exit code: 0, or 2 for a bad script, scene or option, or an
+// output that could not be written.
 int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, std::ostream& out,
                   std::ostream& err);
 

@@ -1,5 +1,7 @@
 #include "app/TrackCommand.h"
 
+#include "app/FrameSequenceGap.h"
+#include "engine/UnicodeText.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
 #include "platform/tracking/vision/OpenCvThreads.h"
@@ -47,7 +49,9 @@ int printFrame(const vision::FrameResult& result, long frame, std::ostream& out)
     int printed = 0;
     for (const auto& label : result.labels) {
         if (label.status == vision::TrackingStatus::NoPose) continue;
-        std::string line = "{\"frame\":" + std::to_string(frame) + ",\"label\":" + jsonString(label.name) + ",\"status\":\"" +
+        // A label's name comes from its file's name, which need not be UTF-8.
+        std::string line = "{\"frame\":" + std::to_string(frame) + ",\"label\":" +
+                           jsonString(engine::UnicodeText::toValidUtf8(label.name)) + ",\"status\":\"" +
                            std::string(vision::toString(label.status)) + "\",\"corners\":[";
         for (std::size_t i = 0; i < 4; ++i) {
             if (i) line += ',';
@@ -92,6 +96,10 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
             err << "track: image '" << imagePath << "' cannot be read\n";
             return 2;
         }
+        if (std::string why = vision::frameSizeProblem(image.size()); !why.empty()) {
+            err << "track: image '" << imagePath << "': " << why << "\n";
+            return 2;
+        }
     } else {
         const bool pattern = videoPath.find('%') != std::string::npos;
         if (!pattern && !fs::is_regular_file(videoPath, ec)) {
@@ -115,7 +123,7 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
     vision::LabelDatabaseOptions databaseOptions;
     databaseOptions.savedDatabaseFolder = savedDatabaseFolder;
     const vision::LabelDatabase db = vision::LabelDatabase::loadFolder(labelsDir, databaseOptions);
-    for (const auto& w : db.warnings()) err << "track: warning: " << w << "\n";
+    for (const auto& w : db.warnings()) err << "track: warning: " << engine::UnicodeText::toValidUtf8(w) << "\n";
     if (db.empty()) {
         err << "track: labels folder '" << labelsDir << "' holds no usable label image\n";
         return 2;
@@ -139,6 +147,10 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
             err << "track: video '" << videoPath << "' has no readable frame\n";
             return 2;
         }
+        if (std::string why = vision::frameSizeProblem(frame.size()); !why.empty()) {
+            err << "track: video '" << videoPath << "': " << why << "\n";
+            return 2;
+        }
         vision::LabelRecognizer recognizer(db, vision::CameraIntrinsics::fromFieldOfView(frame.size()), options);
         do {
             printFrame(recognizer.process(frame, index / options.fps), index, out);
@@ -148,6 +160,8 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
         err << "track: video '" << videoPath << "' could not be decoded after frame " << index << ": " << e.msg << "\n";
         return 2;
     }
+    if (std::string gap = app::frameSequenceGap(videoPath, index); !gap.empty())
+        err << "track: warning: video '" << videoPath << "': " << gap << "\n";
     out.flush();
     return 0;
 }

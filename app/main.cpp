@@ -9,7 +9,9 @@
 //   quelvaro --help-all               the help of every command (the man page is made of it)
 //   quelvaro --version                the version and the libraries' versions
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const std::string command = argc > 1 ? argv[1] : "";
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -56,6 +59,16 @@ int main(int argc, char** argv) {
         if (cli.exit(e) == 0) return 0;
         if (std::string hint = app::suggestOption(cli, std::vector<std::string>(argv + 1, argv + argc)); !hint.empty())
             std::cerr << hint << "\n";
+        return 2;
+    } catch (const std::bad_alloc&) {
+        // Whatever escapes a command is named, never an abort.
+        std::cerr << "quelvaro: " << command << ": out of memory\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "quelvaro: " << command << ": failed: " << e.what() << "\n";
+        return 2;
+    } catch (...) {
+        std::cerr << "quelvaro: " << command << ": failed\n";
         return 2;
     }
     return exitCode;

@@ -1,5 +1,6 @@
 #include "engine/JsonInput.h"
 
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -71,8 +72,15 @@ public:
     bool binary(json::binary_t& b) { return put(json::binary(std::move(b))); }
     bool start_object(std::size_t) { return open(json::value_t::object); }
     bool start_array(std::size_t) { return open(json::value_t::array); }
+    // A key given twice in one object would keep only its last value,
+    // silently: the text is refused instead.
     bool key(json::string_t& k) {
-        if (build_) member_ = &(*open_.back())[k];
+        if (!build_) return true;
+        if (open_.back()->contains(k)) {
+            duplicateKey_ = std::move(k);
+            return false;
+        }
+        member_ = &(*open_.back())[k];
         return true;
     }
     bool end_object() { return close(); }
@@ -87,6 +95,7 @@ public:
     }
 
     bool tooDeep() const { return tooDeep_; }
+    const std::optional<std::string>& duplicateKey() const { return duplicateKey_; }
     std::size_t errorPosition() const { return errorPosition_; }
     const std::string& errorToken() const { return errorToken_; }
     int errorId() const { return errorId_; }
@@ -131,11 +140,26 @@ private:
     std::vector<json*> open_;  // containers being filled, outermost first
     json* member_ = nullptr;   // the object member the next value goes to
     bool tooDeep_ = false;
+    std::optional<std::string> duplicateKey_;
     std::size_t errorPosition_ = 0;
     std::string errorToken_;
     int errorId_ = 0;
     std::string errorText_;
 };
+
+// Where a duplicated key is given the second time, as near as a scan of the
+// text finds it (the parser does not tell): the second `"key":` in the text.
+std::size_t secondKeyOffset(std::string_view text, const std::string& key) {
+    const std::string quoted = json(key).dump();
+    int seen = 0;
+    for (std::size_t at = text.find(quoted); at != std::string_view::npos; at = text.find(quoted, at + 1)) {
+        std::size_t next = at + quoted.size();
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r'))
+            ++next;
+        if (next < text.size() && text[next] == ':' && ++seen == 2) return at;
+    }
+    return 0;
+}
 
 // The library's id for a number too large for a double.
 constexpr int kNumberOverflow = 406;
@@ -157,6 +181,9 @@ JsonInput readJson(std::string_view text, int maxDepth, bool build) {
     if (builder.tooDeep()) {
         at = firstTooDeep(text, maxDepth);
         out.error = "values nested deeper than " + std::to_string(maxDepth) + " levels";
+    } else if (builder.duplicateKey()) {
+        at = secondKeyOffset(text, *builder.duplicateKey());
+        out.error = "the key \"" + *builder.duplicateKey() + "\" is given twice in one object";
     } else if (builder.errorId() == kNumberOverflow) {
         // Point at the number itself rather than past it.
         const std::size_t end = builder.errorPosition();

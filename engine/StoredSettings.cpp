@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/CheckedFile.h"
 #include "engine/JsonInput.h"
 #include "engine/host/EngineHost.h"
 
@@ -26,8 +27,6 @@ constexpr const char* kStringSection = "string";
 using host::kTemporaryRandomChars;
 using host::kTemporarySuffix;
 
-std::string errnoText() { return std::strerror(errno); }
-
 }  // namespace
 
 StoredSettings::StoredSettings(std::string path, ErrorReporter reportError)
@@ -40,7 +39,8 @@ void StoredSettings::report(const std::string& text) const {
 }
 
 // A write killed between creating its temporary file and renaming it leaves
-// the temporary behind; nothing else writes these names, so they can go.
+// the temporary behind; nothing else writes these names, so they can go,
+// unless another live process is writing it this moment.
 void StoredSettings::removeLeftoverTemporaries() const {
     const std::filesystem::path target(path_);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -49,7 +49,8 @@ void StoredSettings::removeLeftoverTemporaries() const {
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + kTemporaryRandomChars && name.rfind(prefix, 0) == 0) {
+        if (name.size() == prefix.size() + kTemporaryRandomChars && name.rfind(prefix, 0) == 0 &&
+            host::current().files->isAbandonedTemporary(it->path().string())) {
             std::error_code removed;
             std::filesystem::remove(it->path(), removed);
         }
@@ -60,19 +61,14 @@ void StoredSettings::load() {
     removeLeftoverTemporaries();
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return;  // first run: defaults
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        report("stored settings: cannot read " + path_ + ": " + errnoText() + "; using defaults");
-        return;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        report("stored settings: cannot read " + path_ + "; using defaults");
+    // The app writes a few kilobytes; a pipe, a device or anything larger is refused.
+    std::string text;
+    if (std::string why = readCheckedFile(path_, kMegabyte, text); !why.empty()) {
+        report("stored settings: cannot read " + path_ + ": it " + why + "; using defaults");
         return;
     }
 
-    JsonInput parsed = parseJsonInput(buffer.str());
+    JsonInput parsed = parseJsonInput(text);
     if (!parsed.ok()) {
         report("stored settings: " + path_ + " is not valid JSON (line " + std::to_string(parsed.line) + ", column " +
                std::to_string(parsed.column) + ": " + parsed.error + "); using defaults");

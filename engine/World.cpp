@@ -5,12 +5,17 @@
 
 #include "engine/DebugLog.h"
 #include "engine/EngineTypes.h"
+#include "engine/NumberFormat.h"
 #include "engine/Random.h"
 #include "engine/StoredSettings.h"
 #include "engine/TypeRegistry.h"
 
 namespace engine {
 namespace {
+
+// Physics steps one frame may take; a frame of a second at 0.0001 s takes
+// 10,000. Beyond this the steps still due are dropped.
+constexpr std::int64_t kMaxPhysicsStepsPerFrame = 100000;
 World* gCurrent = nullptr;
 }
 
@@ -257,8 +262,21 @@ void World::runPhysicsSteps() {
     // Every whole step that fits into the scaled time so far, counted as
     // steps times the step: 50 steps of 0.02 are due at exactly 1 s.
     auto stepsEnd = [&](std::int64_t n) { return physicsBase_ + static_cast<double>(n) * step; };
+    std::int64_t taken = 0;
     while (stepsEnd(physicsSteps_ + 1) <= time_.time + kTimeTolerance) {
+        if (taken == kMaxPhysicsStepsPerFrame) {
+            // A tiny step (or a huge frame) would take without end: the
+            // steps still due are dropped, and physics time goes on from now.
+            if (!physicsBehindSaid_)
+                log_->warning("physics step " + formatNumber(step) + " s: more than " +
+                              std::to_string(kMaxPhysicsStepsPerFrame) + " steps due in one frame; the rest are dropped");
+            physicsBehindSaid_ = true;
+            physicsBase_ = time_.time;
+            physicsSteps_ = 0;
+            break;
+        }
         ++physicsSteps_;
+        ++taken;
         forEachHooked(kHookFixedUpdate, "FixedUpdate", [](Component& c) { c.fixedUpdate(); });
     }
     time_.fixedAccumulator = time_.time - stepsEnd(physicsSteps_);

@@ -177,6 +177,7 @@ private:
     double physicsBase_ = 0;
     double physicsStep_ = 0;
     std::int64_t physicsSteps_ = 0;
+    bool physicsBehindSaid_ = false;
     Input input_;
     Assets assets_;
     RenderSettings renderSettings_;

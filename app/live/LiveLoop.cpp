@@ -1,16 +1,20 @@
 #include "app/live/LiveLoop.h"
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "app/FrameSequenceGap.h"
 #include "app/Runner.h"
 #include "app/UserLabelDatabase.h"
 #include "app/UserLabels.h"
 #include "app/host/Host.h"
 #include "app/live/LiveWatch.h"
+#include "app/live/OutputPaths.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/UserView.h"
 #include "engine/DebugLog.h"
@@ -30,7 +34,8 @@ namespace {
 
 constexpr const char* kEndOfVideo = "end of the video — R to replay, Esc to quit";
 
-// Ctrl-C ends a camera run cleanly: the recording is finished, not cut.
+// Ctrl-C, and what a desktop session, `timeout` or a service manager sends
+// (SIGTERM, SIGHUP), end a run cleanly: the recording is finished, not cut.
 volatile std::sig_atomic_t gInterrupted = 0;
 void onInterrupt(int) { gInterrupted = 1; }
 
@@ -38,12 +43,15 @@ class InterruptGuard {
 public:
     InterruptGuard() {
         gInterrupted = 0;
-        previous_ = std::signal(SIGINT, onInterrupt);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) previous_[i] = std::signal(kSignals[i], onInterrupt);
     }
-    ~InterruptGuard() { std::signal(SIGINT, previous_); }
+    ~InterruptGuard() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) std::signal(kSignals[i], previous_[i]);
+    }
 
 private:
-    void (*previous_)(int) = SIG_DFL;
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<void (*)(int), 3> previous_{};
 };
 
 }  // namespace
@@ -80,7 +88,7 @@ bool LiveLoop::start() {
     // The labels were analysed on every core; the frames go faster and far
     // cheaper on this thread alone than handed out to OpenCV's workers.
     vision::keepOpenCvOnCallingThread();
-    if (!outputs_.open(source_.fps())) return false;
+    if (!outputs_.open(source_.fps(), [this] { checkOutputs(); })) return false;
     dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     // The user's own app keeps its photos with their other pictures; a run
     // given its data folder (tests, the demo) keeps them in there.
@@ -124,6 +132,15 @@ bool LiveLoop::checkInputs() {
         err_ << "play: labels folder " << labelsDir_ << " does not exist\n";
         return false;
     }
+    if (std::string same = sameOutputFile({{"--record", options_.record},
+                                            {"--audio-out", options_.audioOut},
+                                            {"--log", options_.logFile},
+                                            {"--video", options_.video},
+                                            {"--script", options_.script}});
+        !same.empty()) {
+        err_ << "play: " << same << "\n";
+        return false;
+    }
     if (!options_.script.empty() && !loadScriptFile(options_.script, script_, err_)) return false;
     if (options_.window && !options_.makeWindow) {
         const auto& check = host::current().checkDisplay;
@@ -149,9 +166,8 @@ bool LiveLoop::checkInputs() {
 // jsonToOut, else nowhere (the readable view shows them on a terminal).
 std::ostream* LiveLoop::openLog() {
     if (options_.logFile.empty()) return options_.jsonToOut ? &out_ : &noLog_;
-    logFile_.open(options_.logFile, std::ios::binary | std::ios::trunc);
-    if (!logFile_) {
-        err_ << "play: cannot write the log file " << options_.logFile << "\n";
+    if (std::string why = logFile_.open(options_.logFile); !why.empty()) {
+        err_ << "play: cannot write the log file " << options_.logFile << " (" << why << ")\n";
         return nullptr;
     }
     return &logFile_;
@@ -252,10 +268,16 @@ int LiveLoop::finish(PlayReport* report) {
     runner_.reset();  // the world goes with the runner: pending photos are written
     interrupts_.reset();
     logFile_.close();
+    checkOutputs();
+    if (!options_.loop && !options_.camera)
+        if (std::string gap = frameSequenceGap(options_.video, source_.played()); !gap.empty())
+            err_ << "play: warning: video " << options_.video << ": " << gap << "\n";
     if (std::string error = outputs_.close(); !error.empty()) {
-        err_ << "play: " << error << "\n";
+        if (std::find(outputFailures_.begin(), outputFailures_.end(), error) == outputFailures_.end())
+            err_ << "play: " << error << "\n";
         return 2;
     }
+    if (!outputFailures_.empty()) return 2;
     outputs_.closeWindow();
     if (report) {
         report->framesPlayed = source_.played();
@@ -296,10 +318,25 @@ bool LiveLoop::beforeFrame(engine::World&, double& seconds) {
 }
 
 void LiveLoop::afterFrame(engine::World& world) {
+    checkOutputs();
     const double videoSeconds = source_.videoSeconds();
     watch_->afterFrame(world, tracking_, videoSeconds);
     if (view_) view_->poll(world.time().realtimeSinceStartup);
     if (!outputs_.show(world, videoSeconds, watch_->savedNotice(videoSeconds))) quit_ = true;
+}
+
+// An output file that failed a write is named once, as it happens (the
+// others go on); the run exits 2 at its end. A failed recording stops.
+void LiveLoop::checkOutputs() {
+    std::vector<std::string> failures = outputs_.failures();
+    failures.push_back(logFile_.failure());
+    for (const std::string& failure : failures) {
+        if (failure.empty() ||
+            std::find(outputFailures_.begin(), outputFailures_.end(), failure) != outputFailures_.end())
+            continue;
+        outputFailures_.push_back(failure);
+        err_ << "play: " << failure << "\n";
+    }
 }
 
 // The end of a file in a window: the last picture stays, with the way on,

@@ -24,6 +24,7 @@
 #include "app/live/LiveOutputs.h"
 #include "app/live/LiveSource.h"
 #include "app/live/PlayOptions.h"
+#include "engine/CheckedOutput.h"
 
 namespace engine {
 class World;
@@ -56,8 +57,8 @@ public:
     LiveLoop& operator=(const LiveLoop&) = delete;
 
     // Runs the app to the end of the video (or until the user quits) on the
-    // host's loop driver. Returns the exit code: 0, or 2 for bad input with
-    // a message on `err`.
+    // host's loop driver. Returns the exit code: 0, or 2 for bad input or
+    // an output file that could not be written, with a message on `err`.
     int run(PlayReport* report = nullptr);
 
     // The run in its parts. start(): checks the inputs, opens the source,
@@ -89,6 +90,7 @@ private:
     bool stepHeld(engine::World& world);
     void afterFrame(engine::World& world);
     bool stopRequested() const;
+    void checkOutputs();
 
     PlayOptions options_;
     std::ostream& out_;
@@ -98,7 +100,7 @@ private:
     std::string dataDir_;
     std::string picturesDir_;
     Script script_;
-    std::ofstream logFile_;
+    engine::CheckedOutputFile logFile_;
     std::ostream noLog_{nullptr};  // no JSON lines on a terminal: the readable view is there instead
     std::ostream* log_ = nullptr;
 
@@ -119,6 +121,7 @@ private:
     LiveOutputs outputs_;
     std::unique_ptr<ProgressBar> progress_;
     std::shared_ptr<UserView> view_;  // with readableView
+    std::vector<std::string> outputFailures_;  // each said once, as it happened; the run then exits 2
 };
 
 // LiveLoop(options, out, err).run(report). `out` takes the log when no log

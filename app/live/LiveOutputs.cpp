@@ -26,7 +26,7 @@ LiveOutputs::LiveOutputs(const PlayOptions& options, std::ostream& err)
 
 LiveOutputs::~LiveOutputs() = default;
 
-bool LiveOutputs::open(double fps) {
+bool LiveOutputs::open(double fps, std::function<void()> onFailure) {
     if (!options_.record.empty()) {
         if (std::string error = recorder_.open(options_.record, options_.canvasSize, fps); !error.empty()) {
             err_ << "play: " << error << "\n";
@@ -39,6 +39,7 @@ bool LiveOutputs::open(double fps) {
             err_ << "play: " << error << "\n";
             return false;
         }
+        if (onFailure) audioOut_->onFailure([onFailure = std::move(onFailure)](const std::string&) { onFailure(); });
     }
     // A window or a camera runs on real time: its sound goes to the speakers.
     if ((options_.window || options_.camera) && !options_.mute) {
@@ -116,6 +117,10 @@ void LiveOutputs::hearMix(const float* samples, std::size_t frames) {
 void LiveOutputs::finishSound(engine::World& world, double framePeriod) {
     if (!mixer_) return;
     mixer_->mixTo(world.time().unscaledTime + framePeriod);
+}
+
+std::vector<std::string> LiveOutputs::failures() const {
+    return {recorder_.failure(), audioOut_ ? audioOut_->error() : std::string()};
 }
 
 std::string LiveOutputs::close() {

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/live/FrameCanvas.h"
 #include "app/live/LiveWindow.h"
@@ -36,8 +38,10 @@ public:
 
     // The recording at the source's rate, the sound file and the speakers,
     // as asked; false after a message on `err`. Missing speakers are a
-    // warning: the run goes on silent.
-    bool open(double fps);
+    // warning: the run goes on silent. `onFailure` is called as soon as the
+    // sound file fails a write (the recording's failures are asked after
+    // each frame).
+    bool open(double fps, std::function<void()> onFailure = {});
     // Whether frames are drawn for a recording or a window.
     bool drawing() const { return recorder_.isOpen() || options_.window; }
     // Into the world before its scene loads, so its clips are decoded with
@@ -65,6 +69,9 @@ public:
     // wrong while writing it.
     std::string close();
     void closeWindow() { window_.reset(); }
+    // What failed while writing the recording and the sound file so far
+    // (empty strings for those that are fine or not asked for).
+    std::vector<std::string> failures() const;
     long framesRecorded() const { return recorder_.framesWritten(); }
 
 private:

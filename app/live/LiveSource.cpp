@@ -1,6 +1,7 @@
 #include "app/live/LiveSource.h"
 
 #include "app/host/Host.h"
+#include "platform/tracking/vision/LabelRecognizer.h"
 #include "platform/tracking/live/VisionTracking.h"
 
 namespace app::live {
@@ -17,6 +18,11 @@ std::string LiveSource::open() {
     if (first == tracking::FrameRead::Ended)
         return options_.camera ? "camera " + std::to_string(*options_.camera) + ": gives no picture"
                                : "video " + options_.video + ": no frame can be read";
+    // A pushed camera may have no picture yet: only a picture in hand is checked.
+    if (inHand_)
+        if (std::string why = vision::frameSizeProblem(frame_.size()); !why.empty())
+            return (options_.camera ? "camera " + std::to_string(*options_.camera) : "video " + options_.video) +
+                   ": " + why;
     return {};
 }
 

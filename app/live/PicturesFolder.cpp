@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
+
+#include "engine/CheckedFile.h"
 
 namespace app::live {
 namespace fs = std::filesystem;
@@ -30,7 +32,9 @@ std::string userDirsValue(const std::string& raw, const std::string& home) {
 
 // XDG_PICTURES_DIR of the file, the last line naming it winning as in a shell.
 std::string fromUserDirsFile(const fs::path& file, const std::string& home) {
-    std::ifstream in(file);
+    std::string text;
+    engine::readCheckedFile(file, engine::kMegabyte, text);  // none read: no such line
+    std::istringstream in(text);
     std::string found;
     for (std::string line; std::getline(in, line);) {
         const std::size_t start = line.find_first_not_of(" \t");

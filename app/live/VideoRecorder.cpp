@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -56,12 +57,23 @@ struct VideoRecorder::Streams {
     std::int64_t lastPts = -1;
     std::int64_t audioPts = 0;
     std::vector<float> pending;  // interleaved samples waiting for a whole AAC frame
-    std::string error;           // the first write that failed
+    std::string error;           // the first write that failed (under the mutex once the worker runs)
+    std::atomic<bool> failed{false};
     std::thread worker;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> jobs;
     bool closing = false;
+
+    void fail(const std::string& why) {
+        std::lock_guard lock(mutex);
+        if (error.empty()) error = why;
+        failed = true;
+    }
+    std::string failure() {
+        std::lock_guard lock(mutex);
+        return failed ? error : std::string();
+    }
 
     void push(Job job) {
         std::unique_lock lock(mutex);
@@ -80,6 +92,7 @@ struct VideoRecorder::Streams {
                 jobs.pop_front();
             }
             changed.notify_all();
+            if (failed) continue;  // the file is lost: what comes is dropped, the app is not held up
             if (!job.picture.empty()) {
                 encodePicture(job.picture, job.seconds);
             } else {
@@ -124,18 +137,20 @@ struct VideoRecorder::Streams {
     // Sends a frame (nullptr: flush) and writes every packet that comes out.
     void encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
         int ret = avcodec_send_frame(codec, frame);
-        if (ret < 0 && error.empty()) error = "encoding failed (" + avError(ret) + ")";
+        if (ret < 0) fail("encoding failed (" + avError(ret) + ")");
         while (ret >= 0) {
             ret = avcodec_receive_packet(codec, packet);
             if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) break;
             if (ret < 0) {
-                if (error.empty()) error = "encoding failed (" + avError(ret) + ")";
+                fail("encoding failed (" + avError(ret) + ")");
                 break;
             }
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (int w = av_interleaved_write_frame(format, packet); w < 0 && error.empty())
-                error = "cannot be written (" + avError(w) + ")";
+            if (failed) continue;  // nothing more is written after a failed write
+            int w = av_interleaved_write_frame(format, packet);
+            if (w >= 0 && format->pb->error < 0) w = format->pb->error;
+            if (w < 0) fail("cannot be written (" + avError(w) + ")");
         }
     }
 
@@ -252,14 +267,32 @@ std::string VideoRecorder::open(const std::string& path, cv::Size size, double f
 
     if (int r = avio_open(&s->format->pb, path.c_str(), AVIO_FLAG_WRITE); r < 0)
         return fail("cannot be written (" + avError(r) + ")");
+    // Written straight on, as to a pipe: on a file it can seek in, the
+    // muxer keeps the fragments back to the end. Each packet goes out as it
+    // comes, so a killed run loses only what was not yet encoded.
+    s->format->pb->seekable = 0;
+    s->format->flush_packets = 1;
+    // Fragmented: the file's index with the first fragment, then fragments
+    // of about a second (and one at each key frame), each with its own
+    // index. Playback starts before the download ends, and a run killed part
+    // of the way (kill -9, a power cut) leaves a file that plays up to its
+    // last whole fragment. The index waits for the first fragment so that
+    // it can hold the edit list that starts both streams at 0 (the
+    // encoders' delay and the AAC priming left out).
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);  // the index first: playback starts before the download ends
+    av_dict_set(&options, "movflags", "+frag_keyframe+delay_moov+default_base_moof", 0);
+    av_dict_set(&options, "frag_duration", "1000000", 0);
     const int r = avformat_write_header(s->format, &options);
     av_dict_free(&options);
     if (r < 0) return fail("cannot be written (" + avError(r) + ")");
     streams_ = std::move(s);
     streams_->worker = std::thread([streams = streams_.get()] { streams->run(); });
     return {};
+}
+
+std::string VideoRecorder::failure() const {
+    const std::string why = streams_ ? streams_->failure() : std::string();
+    return why.empty() ? why : "recording " + path_ + ": " + why;
 }
 
 void VideoRecorder::write(const cv::Mat& canvas, double seconds) {
@@ -285,7 +318,12 @@ std::string VideoRecorder::close() {
         s.encodePending(true);
         s.encode(s.audio, s.audioStream, nullptr);
     }
-    if (int r = av_write_trailer(s.format); r < 0 && s.error.empty()) s.error = "cannot be finished (" + avError(r) + ")";
+    if (!s.failed) {
+        int r = av_write_trailer(s.format);
+        if (r >= 0) avio_flush(s.format->pb);
+        if (r >= 0 && s.format->pb->error < 0) r = s.format->pb->error;
+        if (r < 0) s.fail("cannot be finished (" + avError(r) + ")");
+    }
     std::string error = s.error.empty() ? std::string() : "recording " + path_ + ": " + s.error;
     streams_.reset();
     return error;

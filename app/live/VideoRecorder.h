@@ -1,6 +1,7 @@
 // Writes the app's frames and sound into an MP4 file a browser plays: H.264
 // video (libx264, yuv420p) of one fixed size and AAC audio (48 kHz stereo),
-// written with libavformat, the index at the front of the file. Each video
+// written with libavformat as a fragmented MP4 (an index per fragment of
+// about a second), so a killed run still leaves a file that plays. Each video
 // frame carries its own time, so sound and picture stay together however
 // the frames came. Converting and encoding run on a worker thread of their
 // own. Called by the live loop with each composed canvas and each block of
@@ -34,6 +35,10 @@ public:
     // text, or what went wrong while writing.
     std::string close();
 
+    // Empty while every write went through; else what failed ("recording
+    // PATH: cannot be written (No space left on device)"). After a failure
+    // nothing more is written.
+    std::string failure() const;
     bool isOpen() const;
     bool hasAudio() const;
     long framesWritten() const { return frames_; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/audio/AudioSamples.h"
@@ -27,7 +28,9 @@ std::string probeSoundFile(const std::string& path, SoundFileInfo& info);
 // where it broke.
 std::string decodeSoundFile(const std::string& path, AudioSamples& out);
 
-// Streams the mix into a 16-bit stereo 48 kHz WAV file.
+// Streams the mix into a 16-bit stereo 48 kHz WAV file, its header kept
+// valid as it grows. A write that fails (a full disk) closes the file at
+// once: error() says why, and the failure callback hears it once.
 class WavFileWriter {
 public:
     WavFileWriter() = default;
@@ -40,9 +43,17 @@ public:
     void write(const float* interleaved, std::size_t frames);
     void close();
     bool isOpen() const { return file_ != nullptr; }
+    // Empty while every write went through.
+    const std::string& error() const { return error_; }
+    void onFailure(std::function<void(const std::string&)> report) { onFailure_ = std::move(report); }
 
 private:
+    void fail(const std::string& why);
+
     void* file_ = nullptr;  // SNDFILE*
+    std::string path_;
+    std::string error_;
+    std::function<void(const std::string&)> onFailure_;
 };
 
 }  // namespace engine

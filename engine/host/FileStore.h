@@ -22,7 +22,8 @@ namespace engine::host {
 
 // The temporary a replace() writes beside FILE is FILE + kTemporarySuffix +
 // six random characters; one a crash left behind may be removed by whoever
-// owns FILE (the stored settings do it at load).
+// owns FILE (the stored settings do it at load), once isAbandonedTemporary()
+// says no live process is still writing it (several runs may share a folder).
 inline constexpr const char* kTemporarySuffix = ".tmp-";
 inline constexpr std::size_t kTemporaryRandomChars = 6;
 
@@ -35,6 +36,11 @@ public:
     // Returns "" on success, else why not in the system's words ("No space
     // left on device"); the old file is then untouched and no temporary stays.
     virtual std::string replace(const std::string& path, std::string_view bytes) = 0;
+
+    // Whether the temporary at `path`, found beside a file, was left by a
+    // writer that is gone (killed half-way) rather than being written by a
+    // live process at this moment; only an abandoned one may be removed.
+    virtual bool isAbandonedTemporary(const std::string& path) = 0;
 
     // Why no file can be created in the folder `folder` (a read-only disk or
     // folder), found by trying; "" when one can.

@@ -5,13 +5,27 @@
 #include <system_error>
 #include <type_traits>
 
+#include "engine/CheckedFile.h"
 #include "engine/NumberFormat.h"
 #include "engine/audio/SoundFile.h"
 #include "engine/scene/GltfReader.h"
+#include "engine/scene/ImageFileCheck.h"
 #include "engine/scene/JsonShape.h"
 
 namespace engine {
 namespace {
+
+// Sound, image, font and glTF files of a scene are far smaller than this.
+constexpr std::uintmax_t kMaxAssetBytes = 256 * kMegabyte;
+
+// Empty text when an asset file can be read: inside the scene's tree and an
+// ordinary file of bounded size; else why not ("does not exist", ...).
+std::string outsideFileProblem(const std::filesystem::path& file, const std::filesystem::path& tree) {
+    if (!tree.empty() && !isInsideFolder(file, tree)) return "lies outside the scene's folder " + tree.generic_string();
+    return checkReadableFile(file, kMaxAssetBytes);
+}
+
+
 
 struct NoReferences : ValueContext {
     Node* node(std::string_view) const override { return nullptr; }
@@ -225,8 +239,8 @@ void AssetReader::readSoundFile(const Value& file, const Value* length, AudioCli
     audio.file = (dir_ / relative).lexically_normal().generic_string();
     // Messages show the file as the scene's own path does.
     const std::string shown = (std::filesystem::path(file_).parent_path() / relative).lexically_normal().generic_string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(audio.file, ec)) return unusable("file", "no sound file at " + shown);
+    if (std::string why = outsideFileProblem(audio.file, tree_); !why.empty())
+        return unusable("file", why == "does not exist" ? "no sound file at " + shown : shown + " " + why);
     SoundFileInfo info;
     if (std::string why = probeSoundFile(audio.file, info); !why.empty()) return unusable("file", shown + " " + why);
     const double seconds = info.seconds();
@@ -266,6 +280,9 @@ void AssetReader::readTexture(const Value& v, const std::string& at) {
             item.fail(where + ".file", "expected an image file path, got " + describe(*file));
         } else {
             texture->file = existingFile(file->get<std::string>(), where + ".file", "image", item.ok);
+            if (item.ok)
+                if (std::string why = checkPngImageFile(texture->file); !why.empty())
+                    item.fail(where + ".file", "image file " + texture->file + " " + why);
         }
     } else if (text != v.end()) {
         readTextTexture(v, *texture, item);
@@ -341,9 +358,9 @@ void AssetReader::readMesh(const Value& v, const std::string& at) {
 
 std::string AssetReader::existingFile(const std::string& relative, const std::string& where, const char* kind, bool& ok) {
     std::filesystem::path p = (dir_ / relative).lexically_normal();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) {
-        error(where, std::string("no ") + kind + " file at " + p.generic_string());
+    if (std::string why = outsideFileProblem(p, tree_); !why.empty()) {
+        error(where, why == "does not exist" ? std::string("no ") + kind + " file at " + p.generic_string()
+                                             : std::string(kind) + " file " + p.generic_string() + " " + why);
         ok = false;
     }
     return p.generic_string();

@@ -17,8 +17,10 @@ class AssetReader {
 public:
     // `file` is the display path used in messages; `dir` is the folder that
     // texture, font and mesh files are relative to.
-    AssetReader(std::string file, std::filesystem::path dir, SceneAssets& into, std::vector<std::string>& errors)
-        : file_(std::move(file)), dir_(std::move(dir)), into_(into), errors_(errors) {}
+    // The files it names must lie in `tree` (when given).
+    AssetReader(std::string file, std::filesystem::path dir, SceneAssets& into, std::vector<std::string>& errors,
+                std::filesystem::path tree = {})
+        : file_(std::move(file)), dir_(std::move(dir)), into_(into), errors_(errors), tree_(std::move(tree)) {}
 
     void read(const Value& assets);
 
@@ -59,6 +61,7 @@ private:
     std::filesystem::path dir_;
     SceneAssets& into_;
     std::vector<std::string>& errors_;
+    std::filesystem::path tree_;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/CheckedFile.h"
 #include "engine/JsonInput.h"
 
 namespace engine {
@@ -69,14 +70,16 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads accessor `index` as `count` rows of `components` floats (integer
-// components normalised when the accessor says so, as glTF defines them).
-std::vector<float> readFloats(const tinygltf::Model& model, int index, int components, const char* what) {
-    if (index < 0 || index >= static_cast<int>(model.accessors.size()))
-        throw Failure(std::string(what) + ": no accessor " + std::to_string(index));
-    const tinygltf::Accessor& a = model.accessors[index];
-    if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components)
-        throw Failure(std::string(what) + ": expected " + std::to_string(components) + " components per element");
+// Where an accessor's elements lie: each of `count` elements starts
+// `stride` bytes after the one before, from `start`, and all of it lies
+// inside both the accessor's buffer view and its buffer.
+struct AccessorSpan {
+    const unsigned char* bytes = nullptr;
+    std::size_t start = 0;
+    std::size_t stride = 0;
+};
+
+AccessorSpan accessorSpan(const tinygltf::Model& model, const tinygltf::Accessor& a, int components, const char* what) {
     if (a.sparse.isSparse) throw Failure(std::string(what) + ": sparse accessors are not supported");
     if (a.bufferView < 0 || a.bufferView >= static_cast<int>(model.bufferViews.size()))
         throw Failure(std::string(what) + ": accessor without buffer data");
@@ -87,14 +90,33 @@ std::vector<float> readFloats(const tinygltf::Model& model, int index, int compo
     const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     const int stride = a.ByteStride(view);
     if (size <= 0 || stride <= 0) throw Failure(std::string(what) + ": bad component type or stride");
-    const std::size_t start = view.byteOffset + a.byteOffset;
-    const std::size_t last = a.count == 0 ? 0 : start + (a.count - 1) * stride + std::size_t(size) * components;
-    if (a.count > 0 && (last > bytes.size() || last > view.byteOffset + view.byteLength))
-        throw Failure(std::string(what) + ": accessor runs past the end of its buffer");
+    // Sizes as the file gives them, in 64 bits: every sum below stays far
+    // from overflowing once each term is bounded by the buffer's size.
+    const std::uint64_t buffer = bytes.size();
+    const std::uint64_t element = std::uint64_t(size) * std::uint64_t(components);
+    const bool fits = view.byteOffset <= buffer && view.byteLength <= buffer - view.byteOffset &&
+                      a.byteOffset <= view.byteLength &&
+                      (a.count == 0 || (a.count - 1 <= buffer && element <= buffer &&
+                                        a.byteOffset + (a.count - 1) * std::uint64_t(stride) + element <= view.byteLength));
+    if (!fits) throw Failure(std::string(what) + ": accessor runs past the end of its buffer view");
+    return {bytes.data(), view.byteOffset + a.byteOffset, static_cast<std::size_t>(stride)};
+}
+
+// Reads accessor `index` as `count` rows of `components` floats (integer
+// components normalised when the accessor says so, as glTF defines them).
+std::vector<float> readFloats(const tinygltf::Model& model, int index, int components, const char* what) {
+    if (index < 0 || index >= static_cast<int>(model.accessors.size()))
+        throw Failure(std::string(what) + ": no accessor " + std::to_string(index));
+    const tinygltf::Accessor& a = model.accessors[index];
+    if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components)
+        throw Failure(std::string(what) + ": expected " + std::to_string(components) + " components per element");
+    const AccessorSpan span = accessorSpan(model, a, components, what);
+    const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+    const std::size_t start = span.start, stride = span.stride;
 
     std::vector<float> out(a.count * components);
     for (std::size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = bytes.data() + start + i * stride;
+        const unsigned char* p = span.bytes + start + i * stride;
         for (int c = 0; c < components; ++c, p += size) {
             float v = 0;
             switch (a.componentType) {
@@ -126,21 +148,19 @@ std::vector<float> readFloats(const tinygltf::Model& model, int index, int compo
 }
 
 std::vector<std::uint32_t> readIndices(const tinygltf::Model& model, int index, std::size_t vertexCount) {
-    const tinygltf::Accessor& a = model.accessors.at(index);
+    if (index < 0 || index >= static_cast<int>(model.accessors.size()))
+        throw Failure("indices: no accessor " + std::to_string(index));
+    const tinygltf::Accessor& a = model.accessors[index];
     if (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
         a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
         a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
         throw Failure("indices: expected unsigned integers");
     if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
         // Unsigned ints do not fit a float exactly past 2^24: read them directly.
-        const tinygltf::BufferView& view = model.bufferViews.at(a.bufferView);
-        const auto& bytes = model.buffers.at(view.buffer).data;
-        const int stride = a.ByteStride(view);
-        const std::size_t start = view.byteOffset + a.byteOffset;
-        if (stride <= 0 || (a.count > 0 && start + (a.count - 1) * stride + 4 > bytes.size()))
-            throw Failure("indices: accessor runs past the end of its buffer");
+        if (a.type != TINYGLTF_TYPE_SCALAR) throw Failure("indices: expected one index per element");
+        const AccessorSpan span = accessorSpan(model, a, 1, "indices");
         std::vector<std::uint32_t> out(a.count);
-        for (std::size_t i = 0; i < a.count; ++i) std::memcpy(&out[i], bytes.data() + start + i * stride, 4);
+        for (std::size_t i = 0; i < a.count; ++i) std::memcpy(&out[i], span.bytes + span.start + i * span.stride, 4);
         for (auto i : out)
             if (i >= vertexCount) throw Failure("indices: index " + std::to_string(i) + " past the vertices");
         return out;
@@ -157,16 +177,34 @@ std::vector<std::uint32_t> readIndices(const tinygltf::Model& model, int index, 
 // The file's bytes, and its JSON part checked for nesting first: the
 // library walks it recursively (extras, extensions), so a file nested without
 // end would run it off the stack. "" or why the file is refused.
+// The library reads a negative or fractional offset, length, stride or
+// count as if it were not there (0, or tightly packed): such a file is
+// refused here instead, naming the field.
+std::string checkByteFields(const nlohmann::json& root) {
+    if (!root.is_object()) return {};
+    const std::pair<const char*, std::vector<const char*>> lists[] = {
+        {"accessors", {"byteOffset", "count", "bufferView"}},
+        {"bufferViews", {"byteOffset", "byteLength", "byteStride", "buffer"}},
+        {"buffers", {"byteLength"}},
+    };
+    for (const auto& [list, fields] : lists) {
+        auto it = root.find(list);
+        if (it == root.end() || !it->is_array()) continue;
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const nlohmann::json& item = (*it)[i];
+            if (!item.is_object()) continue;
+            for (const char* field : fields)
+                if (auto f = item.find(field); f != item.end() && !f->is_number_unsigned())
+                    return std::string(list) + "[" + std::to_string(i) + "]." + field + ": expected a whole number, 0 or more, got " + f->dump();
+        }
+    }
+    return {};
+}
+
+constexpr std::uintmax_t kMaxGltfBytes = 256 * kMegabyte;
+
 std::string readGltfBytes(const std::string& path, bool binary, std::vector<unsigned char>& bytes) {
-    constexpr std::uintmax_t kMaxBytes = std::uintmax_t{256} << 20;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return ec.message();
-    if (size > kMaxBytes) return "larger than 256 MB";
-    std::ifstream in(path, std::ios::binary);
-    bytes.resize(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return "cannot read it";
+    if (std::string error = readCheckedFile(path, kMaxGltfBytes, bytes); !error.empty()) return error;
     std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (binary) {
         // A binary file: a 12-byte header, then the JSON chunk's length and type.
@@ -181,8 +219,39 @@ std::string readGltfBytes(const std::string& path, bool binary, std::vector<unsi
         if (bytes.size() < 20 || word(0) != kMagic || word(16) != kJsonChunk || word(12) > bytes.size() - 20) return {};
         json = json.substr(20, word(12));
     }
-    if (JsonInput check = checkJsonInput(json); !check.ok()) return check.error;
-    return {};
+    JsonInput parsed = parseJsonInput(json);
+    if (!parsed.ok()) return parsed.error;
+    return checkByteFields(parsed.value);
+}
+
+// The files a glTF file names (buffers, images) are read by these instead of
+// the library's own: a uri must stay inside the glTF file's folder (no
+// absolute path, no ".." above it), and what it names must be an ordinary
+// file of bounded size, so a uri naming a folder, a FIFO or /etc/passwd is
+// an error, not a hang or vertex data.
+struct UriFolder {
+    std::filesystem::path folder;
+};
+
+bool uriFileExists(const std::string&, void*) { return true; }  // the reader below says what is wrong
+std::string uriPathAsWritten(const std::string& path, void*) { return path; }  // no "~" or $VAR expansion
+
+bool readUriFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    const auto& folder = static_cast<const UriFolder*>(user)->folder;
+    if (!isInsideFolder(path, folder)) {
+        if (err) *err += "lies outside the glTF file's folder";
+        return false;
+    }
+    if (std::string why = readCheckedFile(path, kMaxGltfBytes, *out); !why.empty()) {
+        if (err) *err += why;
+        return false;
+    }
+    return true;
+}
+
+bool refuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "writing is not allowed";
+    return false;
 }
 
 class Builder {
@@ -205,6 +274,8 @@ public:
             throw Failure("bad node hierarchy");
         const tinygltf::Node& node = model_.nodes[nodeIndex];
         const Matrix world = multiply(parent, localMatrix(node));
+        for (double x : world)
+            if (!std::isfinite(x)) throw Failure("node '" + node.name + "': its transform is not finite");
         if (node.mesh >= 0) {
             if (node.mesh >= static_cast<int>(model_.meshes.size())) throw Failure("node '" + node.name + "': no such mesh");
             addMesh(node.mesh, world);
@@ -389,21 +460,19 @@ private:
 
 GltfReadResult GltfReader::read(const std::string& path, const std::string& meshName) {
     GltfReadResult result;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        result.error = "no glTF file at " + path;
-        return result;
-    }
     const bool binary = std::filesystem::path(path).extension() != ".gltf";
     std::vector<unsigned char> bytes;
     if (std::string error = readGltfBytes(path, binary, bytes); !error.empty()) {
-        result.error = path + ": not a readable glTF file (" + error + ")";
+        result.error = error == "does not exist" ? "no glTF file at " + path
+                                                 : path + ": not a readable glTF file (" + error + ")";
         return result;
     }
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string err, warn;
     const std::string baseDir = std::filesystem::path(path).parent_path().string();
+    UriFolder uriFolder{baseDir};
+    loader.SetFsCallbacks({&uriFileExists, &uriPathAsWritten, &readUriFile, &refuseWrite, &uriFolder});
     const auto length = static_cast<unsigned int>(bytes.size());
     const bool ok =
         binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, baseDir)

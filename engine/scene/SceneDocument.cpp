@@ -1,10 +1,9 @@
 #include "engine/scene/SceneDocument.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "engine/CheckedFile.h"
 #include "engine/JsonInput.h"
 #include "engine/Layers.h"
 #include "engine/scene/AssetReader.h"
@@ -30,7 +29,10 @@ std::size_t nodeDepth(const std::string& path) { return static_cast<std::size_t>
 
 class DocumentReader {
 public:
-    DocumentReader(const fs::path& root, SceneDocument& doc) : root_(root), doc_(doc) {}
+    // Files the scene names stay in `tree`: the display root when the scene
+    // lies below it (the app's data folder), else the scene file's own folder.
+    DocumentReader(const fs::path& root, const fs::path& tree, SceneDocument& doc)
+        : root_(root), tree_(tree), doc_(doc) {}
 
     // Reads one file's nodes (as children of `parentPath`) into `out`.
     void readFile(const fs::path& file, const std::string& parentPath, std::vector<NodeDecl>& out,
@@ -45,29 +47,32 @@ public:
                 doc_.everyFileRead = false;
                 return;
             }
+        if (!includedFrom.empty() && !isInsideFolder(file, tree_)) {
+            doc_.errors.push_back(includedFrom + ": " + shown + " lies outside the scene's folder " +
+                                  tree_.generic_string());
+            doc_.everyFileRead = false;
+            return;
+        }
         if (stack_.size() >= kMaxIncludeDepth) {
             doc_.errors.push_back(includedFrom + ": includes nested more than " + std::to_string(kMaxIncludeDepth) +
                                   " files deep");
             doc_.everyFileRead = false;
             return;
         }
-        // Only a plain file: a device or a pipe ("/dev/zero") would never end.
-        std::ifstream in(file, std::ios::binary);
-        if (!in || !fs::is_regular_file(file, ec)) {
-            doc_.errors.push_back(includedFrom.empty() ? shown + ": cannot open the scene file"
-                                                       : includedFrom + ": no scene file at " + shown);
+        // Only a plain file of bounded size: a device or a pipe ("/dev/zero") would never end.
+        std::string text;
+        if (std::string why = readCheckedFile(file, kMaxFileBytes, text); !why.empty()) {
+            if (why == "does not exist")
+                doc_.errors.push_back(includedFrom.empty() ? shown + ": cannot open the scene file"
+                                                           : includedFrom + ": no scene file at " + shown);
+            else if (why.rfind("is larger than", 0) == 0)
+                doc_.errors.push_back(shown + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
+                                      " MB, too large for a scene file");
+            else
+                doc_.errors.push_back((includedFrom.empty() ? "" : includedFrom + ": ") + shown + " " + why);
             doc_.everyFileRead = false;
             return;
         }
-        if (fs::file_size(file, ec) > kMaxFileBytes) {
-            doc_.errors.push_back(shown + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
-                                  " MB, too large for a scene file");
-            doc_.everyFileRead = false;
-            return;
-        }
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        const std::string text = buffer.str();
         JsonInput parsed = parseJsonInput(text);
         if (!parsed.ok()) {
             doc_.errors.push_back(shown + ":" + std::to_string(parsed.line) + ":" + std::to_string(parsed.column) +
@@ -87,7 +92,7 @@ public:
         });
         stack_.push_back(key);
         if (auto a = root.find("assets"); a != root.end())
-            AssetReader(shown, file.parent_path(), doc_.assets, doc_.errors).read(*a);
+            AssetReader(shown, file.parent_path(), doc_.assets, doc_.errors, tree_).read(*a);
         if (auto n = root.find("nodes"); n != root.end())
             readNodeList(*n, file, shown, parentPath, "nodes", out);
         stack_.pop_back();
@@ -216,6 +221,7 @@ private:
     }
 
     fs::path root_;
+    fs::path tree_;
     SceneDocument& doc_;
     std::vector<fs::path> stack_;  // files being read, for include cycles
 };
@@ -249,7 +255,8 @@ std::string displayPath(const fs::path& file, const fs::path& root) {
 
 SceneDocument readSceneDocument(const fs::path& file, const fs::path& displayRoot) {
     SceneDocument doc;
-    DocumentReader(displayRoot, doc).readFile(file, "", doc.nodes, "");
+    const fs::path tree = !displayRoot.empty() && isInsideFolder(file, displayRoot) ? displayRoot : file.parent_path();
+    DocumentReader(displayRoot, tree, doc).readFile(file, "", doc.nodes, "");
     return doc;
 }
 

@@ -1,9 +1,8 @@
 #include "engine/scene/SceneList.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "engine/CheckedFile.h"
 #include "engine/DebugLog.h"
 #include "engine/JsonInput.h"
 #include "engine/SceneFile.h"
@@ -23,14 +22,13 @@ fs::path key(const fs::path& p) {
 
 SceneList SceneList::read(const fs::path& buildFile, const fs::path& projectDir, std::vector<std::string>& errors) {
     SceneList list;
-    std::ifstream in(buildFile, std::ios::binary);
-    if (!in) {
-        errors.push_back(buildFile.generic_string() + ": cannot open the scene list");
+    std::string text;
+    if (std::string why = readCheckedFile(buildFile, kMegabyte, text); !why.empty()) {
+        errors.push_back(buildFile.generic_string() + ": cannot open the scene list" +
+                         (why == "does not exist" ? "" : " (it " + why + ")"));
         return list;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    JsonInput parsed = parseJsonInput(text.str());
+    JsonInput parsed = parseJsonInput(text);
     if (!parsed.ok()) {
         errors.push_back(buildFile.generic_string() + ":" + std::to_string(parsed.line) + ":" +
                          std::to_string(parsed.column) + ": " + parsed.error);

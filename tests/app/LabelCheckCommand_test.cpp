@@ -274,6 +274,9 @@ TEST(LabelCheckCommand, BadInputIsAnErrorNamingItWithCodeTwo) {
     std::filesystem::create_directories(dir.path / "badfolder");
     cv::imwrite(dir / "badfolder/Lunaro_Tinto.png", vision::drawLabel("Lunaro_Tinto"));
     std::ofstream(dir / "badfolder/Lunaro_Broken.png") << "not an image";
+    std::filesystem::create_directories(dir.path / "twofold");
+    cv::imwrite(dir / "twofold/Lunaro_Tinto.png", vision::drawLabel("Lunaro_Tinto"));
+    cv::imwrite(dir / "twofold/Lunaro_Tinto.jpg", vision::drawLabel("Lunaro_Tinto"));
     const struct {
         std::string labels;
         std::vector<std::string> images;
@@ -282,6 +285,7 @@ TEST(LabelCheckCommand, BadInputIsAnErrorNamingItWithCodeTwo) {
         {dir / "nolabels", {}, "", "labels folder '" + (dir / "nolabels") + "' does not exist"},
         {dir / "empty", {}, "", "holds no label images"},
         {dir / "badfolder", {}, "", "image '" + (dir / "badfolder/Lunaro_Broken.png") + "' cannot be read"},
+        {dir / "twofold", {}, "", "in the labels folder are both named 'Lunaro_Tinto'"},
         {labels, {dir / "missing.png"}, "", "image '" + (dir / "missing.png") + "' does not exist"},
         {labels, {dir / "Morvena_Ombrix.png", dir / "broken.png"}, "", "image '" + (dir / "broken.png") + "' cannot be read"},
         {labels, {dir / "Morvena_Ombrix.png", dir / "other/Morvena_Ombrix.jpg"}, "", "are both named 'Morvena_Ombrix'"},

@@ -1,7 +1,10 @@
 // The runner in-process: start-up failures, the default data folder, a
 // scene outside the scene list, pointer pixels, and set/get round trips.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +65,54 @@ TEST_F(RunnerTest, BadScriptOrSceneStopsWithExitCode2BeforeAnythingRuns) {
     EXPECT_EQ(out.str(), "");
 
     EXPECT_EQ(app::runScriptFile({}, (dir / "none.script").string(), out, err), 2);
+}
+
+// Inputs that would never end: a script that is a device, a pipe or a
+// folder, a physics step that makes a frame take forever. Each is one error
+// and exit code 2, at once.
+TEST_F(RunnerTest, InputsThatWouldNeverEndAreRefusedAtTheStart) {
+    const std::string good = write("good.script", "frames 1\n");
+    const std::string pipe = (dir / "pipe.script").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    app::RunnerOptions tinyStep = sceneOptions(R"({"nodes": []})");
+    tinyStep.physicsStep = 1e-12;
+    const struct {
+        app::RunnerOptions options;
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {sceneOptions(R"({"nodes": []})"), "/dev/zero", "/dev/zero: cannot open the script (it is a device, not a file)\n"},
+        {sceneOptions(R"({"nodes": []})"), pipe, pipe + ": cannot open the script (it is a pipe, not a file)\n"},
+        {sceneOptions(R"({"nodes": []})"), dir.string(), dir.string() + ": cannot open the script (it is a folder, not a file)\n"},
+        {tinyStep, good, "the physics step must be at least 1e-05 s\n"},
+    };
+    for (const auto& c : cases) {
+        err.str("");
+        EXPECT_EQ(app::runScriptFile(c.options, c.script, out, err), 2) << c.script;
+        EXPECT_EQ(err.str(), c.error);
+    }
+}
+
+// A disk that fills up while the mix is written (a file size limit stands in
+// for it): one error naming the file, the run goes on, and exits 2.
+TEST_F(RunnerTest, AnAudioOutThatFillsTheDiskFailsTheRunWithOneError) {
+    app::RunnerOptions o = sceneOptions(R"({"nodes": []})");
+    o.audioOut = (dir / "mix.wav").string();
+    const std::string script = write("s.script", "wait 3\n");
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 200000;  // about a second of the mix
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int code = app::runScriptFile(o, script, out, err);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(code, 2);
+    const std::string message = "cannot write the sound file " + o.audioOut + " (";
+    const std::size_t at = err.str().find(message);
+    ASSERT_NE(at, std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find(message, at + 1), std::string::npos) << err.str();
 }
 
 // Numbers that are not finite, counts that would run for days, unknown keys
@@ -229,7 +280,9 @@ TEST_F(RunnerTest, GetReachesEnabledFlagsAndTheDrawnMaterial) {
 // 0.5 s lands in the WAV file where it was asked for; the same run writes the
 // same bytes; an unwritable file stops the start.
 TEST_F(RunnerTest, AudioOutWritesTheMixAsAWavFileTheSameEveryRun) {
-    const fs::path knock = fs::path(app::projectSourceDir()) / "assets/audio/kolmit_knock.ogg";
+    // A scene's sound files lie in its own folder.
+    const fs::path knock = dir / "kolmit_knock.ogg";
+    fs::copy_file(fs::path(app::projectSourceDir()) / "assets/audio/kolmit_knock.ogg", knock);
     app::RunnerOptions o = sceneOptions(R"({"assets": {"audio": [{"name": "knock", "file": ")" + knock.string() +
                                         R"("}]}, "nodes": [{"name": "Door", "components": [
         {"type": "AudioSource", "fields": {"clip": "knock"}}]}]})");

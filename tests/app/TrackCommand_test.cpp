@@ -42,7 +42,10 @@ std::vector<cv::Mat> clip(int frames) {
 TEST(TrackCommand, BadInputIsReportedWithCodeTwo) {
     visiontest::TempDir dir;
     const std::string labels = visiontest::labelsDir();
-    cv::imwrite(dir / "frame.png", cv::Mat(20, 20, CV_8UC3, cv::Scalar(1, 2, 3)));
+    cv::imwrite(dir / "frame.png", cv::Mat(64, 64, CV_8UC3, cv::Scalar(1, 2, 3)));
+    cv::imwrite(dir / "dot.png", cv::Mat(1, 1, CV_8UC3, cv::Scalar(1, 2, 3)));
+    std::filesystem::create_directories(dir.path / "dots");
+    for (int i = 1; i <= 3; ++i) cv::imwrite(dir / ("dots/" + std::to_string(i) + ".png"), cv::Mat(1, 1, CV_8UC3, cv::Scalar(9, 9, 9)));
     std::ofstream(dir / "broken.png") << "not an image";
     std::ofstream(dir / "broken.avi") << "not a video";
     std::filesystem::create_directories(dir.path / "empty");
@@ -57,6 +60,9 @@ TEST(TrackCommand, BadInputIsReportedWithCodeTwo) {
         {labels, dir / "broken.png", "", "cannot be read"},
         {labels, "", dir / "missing.avi", "does not exist"},
         {labels, "", dir / "broken.avi", "broken.avi"},
+        // Too small to look into: said so, not blamed on the decoding.
+        {labels, dir / "dot.png", "", "frames of 1x1 pixels are too small"},
+        {labels, "", dir / "dots/%d.png", "frames of 1x1 pixels are too small"},
     };
     for (const auto& c : cases) {
         const CommandRun r = track(c.labels, c.image, c.video);
@@ -95,6 +101,28 @@ TEST(TrackCommand, VideoFrameFolderIsTrackedFrameByFrame) {
     for (std::size_t i = 1; i < got.size(); ++i)
         EXPECT_NE(got[i].find("\"frame\":" + std::to_string(i) + ",\"label\":\"Morvena_Vospel\",\"status\":\"tracked\""), std::string::npos)
             << got[i];
+}
+
+// A gap in the numbers ends the video there, and says so.
+TEST(TrackCommand, AGapInNumberedFramesIsAWarning) {
+    visiontest::TempDir dir;
+    const auto frames = clip(4);
+    for (std::size_t i : {0u, 1u, 3u}) cv::imwrite(dir / ("f00" + std::to_string(i) + ".png"), frames[i]);
+    const CommandRun r = track(visiontest::labelsDir(), "", dir / "f%03d.png");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("frame 2 is missing: the frames after it (from 3) are not played"), std::string::npos) << r.err;
+}
+
+// A label named by a file name that is not UTF-8 is printed as valid UTF-8.
+TEST(TrackCommand, ALabelFileNameThatIsNotUtf8IsPrintedAsValidUtf8) {
+    visiontest::TempDir labels;
+    std::filesystem::copy_file(std::filesystem::path(visiontest::labelsDir()) / "Morvena_Vospel.png",
+                               labels / "Morvena_\xff\xfeVospel.png");
+    visiontest::TempDir dir;
+    cv::imwrite(dir / "f000.png", clip(1)[0]);
+    const CommandRun r = track(labels.path.string(), dir / "f000.png", "");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"label\":\"Morvena_\xef\xbf\xbd\xef\xbf\xbdVospel\""), std::string::npos) << r.out;
 }
 
 // With a saved database folder the first run writes the analysed labels

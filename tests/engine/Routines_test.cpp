@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DebugLog.h"
 #include "engine/World.h"
 
 using namespace engine;
@@ -196,4 +197,38 @@ TEST(VirtualClock, PhysicsStepsAreCountedNotSummed) {
         ASSERT_EQ(s->steps, frame * 5 / 6) << "frame " << frame;
     }
     EXPECT_DOUBLE_EQ(world.time().time, 100.0);
+}
+
+// A step far too small for the frame (1e-12 s) takes a bounded number of
+// steps a frame, with one warning, and the frames go on; a normal step
+// afterwards counts as before.
+TEST(VirtualClock, AFrameTakesABoundedNumberOfPhysicsSteps) {
+    struct Stepper : Component {
+        long steps = 0;
+        void fixedUpdate() override { ++steps; }
+    };
+    auto clock = std::make_shared<VirtualClock>();
+    World world(clock);
+    auto log = std::make_shared<MemorySink>();
+    world.log().addSink(log);
+    Stepper* s = world.createNode("N")->addComponent<Stepper>();
+    world.time().fixedDeltaTime = 1e-12;
+    for (int frame = 0; frame < 3; ++frame) {
+        clock->advance(1.0 / 60);
+        world.frame();
+    }
+    EXPECT_GE(s->steps, 100000);
+    EXPECT_LE(s->steps, 3 * 100000);  // at most the bound, each frame
+    int warnings = 0;
+    world.log().flush();
+    for (const std::string& text : log->texts())
+        warnings += text.find("steps due in one frame; the rest are dropped") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    world.time().fixedDeltaTime = 0.02;
+    s->steps = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        clock->advance(1.0 / 60);
+        world.frame();
+    }
+    EXPECT_EQ(s->steps, 5);
 }

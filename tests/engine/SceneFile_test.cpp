@@ -1,6 +1,7 @@
 // Scene files: building, two-phase references, includes, assets, the scene
 // list, and every kind of load error with its message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/Texture.h"
 #include "engine/TypeRegistry.h"
 #include "engine/World.h"
+#include "engine/render/PngFile.h"
 #include "engine/scene/SceneList.h"
 #include "engine/ui/UiText.h"
 
@@ -124,7 +126,7 @@ TEST_F(SceneFileTest, EmptyReferencesLoad) {
 }
 
 TEST_F(SceneFileTest, AssetsAreDeclaredOnceAndReferredToByName) {
-    write("red.png", "not really a picture, only its presence is checked");
+    ASSERT_EQ(PngFile::save((dir / "red.png").string(), Image::create(2, 2, PixelFormat::Rgb8)), "");
     write("s.json", R"({"assets": {
         "clips": [{"name": "Intro", "length": 2, "wrapMode": "Loop",
                    "curves": [{"path": "Arm", "property": "localPosition.y", "keys": [[1, 5], [0, 0]]}],
@@ -331,6 +333,67 @@ TEST_F(SceneFileTest, ErrorsNameFileNodeAndFieldAndTheSceneIsNotStarted) {
     }
 }
 
+// The files a scene names, and the files its glTF files name, are read only
+// when they are ordinary files inside the scene's folder (a glTF's own uris
+// inside the glTF's folder): a pipe, a folder or a link to a device is an
+// error naming the field, never a hang, an abort or a read of another file.
+TEST_F(SceneFileTest, FilesItNamesAreOrdinaryFilesInsideItsFolder) {
+    const fs::path scenes = dir / "scenes";
+    fs::create_directories(scenes / "folder.glb");
+    fs::create_directories(scenes / "models/folder.bin");
+    ASSERT_EQ(::mkfifo((scenes / "pipe.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((scenes / "pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((scenes / "models/pipe.bin").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", scenes / "zero.ogg");
+    write("outside.json", R"({"nodes": []})");
+    write("scenes/words.png", "words, not a picture");
+    write("secret.bin", std::string(36, '\0'));
+    writeTriangleGlb(dir / "outside.glb");
+    auto gltf = [](const std::string& uri) {
+        return R"({"asset": {"version": "2.0"}, "buffers": [{"uri": ")" + uri +
+               R"(", "byteLength": 36}], "bufferViews": [{"buffer": 0, "byteLength": 36}],
+                  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}],
+                  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}]})";
+    };
+    for (const char* uri : {"folder.bin", "pipe.bin", "../../secret.bin"})
+        write("scenes/models/" + std::string(uri).substr(std::string(uri).rfind('/') + 1) + ".gltf", gltf(uri));
+    write("scenes/models/absolute.gltf", gltf((dir / "secret.bin").string()));
+    auto mesh = [](const std::string& file) {
+        return R"({"assets": {"meshes": [{"name": "M", "file": ")" + file + R"("}]}, "nodes": []})";
+    };
+    struct Case {
+        std::string text;
+        std::string error;  // in the load's first error
+    };
+    const Case cases[] = {
+        {R"({"nodes": [{"include": "pipe.json"}]})", "pipe.json is a pipe, not a file"},
+        {R"({"nodes": [{"include": "../outside.json"}]})", "outside.json lies outside the scene's folder"},
+        {R"({"assets": {"textures": [{"name": "T", "file": "pipe.png"}]}, "nodes": []})",
+         "assets.textures[0] (T).file: image file " + (scenes / "pipe.png").generic_string() + " is a pipe, not a file"},
+        {R"({"assets": {"textures": [{"name": "T", "file": "words.png"}]}, "nodes": []})",
+         "assets.textures[0] (T).file: image file " + (scenes / "words.png").generic_string() + " is not a PNG image"},
+        {R"({"assets": {"audio": [{"name": "A", "file": "zero.ogg"}]}, "nodes": []})",
+         "assets.audio[0] (A).file: zero.ogg is a device, not a file"},
+        {mesh("folder.glb"), "assets.meshes[0] (M).file: glTF file " + (scenes / "folder.glb").generic_string() +
+                                 " is a folder, not a file"},
+        {mesh("../outside.glb"), "assets.meshes[0] (M).file: glTF file " + (dir / "outside.glb").generic_string() +
+                                     " lies outside the scene's folder"},
+        {mesh("models/folder.bin.gltf"), "folder.bin : is a folder, not a file"},
+        {mesh("models/pipe.bin.gltf"), "pipe.bin : is a pipe, not a file"},
+        {mesh("models/secret.bin.gltf"), "secret.bin : lies outside the glTF file's folder"},
+        {mesh("models/absolute.gltf"), "secret.bin : "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write("scenes/s.json", c.text);
+        SceneLoadResult r = SceneFile::load(world, scenes / "s.json", scenes);
+        EXPECT_FALSE(r.ok);
+        ASSERT_FALSE(r.errors.empty());
+        EXPECT_NE(r.errors[0].find(c.error), std::string::npos) << r.errors[0];
+        EXPECT_TRUE(world.roots().empty());
+    }
+}
+
 // Files an attacker or a broken tool could write: each is one clear error
 // (never a crash, an abort or a stack overflow), and nothing is built.
 TEST_F(SceneFileTest, HostileFilesAreErrorsNotCrashes) {
@@ -378,9 +441,10 @@ TEST_F(SceneFileTest, HostileFilesAreErrorsNotCrashes) {
          {"deep_mesh.json: assets.meshes[0] (M).file: " + (dir / "deep.gltf").generic_string() +
           ": not a readable glTF file (values nested deeper than 100 levels)"},
          {{"deep.gltf", R"({"asset": {"version": "2.0"}, "extras": )" + deep + "}"}}},
-        // A device never ends: it is not read at all.
+        // A device never ends: it is not read at all (nor is anything outside the scene's folder).
         {"device", R"({"nodes": [{"include": "/dev/zero"}]})",
-         {"device.json: nodes[0] (include \"/dev/zero\"): no scene file at /dev/zero"}},
+         {"device.json: nodes[0] (include \"/dev/zero\"): /dev/zero lies outside the scene's folder " +
+          dir.generic_string()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

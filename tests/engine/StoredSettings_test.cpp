@@ -1,8 +1,13 @@
 #include "engine/StoredSettings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,16 +118,44 @@ TEST_F(StoredSettingsTest, CorruptedFileGivesDefaultsAndIsKeptUntilAStore) {
 TEST_F(StoredSettingsTest, TemporariesLeftByAKilledWriteGoAtTheNextOpen) {
     writeFile("{\"int\": {\"primeravez\": 1}}");
     const fs::path dir = fs::path(file).parent_path();
-    for (const char* name : {"settings.json.tmp-a1B2c3", "settings.json.tmp-ZZZZZZ"}) std::ofstream(dir / name) << "{\"int";
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {"settings.json.tmp-a1B2c3", "settings.json.tmp-ZZZZZZ", "settings.json.tmp-live00"}) {
+        std::ofstream(dir / name) << "{\"int";
+        fs::last_write_time(dir / name, longAgo);
+    }
     // Not ours: kept.
     for (const char* name : {"settings.json.tmp-toolong", "notes.tmp-abcdef"}) std::ofstream(dir / name) << "keep";
+    // Another run's write in progress: just made, or held by its writer however old.
+    std::ofstream(dir / "settings.json.tmp-fresh0") << "{\"int";
+    const int live = ::open((dir / "settings.json.tmp-live00").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ::flock(live, LOCK_EX);  // as the desktop file store holds the temporary it writes
     auto settings = open();
+    ::close(live);
     EXPECT_EQ(settings.getInt("primeravez"), 1);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-abcdef", "settings.json", "settings.json.tmp-toolong"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-abcdef", "settings.json", "settings.json.tmp-fresh0",
+                                              "settings.json.tmp-live00", "settings.json.tmp-toolong"}));
     EXPECT_TRUE(errors.empty());
+}
+
+// A settings file that is no file (a pipe, a link to /dev/zero): defaults and
+// one error naming it, never a hang or a read without end.
+TEST_F(StoredSettingsTest, ASettingsFileThatIsNoFileGivesDefaults) {
+    fs::create_directories(fs::path(file).parent_path());
+    for (int kind = 0; kind < 2; ++kind) {
+        errors.clear();
+        fs::remove(file);
+        if (kind == 0) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else fs::create_symlink("/dev/zero", file);
+        auto settings = open();
+        EXPECT_EQ(settings.getInt("tutorial", 5), 5);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(kind == 0 ? "is a pipe, not a file" : "is a device, not a file"), std::string::npos)
+            << errors[0];
+    }
 }
 
 TEST_F(StoredSettingsTest, UnwritableFolderKeepsValueInMemoryAndReports) {

@@ -7,6 +7,7 @@
 #include "VisionTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include <filesystem>
@@ -155,6 +156,25 @@ TEST(LabelDatabaseFile, AnUnwritableFolderIsAWarningAndTheLabelsStillLoad) {
     EXPECT_NE(db.warnings().back().find("saved label database cannot be written"), std::string::npos) << db.warnings().back();
     EXPECT_NE(db.warnings().back().find("file/below"), std::string::npos) << db.warnings().back();
 }
+
+namespace {
+
+// A write killed part of the way leaves its temporary (PATH.tmpPID): the next
+// load removes it once its process is gone, and leaves a live run's alone.
+TEST(LabelDatabaseFile, TemporariesOfKilledWritesGoAtTheNextLoad) {
+    Folders f;
+    f.load();  // the saved file is there: the next load only reads it
+    const std::string gone = f.file() + ".tmp999999999";  // above any process id
+    const std::string live = f.file() + ".tmp" + std::to_string(::getpid());
+    const std::string other = f.file() + ".tmpnotes";
+    for (const std::string& name : {gone, live, other}) std::ofstream(name) << "part of a database";
+    f.load();
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+}  // namespace
 
 // A large saved database is hashed a few megabytes at a time: the hash of
 // the pieces must be the hash of the whole, wherever the pieces end.

@@ -4,12 +4,14 @@
 #include "VisionTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <fstream>
 
 using namespace vision;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -72,14 +74,33 @@ TEST(LabelDatabase, DefaultWidthWithoutLabelsJsonAndBadJsonIsAWarning) {
         EXPECT_DOUBLE_EQ(db.label(0).widthMetres, LabelDatabaseOptions{}.defaultWidthMetres);
         EXPECT_TRUE(db.warnings().empty());
     }
-    // Broken, or nested without end (which would run OpenCV's reader off the stack).
-    for (const std::string& text : {std::string("{ not json"),
-                                    "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
-        std::ofstream(dir / "labels.json") << text;
+    // Broken, nested without end (which would run OpenCV's reader off the
+    // stack), a key given twice, widths no label has: each a warning, and the
+    // default width.
+    const struct {
+        std::string text;
+        std::vector<std::string> warning;
+    } cases[] = {
+        {"{ not json", {"labels.json", "not valid JSON"}},
+        {"{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}", {"labels.json", "not valid JSON"}},
+        {R"({"Lunaro_Blanco": {"width": 0.07}, "Lunaro_Blanco": {"width": 0.09}})", {"\"Lunaro_Blanco\" twice"}},
+        {R"({"Lunaro_Blanco": {"width": 1e308}})", {"Lunaro_Blanco", "1e+308 m, outside 0.005 to 2 m"}},
+        {R"({"Lunaro_Blanco": {"width": 1e-300}})", {"Lunaro_Blanco", "1e-300 m, outside 0.005 to 2 m"}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "labels.json") << c.text;
         const LabelDatabase db = LabelDatabase::loadFolder(dir.path.string());
-        EXPECT_EQ(db.size(), 1u);
-        EXPECT_TRUE(anyWarningHas(db, {"labels.json", "not valid JSON"}));
+        ASSERT_EQ(db.size(), 1u);
+        EXPECT_DOUBLE_EQ(db.label(0).widthMetres, LabelDatabaseOptions{}.defaultWidthMetres);
+        EXPECT_TRUE(anyWarningHas(db, c.warning)) << c.text.substr(0, 80);
     }
+    // Not a file at all: refused, never waited on or read without end.
+    fs::remove(dir / "labels.json");
+    ASSERT_EQ(::mkfifo((dir / "labels.json").c_str(), 0600), 0);
+    EXPECT_TRUE(anyWarningHas(LabelDatabase::loadFolder(dir.path.string()), {"labels.json", "is a pipe, not a file"}));
+    fs::remove(dir / "labels.json");
+    fs::create_symlink("/dev/zero", dir / "labels.json");
+    EXPECT_TRUE(anyWarningHas(LabelDatabase::loadFolder(dir.path.string()), {"labels.json", "is a device, not a file"}));
 }
 
 TEST(LabelDatabase, EmptyFolderAndDuplicateNamesAreWarnings) {

@@ -1,14 +1,19 @@
 #include "engine/host/desktop/PosixFileStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
 namespace engine::host {
 namespace {
+
+// How long a temporary nobody locks must have stood still to count as abandoned.
+constexpr std::chrono::seconds kAbandonedAfter{60};
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -35,6 +40,7 @@ std::string PosixFileStore::replace(const std::string& path, std::string_view by
         (folder / (target.filename().string() + kTemporarySuffix + std::string(kTemporaryRandomChars, 'X'))).string();
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) return errnoText();
+    ::flock(fd, LOCK_EX);  // held until the close: another run sees it being written
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     std::string failure = ok ? std::string() : errnoText();
     if (::close(fd) != 0 && ok) {
@@ -56,6 +62,17 @@ std::string PosixFileStore::replace(const std::string& path, std::string_view by
         ::close(folderFd);
     }
     return {};
+}
+
+bool PosixFileStore::isAbandonedTemporary(const std::string& path) {
+    std::error_code ec;
+    const auto changed = std::filesystem::last_write_time(path, ec);
+    if (ec || std::filesystem::file_time_type::clock::now() - changed < kAbandonedAfter) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);  // and the lock with it
+    return free;
 }
 
 std::string PosixFileStore::whyNotWritable(const std::string& folder) {

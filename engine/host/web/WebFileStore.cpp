@@ -40,6 +40,8 @@ std::string WebFileStore::replace(const std::string& path, std::string_view byte
     return {};
 }
 
+bool WebFileStore::isAbandonedTemporary(const std::string&) { return false; }
+
 std::string WebFileStore::whyNotWritable(const std::string& folder) {
     const std::string probe = temporaryBeside(folder + "/.write-check");
     std::FILE* file = std::fopen(probe.c_str(), "wb");

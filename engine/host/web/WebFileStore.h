@@ -13,6 +13,10 @@ namespace engine::host {
 class WebFileStore : public FileStore {
 public:
     std::string replace(const std::string& path, std::string_view bytes) override;
+    // The page cannot tell a temporary another of its threads is writing
+    // from one a closed tab left: none is taken for abandoned, so none is
+    // removed (a leftover costs a few kilobytes; a removed write, a setting).
+    bool isAbandonedTemporary(const std::string& path) override;
     std::string whyNotWritable(const std::string& folder) override;
     void persist() override;
 };

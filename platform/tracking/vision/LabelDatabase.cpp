@@ -1,5 +1,6 @@
 #include "platform/tracking/vision/LabelDatabase.h"
 
+#include "engine/CheckedFile.h"
 #include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/BottleViews.h"
 #include "platform/tracking/vision/LabelDatabaseFile.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace vision {
@@ -40,16 +43,10 @@ void parallelFor(std::size_t n, int threads, const Work& work) {
     for (auto& t : pool) t.join();
 }
 
-// The bytes of a file (none when it cannot be read).
+// The bytes of a file (none when it cannot be read, or is no ordinary
+// file of at most 64 MB: a label image is far smaller).
 void readWholeFile(const fs::path& path, std::vector<uchar>& out) {
-    out.clear();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return;
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return;
-    out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(out.data()), size)) out.clear();
+    if (!engine::readCheckedFile(path, 64 * engine::kMegabyte, out).empty()) out.clear();
 }
 
 }  // namespace
@@ -262,22 +259,47 @@ double LabelDatabase::appearanceScore(std::size_t i, const cv::Mat& sample, cons
 
 // labels.json nests two levels; this is far more than any such file needs.
 constexpr int kMaxJsonNesting = 64;
+// A label's printed width in metres: a few centimetres on a bottle; beyond
+// these bounds the number is a mistake (1e308, 1e-300), not a label.
+constexpr double kMinLabelWidth = 0.005;
+constexpr double kMaxLabelWidth = 2.0;
 
-// The deepest nesting of brackets outside strings in a JSON file.
-static int jsonNesting(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+// The deepest nesting of brackets outside strings in JSON text, and the
+// first key given twice in one object ("" when none): OpenCV's reader
+// walks nested values recursively and keeps one of two equal keys silently.
+static int jsonNesting(const std::string& text, std::string& duplicateKey) {
     int depth = 0, deepest = 0;
     bool inString = false;
-    for (char c; in.get(c);) {
+    std::string current;
+    std::vector<std::set<std::string>> keys;  // of each open object, or an empty set for an array
+    std::vector<bool> isObject;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (inString) {
-            if (c == '\\') in.get(c);
-            else if (c == '"') inString = false;
+            if (c == '\\') {
+                current += c;
+                if (++i < text.size()) current += text[i];
+            } else if (c == '"') {
+                inString = false;
+                std::size_t next = i + 1;
+                while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next]))) ++next;
+                if (!isObject.empty() && isObject.back() && next < text.size() && text[next] == ':' &&
+                    !keys.back().insert(current).second && duplicateKey.empty())
+                    duplicateKey = current;
+            } else {
+                current += c;
+            }
         } else if (c == '"') {
             inString = true;
+            current.clear();
         } else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
+            keys.emplace_back();
+            isObject.push_back(c == '{');
+        } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
+            keys.pop_back();
+            isObject.pop_back();
         }
     }
     return deepest;
@@ -324,12 +346,16 @@ static double bottleDiameter(const std::string& name, const std::map<std::string
 
 double LabelDatabase::bottleDiameterFor(const std::string& folder, const std::string& name) {
     const fs::path jsonPath = fs::path(folder) / "labels.json";
-    std::error_code ec;
-    if (!fs::exists(jsonPath, ec) || jsonNesting(jsonPath) > kMaxJsonNesting) return 0;
+    // The same checks as loadFolder's: a file that is no file, too deep or
+    // with a key given twice gives no diameter.
+    std::string text, duplicateKey;
+    if (!engine::readCheckedFile(jsonPath, engine::kMegabyte, text).empty() ||
+        jsonNesting(text, duplicateKey) > kMaxJsonNesting || !duplicateKey.empty())
+        return 0;
     std::map<std::string, double> diameters;
     std::vector<std::string> ignored;
     try {
-        cv::FileStorage fsJson(jsonPath.string(), cv::FileStorage::READ | cv::FileStorage::FORMAT_JSON);
+        cv::FileStorage fsJson(text, cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
         if (!fsJson.isOpened()) return 0;
         const cv::FileNode root = fsJson.root();
         for (auto it = root.begin(); it != root.end(); ++it) readDiameter(*it, diameters, ignored);
@@ -359,14 +385,24 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
     std::set<std::string> listed;             // labels.json entries without a width
     std::vector<std::string> jsonWarnings;
     const fs::path jsonPath = fs::path(folder) / "labels.json";
-    // OpenCV's reader walks nested values recursively: a file nested without
-    // end is refused before it gets there.
-    if (fs::exists(jsonPath, ec) && jsonNesting(jsonPath) > kMaxJsonNesting) {
+    // Read through the checked reader: a pipe or a link to /dev/zero named
+    // labels.json is refused, not waited on. OpenCV's reader walks nested
+    // values recursively: a file nested without end is refused before it
+    // gets there.
+    std::string jsonText, duplicateKey;
+    const bool jsonThere = fs::exists(jsonPath, ec) || fs::is_symlink(jsonPath, ec);
+    const std::string jsonProblem = jsonThere ? engine::readCheckedFile(jsonPath, engine::kMegabyte, jsonText) : "";
+    if (!jsonProblem.empty()) {
+        jsonWarnings.push_back("'" + jsonPath.string() + "' cannot be read (it " + jsonProblem + "); default widths used");
+    } else if (jsonThere && jsonNesting(jsonText, duplicateKey) > kMaxJsonNesting) {
         jsonWarnings.push_back("'" + jsonPath.string() + "' is not valid JSON (values nested deeper than " +
                 std::to_string(kMaxJsonNesting) + " levels); default widths used");
-    } else if (fs::exists(jsonPath, ec)) {
+    } else if (!duplicateKey.empty()) {
+        jsonWarnings.push_back("'" + jsonPath.string() + "' gives \"" + duplicateKey +
+                               "\" twice in one object; default widths used");
+    } else if (jsonThere) {
         try {
-            cv::FileStorage fsJson(jsonPath.string(), cv::FileStorage::READ | cv::FileStorage::FORMAT_JSON);
+            cv::FileStorage fsJson(jsonText, cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
             if (!fsJson.isOpened()) {
                 jsonWarnings.push_back("'" + jsonPath.string() + "' cannot be read; default widths used");
             } else {
@@ -380,8 +416,14 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
                         listed.insert(entry.name());  // the default width, on a bottle
                     } else if (w.isReal() || w.isInt()) {
                         const double value = static_cast<double>(w);
-                        if (value > 0) widths[entry.name()] = value;
-                        else jsonWarnings.push_back("labels.json: '" + entry.name() + "' has a width that is not positive; default used");
+                        if (value >= kMinLabelWidth && value <= kMaxLabelWidth) widths[entry.name()] = value;
+                        else if (!(value > 0)) jsonWarnings.push_back("labels.json: '" + entry.name() + "' has a width that is not positive; default used");
+                        else {
+                            std::ostringstream shown;
+                            shown << value;
+                            jsonWarnings.push_back("labels.json: '" + entry.name() + "' has a width of " + shown.str() +
+                                                   " m, outside 0.005 to 2 m; default used");
+                        }
                     } else {
                         jsonWarnings.push_back("labels.json: '" + entry.name() + "' has no numeric \"width\"; default used");
                     }
@@ -429,6 +471,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
         }
         key = hashBytes(keyData.data(), keyData.size());
         savedPath = LabelDatabaseFile::pathFor(options.savedDatabaseFolder, folder);
+        LabelDatabaseFile::removeAbandonedTemporaries(savedPath);
     }
 
     std::vector<std::string> imageWarnings;

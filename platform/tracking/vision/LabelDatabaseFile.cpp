@@ -1,5 +1,6 @@
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 
+#include "engine/TemporaryFiles.h"
 #include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 
@@ -14,6 +15,11 @@
 #include <fstream>
 
 namespace vision {
+
+namespace {
+// A write goes to PATH + ".tmp" + the writer's process id, then is renamed.
+constexpr const char* kTemporaryInfix = ".tmp";
+}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -221,6 +227,21 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
     return true;
 }
 
+void LabelDatabaseFile::removeAbandonedTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + kTemporaryInfix;
+    std::error_code ec;
+    for (fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code removed;
+        if (engine::processIsGone(std::stol(digits))) fs::remove(it->path(), removed);
+    }
+}
+
 namespace {
 
 // The payload written to the file as it is made, a label at a time, and
@@ -266,7 +287,8 @@ bool LabelDatabaseFile::write(const std::string& path, std::uint64_t key, const 
     std::error_code ec;
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    // Named by the writing process: another run's live write is left alone.
+    const std::string temporary = path + kTemporaryInfix + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         Header header{};

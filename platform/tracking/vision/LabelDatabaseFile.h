@@ -32,6 +32,10 @@ public:
     static bool read(const std::string& path, std::uint64_t key, LabelDatabase& db, std::vector<std::string>& imageWarnings,
                      std::string& why);
 
+    // Removes the temporaries of writes of `path` whose process is gone (a
+    // write killed part of the way leaves one, as large as the database).
+    static void removeAbandonedTemporaries(const std::string& path);
+
     // False, with `error`, when the file cannot be written.
     static bool write(const std::string& path, std::uint64_t key, const LabelDatabase& db,
                       const std::vector<std::string>& imageWarnings, std::string& error);

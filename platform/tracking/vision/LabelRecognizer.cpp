@@ -505,6 +505,13 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
     if (next != previous) result_.changes.push_back({ref.name, labelIndex, previous, next});
 }
 
+std::string frameSizeProblem(cv::Size size) {
+    if (size.width >= kMinFrameSide && size.height >= kMinFrameSide) return {};
+    return "frames of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+           " pixels are too small to find a label in (at least " + std::to_string(kMinFrameSide) + "x" +
+           std::to_string(kMinFrameSide) + ")";
+}
+
 const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timestampSeconds) {
     result_.labels.clear();
     result_.changes.swap(pendingChanges_);
@@ -517,7 +524,7 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
     lastTime_ = now;
     ++frameIndex_;
 
-    if (frame.empty() || frame.depth() != CV_8U) {
+    if (frame.empty() || frame.depth() != CV_8U || !frameSizeProblem(frame.size()).empty()) {
         for (auto& t : tracks_) t.measured = false;
         for (std::size_t i = 0; i < tracks_.size(); ++i) finishLabel(static_cast<int>(i), tracks_[i], now, dt);
         return result_;

@@ -54,6 +54,13 @@ struct RecognizerOptions {
     double filterDerivativeCutoffHz = 4.0;
 };
 
+// The smallest frame the recogniser looks into: its pyramids and feature
+// windows need this much. A smaller frame finds nothing.
+inline constexpr int kMinFrameSide = 32;
+// Empty text for a frame size the recogniser can use, else why not, for
+// the sources to refuse such a video at its start.
+std::string frameSizeProblem(cv::Size size);
+
 class LabelRecognizer {
 public:
     // The database must outlive the recogniser.

@@ -305,6 +305,17 @@ TEST_F(LiveClip, NumberedFramesPlayAsAVideo) {
     ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
     EXPECT_EQ(report.framesPlayed, 6);
 
+    EXPECT_EQ(err.str().find("is missing"), std::string::npos) << err.str();
+
+    // A gap in the numbers: the video ends there, with a warning.
+    fs::copy_file(dir / "frames/0005.png", dir / "frames/0007.png");
+    fs::remove(dir / "frames/0004.png");
+    err.str("");
+    ASSERT_EQ(app::live::runPlay(options, out, err, &report), 0) << err.str();
+    EXPECT_EQ(report.framesPlayed, 4);
+    EXPECT_NE(err.str().find("frame 4 is missing: the frames after it (from 5) are not played"), std::string::npos)
+        << err.str();
+
     options.video = (dir / "none/%04d.png").string();
     EXPECT_EQ(app::live::runPlay(options, out, err), 2);
     EXPECT_NE(err.str().find("none/%04d.png: no numbered frame found"), std::string::npos) << err.str();
@@ -374,10 +385,15 @@ RecordingContents readRecording(const std::string& path) {
     }
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    // Samples stamped before time 0 (the AAC encoder's priming, which the
+    // fragmented file's demuxer leaves in) are left out, as a player does.
     auto drain = [&] {
         while (avcodec_receive_frame(audio, frame) == 0) {
             const auto* samples = reinterpret_cast<const float*>(frame->data[0]);  // planar: left first
-            r.left.insert(r.left.end(), samples, samples + frame->nb_samples);
+            const AVRational base = format->streams[audioIndex]->time_base;
+            const std::int64_t start = frame->pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(frame->pts, base, {1, audio->sample_rate});
+            const int skip = static_cast<int>(std::clamp<std::int64_t>(-start, 0, frame->nb_samples));
+            r.left.insert(r.left.end(), samples + skip, samples + frame->nb_samples);
         }
     };
     while (av_read_frame(format, packet) >= 0) {

@@ -89,5 +89,53 @@ TEST(PlayInput, BadInputExitsWith2AndNamesTheProblem) {
     fs::remove_all(dir);
 }
 
+// Outputs: two of them naming one file are refused before the start; one
+// that cannot be written (/dev/full takes nothing) is named once and the run
+// exits 2, whatever it is.
+TEST(PlayInput, AnOutputThatCannotBeWrittenFailsTheRunAndIsNamedOnce) {
+    const fs::path dir = fs::temp_directory_path() / ("play_output_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string clip = (dir / "black.mp4").string();
+    {
+        cv::VideoWriter writer(clip, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), 30, {64, 48});
+        ASSERT_TRUE(writer.isOpened());
+        for (int i = 0; i < 10; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(0)));
+    }
+    const std::string mp4 = (dir / "x.mp4").string(), wav = (dir / "y.wav").string();
+    struct Case {
+        const char* what;
+        std::string record, audioOut, log;
+        std::string message;  // once in the error output
+    };
+    const Case cases[] = {
+        {"recording and sound into one file", mp4, mp4, "", "--record " + mp4 + " and --audio-out " + mp4 + " name the same file"},
+        {"log and sound into one file", "", wav, wav, "--audio-out " + wav + " and --log " + wav + " name the same file"},
+        {"same file by two names", mp4, (dir / "." / "x.mp4").string(), "", " name the same file"},
+        {"log on a full device", "", "", "/dev/full", "cannot write /dev/full (No space left on device)"},
+        {"sound on a full device", "", "/dev/full", "", "cannot write the sound file /dev/full ("},
+        {"recording on a full device", "/dev/full", "", "", "recording /dev/full: cannot be "},
+    };
+    for (const Case& c : cases) {
+        app::live::PlayOptions o;
+        o.video = clip;
+        o.dataDir = (dir / "data").string();
+        o.record = c.record;
+        o.audioOut = c.audioOut;
+        o.logFile = c.log;
+        o.progress = false;
+        std::ostringstream out, err;
+        EXPECT_EQ(app::live::runPlay(o, out, err), 2) << c.what << ": " << err.str();
+        const std::string text = err.str();
+        const std::size_t at = text.find(c.message);
+        EXPECT_NE(at, std::string::npos) << c.what << ": " << text;
+        if (at != std::string::npos) {
+            EXPECT_EQ(text.find(c.message, at + 1), std::string::npos) << c.what << ": " << text;
+        }
+    }
+    EXPECT_FALSE(fs::exists(mp4));  // refused before anything was written
+    fs::remove_all(dir);
+}
+
 }  // namespace
 #endif

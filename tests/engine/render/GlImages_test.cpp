@@ -10,10 +10,13 @@
 // committing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <unistd.h>
 
@@ -278,6 +281,64 @@ TEST_F(GlImagesTest, MultisampledEdge) {
     for (int x = 0; x < f.width(); ++x)
         for (int y = 0; y < f.height(); ++y) between += f.pixel(x, y)[0] > 20 && f.pixel(x, y)[0] < 235;
     EXPECT_GT(between, f.width());
+}
+
+// Thin geometry as the shows have it: cables of half a pixel to a pixel
+// across at shallow and steep angles, and the slanted edge of a large
+// curtain-like sheet. Beyond the reference, each cable must stay one
+// unbroken smooth line: the light it leaves across every column (rows for
+// the steep one) stays near its median, where an edge filter or a missing
+// resolve breaks it into dashes with dark gaps.
+TEST_F(GlImagesTest, ThinCablesAndSheetEdgesStaySmooth) {
+    camera->backgroundColor = {0, 0, 0, 1};
+    struct Cable {
+        float x, y, angle, width;
+        bool steep;
+    };
+    // At 2 units in front of the 60-degree camera one unit is 52 pixels.
+    const Cable cables[] = {
+        {-0.5f, 0.85f, 3, 0.01f, false},
+        {-0.5f, 0.45f, -8, 0.02f, false},
+        {-0.5f, 0.05f, 14, 0.012f, false},
+        {1.0f, 0.3f, 78, 0.012f, true},
+    };
+    for (const Cable& c : cables) {
+        MeshRenderer* bar = renderer("Cable", {c.x, c.y, 2}, {0, 0, c.angle});
+        bar->size = {1.6f, c.width, 1};
+        bar->sharedMaterial.color = {1, 1, 1, 1};
+    }
+    MeshRenderer* sheet = renderer("Sheet", {-0.9f, -0.8f, 2}, {0, 0, 33});
+    sheet->size = {1.4f, 0.8f, 1};
+    sheet->sharedMaterial.color = {0.85f, 0.55f, 0.6f, 1};
+    expectPicture("thin_cables");
+
+    const FrameBuffer& f = frames->frame();
+    const float perUnit = f.height() / (2 * 2 * std::tan(30 * 3.14159265f / 180));
+    for (const Cable& c : cables) {
+        // Pixel centre of the cable; the middle 70 % of its length is measured.
+        const int cx = static_cast<int>(f.width() / 2 + c.x * perUnit);
+        const int cy = static_cast<int>(f.height() / 2 - c.y * perUnit);
+        const float radians = c.angle * 3.14159265f / 180;
+        const int half = static_cast<int>(0.35f * 1.6f * perUnit * (c.steep ? std::sin(radians) : std::cos(radians)));
+        std::vector<int> light;
+        for (int along = -half; along <= half; ++along) {
+            // Follow the line: its centre across at this step, a few pixels either side.
+            const float slope = c.steep ? -1 / std::tan(radians) : -std::tan(radians);
+            const int centre = static_cast<int>(std::lround(along * slope));
+            int sum = 0;
+            for (int across = centre - 4; across <= centre + 4; ++across) {
+                const int x = c.steep ? cx + across : cx + along, y = c.steep ? cy + along : cy + across;
+                if (x >= 0 && y >= 0 && x < f.width() && y < f.height()) sum += f.pixel(x, y)[0];
+            }
+            light.push_back(sum);
+        }
+        std::vector<int> sorted = light;
+        std::sort(sorted.begin(), sorted.end());
+        const int median = sorted[sorted.size() / 2];
+        EXPECT_GT(median, 40) << "cable at angle " << c.angle << " is missing";
+        EXPECT_GE(sorted.front(), median * 0.4) << "cable at angle " << c.angle << " breaks into dashes";
+        EXPECT_LE(sorted.back(), median * 2.0) << "cable at angle " << c.angle << " has blobs";
+    }
 }
 
 // UI on a dark page: a gold plate with round corners and a pressed-dark

@@ -172,10 +172,29 @@ TEST_F(GltfReaderTest, BrokenFilesAreErrorsNamingTheFault) {
     const std::string pastEnd = damaged("past.glb", [](GlbBuilder& b, nlohmann::json&, int) {
         b.accessorJson(0)["count"] = 300;
     });
+    // 32-bit indices reaching past their own view into the next one.
+    const std::string wideIndices = damaged("wide.glb", [](GlbBuilder& b, nlohmann::json& d, int) {
+        const int wide = b.accessor<std::uint32_t>({0, 1, 2}, kUnsignedInt, "SCALAR");
+        b.accessor<float>(std::vector<float>(16, 0.0f), kFloat, "VEC4");
+        b.accessorJson(wide)["count"] = 6;
+        d["meshes"][0]["primitives"][0]["indices"] = wide;
+    });
+    const std::string negativeOffset = damaged("negative.glb", [](GlbBuilder& b, nlohmann::json&, int) {
+        b.accessorJson(0)["byteOffset"] = -4;
+    });
+    // Two scales of 1e200 make a transform beyond any double.
+    const std::string huge = damaged("huge.glb", [](GlbBuilder&, nlohmann::json& d, int) {
+        d["nodes"] = {{{"name", "Outer"}, {"scale", {1e200, 1, 1}}, {"children", {1}}},
+                      {{"name", "Inner"}, {"mesh", 0}, {"scale", {1e200, 1, 1}}}};
+        d["scenes"] = {{{"nodes", {0}}}};
+    });
     struct Case {
         std::string path, mesh, error;
     };
     const std::vector<Case> cases = {
+        {wideIndices, "", wideIndices + ": mesh 'M' primitive 0: indices: accessor runs past the end of its buffer view"},
+        {negativeOffset, "", negativeOffset + ": not a readable glTF file (accessors[0].byteOffset: expected a whole number, 0 or more, got -4)"},
+        {huge, "", huge + ": node 'Inner': its transform is not finite"},
         {(dir / "missing.glb").string(), "", "no glTF file at " + (dir / "missing.glb").string()},
         {garbage, "", garbage + ": not a readable glTF file"},
         {good, "Curtain", "no mesh named 'Curtain' in " + good + " (meshes: Card, Post)"},
