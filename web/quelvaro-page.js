@@ -120,19 +120,26 @@
     else if (text) fail("The app stopped: " + text);
   });
 
-  // A page in the background gets no animation frames: the app waits.
+  // A page in the background runs no frames, and the time away does not
+  // count: the show and its waits go on where they stood.
   document.addEventListener("visibilitychange", () => {
     console.log(JSON.stringify({ page: document.hidden ? "the page is in the background: the app waits"
                                                        : "the page is shown again: the app goes on" }));
+    if (failed || !window.Module || !Module.pauseMainLoop || !Module._quelvaro_page_shown) return;
+    if (document.hidden) {
+      Module.pauseMainLoop();
+    } else {
+      Module._quelvaro_page_shown();
+      Module.resumeMainLoop();
+    }
   });
 
   const why = missingFeature();
   if (why) { fail(why); return; }
 
-  // The camera is asked for at once: the browser's question comes while the program loads.
+  // The program opens the camera (camera.start) when the AR view first needs it.
   const camera = QuelvaroCamera(document.getElementById("camera"), (text, retry) =>
     showMessage(text, () => { messageBox.hidden = true; retry(); }));
-  camera.start();
 
   const params = new URLSearchParams(location.search);
   const args = [];

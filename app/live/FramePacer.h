@@ -21,6 +21,9 @@ public:
     void resumeAt(double videoSeconds);
     // Wall seconds since the previous call (`firstStep` at the first call).
     double stepSeconds(double firstStep);
+    // The time since the previous step does not count (the run was paused,
+    // a page in the background): the next step is `firstStep` long again.
+    void skipPause() { stepped_ = false; }
 
 private:
     using Clock = std::chrono::steady_clock;

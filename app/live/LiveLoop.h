@@ -70,6 +70,9 @@ public:
     // once the run is over.
     bool step() override;
     double secondsToNextFrame() const override;
+    // The driver ran no steps for a while (a browser page in the background):
+    // the world's clock goes on from where it stood, not by the time away.
+    void skipPause() { source_.skipPause(); }
     // After the last step: the last photos and sound, the outputs closed.
     // Returns the exit code.
     int finish(PlayReport* report = nullptr);

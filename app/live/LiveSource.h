@@ -55,6 +55,8 @@ public:
     double secondsToNextFrame() const;
     // The wall clock stands where the video stood (after it was held).
     void resumeClock();
+    // A camera's run was paused: the paused time does not count.
+    void skipPause() { pacer_.skipPause(); }
 
     double videoSeconds() const { return videoSeconds_; }
     long played() const { return played_; }

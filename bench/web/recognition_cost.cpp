@@ -15,6 +15,7 @@
 
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
+#include "platform/tracking/vision/OpenCvThreads.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
         if (entry.path().extension() == ".png") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
+    // As the live app runs it (and as the single-threaded page must): OpenCV
+    // on this thread, no pool of its own.
+    vision::keepOpenCvOnCallingThread();
     vision::LabelRecognizer recognizer(db, vision::CameraIntrinsics::fromFieldOfView({640, 480}));
     std::vector<double> detect, track, all;
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -20,6 +20,7 @@ const places = loadPlaces(root);
 
 let server, browser, page;
 const log = [];  // the app's log texts, in order
+const timed = [];  // the same with the world's real time and the wall clock's, in seconds
 before(async () => {
   server = await serve(site);
   browser = await launch({ camera, autoplay: false });
@@ -27,7 +28,10 @@ before(async () => {
   page.on("console", (message) => {
     try {
       const line = JSON.parse(message.text());
-      if (typeof line.text === "string") log.push(line.text);
+      if (typeof line.text === "string") {
+        log.push(line.text);
+        timed.push({ text: line.text, real: line.real, wall: Date.now() / 1000 });
+      }
     } catch { /* the page's own lines */ }
   });
   await page.setViewport(PORTRAIT);
@@ -121,16 +125,12 @@ async function warningShown(file, turned) {
 
 test("a phone user's way from start-up to the show on the label, portrait then landscape", async () => {
   await page.goto(server.url);
-  // The camera's one-line explanation comes first; the user taps through it.
-  await waitUntil(page, () => document.querySelector(".quelvaro-sheet") || document.getElementById("gl").width > 2, null, 60000);
-  if (await page.$(".quelvaro-sheet button")) {
-    await shot("phone-camera-explanation");
-    const b = await (await page.$(".quelvaro-sheet button")).boundingBox();
-    await tap(page, b.x + b.width / 2, b.y + b.height / 2);
-  }
+  // The app starts without the camera: nothing asks for it before the AR view.
   await waitForLog(/^LightSensorPluginScript\.Start/);  // the main scene has started
   await new Promise((r) => setTimeout(r, 800));
   const home = await shot("phone-home");
+  assert.equal(await page.$(".quelvaro-sheet"), null, "no camera question at start-up");
+  assert.equal(await page.evaluate(() => window.quelvaroPhone.cameraStreams.size), 0, "the camera is not opened at start-up");
   assert.deepEqual((await canvasBox()).rect, { x: 0, y: 0, width: 390, height: 844 });
   assert.equal((await canvasBox()).width, 780, "drawn at a pixel ratio of 2, not 3");
   assert.ok(brightness(await meanColour(home, { x: 100, y: 300, w: 190, h: 40 })) > 150, "the home panel is drawn");
@@ -154,6 +154,13 @@ test("a phone user's way from start-up to the show on the label, portrait then l
   await shot("phone-performers");
   await tapNode("/UI/Morvena/Vospel");
   await waitForLog("Registrar: Morvena_Vospel");
+  // The AR view wants the camera: its one-line explanation comes now; the user taps through it.
+  await waitUntil(page, () => document.querySelector(".quelvaro-sheet") || window.quelvaroPhone.cameraStreams.size > 0);
+  if (await page.$(".quelvaro-sheet button")) {
+    await shot("phone-camera-explanation");
+    const b = await (await page.$(".quelvaro-sheet button")).boundingBox();
+    await tap(page, b.x + b.width / 2, b.y + b.height / 2);
+  }
 
   // Upright with the label in view: the warning asks to turn the phone.
   await waitForLog("MARCADOR ENCONTRADO: Morvena_Vospel");
@@ -178,9 +185,25 @@ test("a phone user's way from start-up to the show on the label, portrait then l
               `warning band ${before.band.toFixed(0)} / ${afterTurn.band.toFixed(0)}, ` +
               `text ${before.text.toFixed(3)} / ${afterTurn.text.toFixed(3)}`);
 
+  // The tab goes to the background for 5 s and comes back: the time away
+  // does not move the world's clock (the show, its 10 s restore wait).
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  const beforeAway = timed[timed.length - 1];
+  await setHidden(true);
+  await new Promise((r) => setTimeout(r, 5000));
+  await setHidden(false);
+
   // A photo of the show goes to the share sheet, with the photo component's file name.
   await tapNode("/UI/App/panel4/PhotoButton", true);
   await waitForLog(/^photo saved: /);
+  const photoLine = timed.find((t) => t.text.startsWith("photo saved: "));
+  const worldGap = photoLine.real - beforeAway.real, wallGap = photoLine.wall - beforeAway.wall;
+  console.log(`background: ${wallGap.toFixed(1)} s on the wall clock, ${worldGap.toFixed(1)} s on the world's`);
+  assert.ok(worldGap < wallGap - 4, `the 5 s away do not count (world ${worldGap.toFixed(1)} s, wall ${wallGap.toFixed(1)} s)`);
   await waitUntil(page, () => window.sharedFiles.length > 0);
   const [[name, type, size]] = await page.evaluate(() => window.sharedFiles);
   const saved = log.find((t) => t.startsWith("photo saved: ")).split("/").pop();

@@ -17,5 +17,6 @@ void VideoRecorder::writeAudio(const float*, std::size_t) {}
 std::string VideoRecorder::close() { return {}; }
 bool VideoRecorder::isOpen() const { return false; }
 bool VideoRecorder::hasAudio() const { return false; }
+std::string VideoRecorder::failure() const { return {}; }
 
 }  // namespace app::live

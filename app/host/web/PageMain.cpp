@@ -21,6 +21,12 @@ void fail(const std::string& why) { EM_ASM({ Module.quelvaroFail(UTF8ToString($0
 
 }  // namespace
 
+// The page came back from the background (web/quelvaro-page.js paused the
+// loop meanwhile): the time away does not move the world's clock.
+extern "C" EMSCRIPTEN_KEEPALIVE void quelvaro_page_shown() {
+    if (gRun) gRun->skipPause();
+}
+
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     app::live::PlayOptions options;

@@ -37,6 +37,10 @@ public:
     virtual cv::Size size() const = 0;
     // Asks a camera for continuous auto-focus; a file accepts and ignores it.
     virtual bool setContinuousAutoFocus(bool on) = 0;
+    // The app first wants the camera's real picture (a label target got its
+    // first handler): a camera that waits to be asked (a browser's, whose
+    // permission question should come when the AR view needs it) opens now.
+    virtual void pictureWanted() {}
 };
 
 }  // namespace tracking

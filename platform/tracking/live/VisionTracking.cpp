@@ -90,7 +90,7 @@ void VideoCameraDevice::setFrame(const cv::Mat& bgr) {
 
 VisionTracking::VisionTracking(std::shared_ptr<const vision::LabelDatabase> database, FrameSource* source,
                                vision::RecognizerOptions options)
-    : database_(std::move(database)), options_(options), camera_(source) {}
+    : database_(std::move(database)), source_(source), options_(options), camera_(source) {}
 
 // The background is the camera image scaled to fill the screen and centred,
 // so the recogniser's focal length in screen pixels is f times that scale;
@@ -139,9 +139,17 @@ void VisionTracking::update(TrackingEngine& engine) {
                                  [&](const Target& t) { return t.label == static_cast<int>(i); }))
                     unused_.push_back(database_->label(i).name);
     }
+    if (source_ && !pictureWanted_ &&
+        std::any_of(targets_.begin(), targets_.end(), [](const Target& t) { return t.target.get() && t.target.get()->handlerCount() > 0; })) {
+        pictureWanted_ = true;
+        source_->pictureWanted();
+    }
     if (!pending_) return;
     pending_ = false;
+    // A camera's first picture may be a stand-in of another size than its real ones.
+    if (recognizer_ && frame_.size() != recognizerSize_) recognizer_.reset();
     if (!recognizer_) {
+        recognizerSize_ = frame_.size();
         intrinsics_ = vision::CameraIntrinsics::fromFieldOfView(frame_.size());
         recognizer_ = std::make_unique<vision::LabelRecognizer>(*database_, intrinsics_, options_);
     }

@@ -85,10 +85,13 @@ private:
     void fitArCamera(engine::World& world, engine::Camera* camera) const;
 
     std::shared_ptr<const vision::LabelDatabase> database_;
+    FrameSource* source_;
+    bool pictureWanted_ = false;
     vision::RecognizerOptions options_;
     vision::CameraIntrinsics intrinsics_;
     VideoCameraDevice camera_;
     std::unique_ptr<vision::LabelRecognizer> recognizer_;
+    cv::Size recognizerSize_;
     cv::Mat frame_;
     double frameTime_ = -1;
     bool pending_ = false;

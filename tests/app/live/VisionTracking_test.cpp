@@ -18,6 +18,7 @@
 #include "engine/render/PinholeCamera.h"
 #include "platform/tracking/LabelTarget.h"
 #include "platform/tracking/TrackingEngine.h"
+#include "platform/tracking/live/FrameSource.h"
 #include "platform/tracking/live/VisionTracking.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
 
@@ -43,6 +44,17 @@ cv::Point2d diagonalsCross(const vision::Quad& q) {
     return a + t * r;
 }
 
+// A camera that counts how often the app says it wants its picture.
+struct AskedCamera : tracking::FrameSource {
+    int wanted = 0;
+    tracking::FrameRead read(cv::Mat&) override { return tracking::FrameRead::Waiting; }
+    bool isFile() const override { return false; }
+    double fps() const override { return 30; }
+    cv::Size size() const override { return {640, 480}; }
+    bool setContinuousAutoFocus(bool) override { return false; }
+    void pictureWanted() override { ++wanted; }
+};
+
 struct VisionTrackingTest : ::testing::Test {
     static constexpr double kWidth = 0.08;
     std::shared_ptr<engine::VirtualClock> clock = std::make_shared<engine::VirtualClock>();
@@ -50,6 +62,7 @@ struct VisionTrackingTest : ::testing::Test {
     cv::Mat image = cv::imread((fs::path(app::projectSourceDir()) / "assets/labels/Lunaro_Tinto.png").string(),
                                cv::IMREAD_COLOR);
     tracking::VisionTracking* backend = nullptr;
+    AskedCamera source;
     engine::Camera* camera = world.createNode("ARCamera")->addComponent<engine::Camera>();
     engine::Node* label = world.createNode("Lunaro_Tinto");
     tracking::LabelTarget* target = label->addComponent<tracking::LabelTarget>();
@@ -62,7 +75,7 @@ struct VisionTrackingTest : ::testing::Test {
         ASSERT_FALSE(image.empty());
         auto database = std::make_shared<vision::LabelDatabase>();
         ASSERT_TRUE(database->addLabel("Lunaro_Tinto", image, kWidth));
-        auto owned = std::make_unique<tracking::VisionTracking>(database, nullptr);
+        auto owned = std::make_unique<tracking::VisionTracking>(database, &source);
         backend = owned.get();
         tracking::TrackingEngine::install(world, std::move(owned));
         vision::SequenceOptions options;
@@ -102,6 +115,29 @@ TEST_F(VisionTrackingTest, ALabelIsTrackedOnlyWhileAHandlerListens) {
     step();
     ASSERT_GE(listener->heard.size(), 2u);
     EXPECT_TRUE(found(listener->heard[1]));
+}
+
+// A browser's camera is opened when a handler first listens, not before;
+// the stand-in pictures it runs on until then may have another size (no
+// crash, and the label is found in the real ones after them).
+TEST_F(VisionTrackingTest, TheCameraIsWantedOnceWhenAHandlerFirstListens) {
+    for (int i = 0; i < 3; ++i) {
+        backend->submitFrame(cv::Mat::zeros(240, 320, CV_8UC3), i / 30.0);
+        clock->advance(1.0 / 30);
+        world.frame();
+    }
+    EXPECT_EQ(source.wanted, 0);
+
+    target->registerHandler(listener);
+    for (int i = 0; i < 4; ++i) step();
+    EXPECT_EQ(source.wanted, 1);
+    ASSERT_FALSE(listener->heard.empty());
+    EXPECT_TRUE(found(listener->heard[0]));
+
+    target->unregisterHandler(listener);
+    target->registerHandler(listener);
+    step();
+    EXPECT_EQ(source.wanted, 1) << "asked once a run";
 }
 
 TEST_F(VisionTrackingTest, TheDrawnLabelMeetsThePictureInPortraitAndLandscape) {
