@@ -8,7 +8,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 web=${2:-$root/build-web}
-bash "$root/scripts/web.sh" "$web" >/dev/null
+mkdir -p "$web"
+# The build's progress stays in a log; a failed build shows its end.
+if ! bash "$root/scripts/web.sh" "$web" >"$web/web-build.log" 2>&1; then
+  echo "browser test: the web build failed; the end of $web/web-build.log:" >&2
+  tail -n 40 "$web/web-build.log" >&2
+  exit 1
+fi
 work=$web/browser-test
 mkdir -p "$work"
 
