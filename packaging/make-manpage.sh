@@ -10,13 +10,13 @@ binary=$1
 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-# Defaults the help takes from the environment, shown as a user reads them.
 # In a sanitizer build the leak check at exit is off: it stops the process's
 # threads through ptrace, which can fail on a busy machine, and printing the
 # help leaks nothing worth a failed build.
-run_help() {
-  env -u XDG_DATA_HOME -u XDG_PICTURES_DIR -u XDG_CONFIG_HOME HOME='~' ASAN_OPTIONS=detect_leaks=0 "$binary" "$@" --help
-}
+export ASAN_OPTIONS=detect_leaks=0
+
+# Defaults the help takes from the environment, shown as a user reads them.
+run_help() { env -u XDG_DATA_HOME -u XDG_PICTURES_DIR -u XDG_CONFIG_HOME HOME='~' "$binary" "$@" --help; }
 
 # A help text as roff: "Heading:" lines as italic headings, option lines
 # ("  TERM   description", the description at column 31 or after two blanks,
