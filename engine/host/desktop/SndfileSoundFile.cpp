@@ -1,5 +1,6 @@
 // The desktop's sound files: libsndfile (Ogg Vorbis, WAV, FLAC).
 #include "engine/audio/SoundFile.h"
+#include "engine/audio/SoundDecoding.h"
 
 #include <sndfile.h>
 
@@ -20,31 +21,7 @@ struct Closer {
     }
 };
 
-// Linear interpolation from `rate` to the mix rate; good enough for the odd
-// clip that was not made at 48 kHz.
-void resample(AudioSamples& samples, int rate) {
-    const std::size_t in = samples.frames();
-    if (in == 0 || rate == kMixRate) return;
-    const double step = static_cast<double>(rate) / kMixRate;
-    const auto out = static_cast<std::size_t>(std::llround(static_cast<double>(in) / step));
-    std::vector<float> data(out * kMixChannels);
-    for (std::size_t i = 0; i < out; ++i) {
-        const double at = static_cast<double>(i) * step;
-        const auto a = std::min(static_cast<std::size_t>(at), in - 1);
-        const std::size_t b = std::min(a + 1, in - 1);
-        const auto f = static_cast<float>(at - static_cast<double>(a));
-        for (int c = 0; c < kMixChannels; ++c)
-            data[i * kMixChannels + c] =
-                samples.data[a * kMixChannels + c] * (1 - f) + samples.data[b * kMixChannels + c] * f;
-    }
-    samples.data = std::move(data);
-}
 
-// A clip lasts at most two hours; a file's header may claim any length (a
-// truncated Ogg Vorbis file reports 2^63 frames), so nothing is sized by it
-// beyond this.
-constexpr sf_count_t kMaxClipSeconds = 2 * 60 * 60;
-constexpr std::uintmax_t kMaxSoundFileBytes = 1024 * kMegabyte;
 
 // Opens an outside sound file: an ordinary file of bounded size, handed to
 // libsndfile by its descriptor (so what was checked is what is read).
@@ -63,9 +40,6 @@ SNDFILE* openSoundFile(const std::string& path, SF_INFO& sf, std::string& error)
     return file;
 }
 
-std::string secondsText(sf_count_t frames, int rate) {
-    return formatNumber(std::round(static_cast<double>(frames) * 1000.0 / rate) / 1000.0) + " s";
-}
 
 }  // namespace
 
@@ -111,14 +85,14 @@ std::string decodeSoundFile(const std::string& path, AudioSamples& out) {
     std::string error;
     if (done >= maxFrames)
         error = "lasts longer than the " + std::to_string(kMaxClipSeconds / 3600) + " hours a clip may: cut after " +
-                secondsText(done, sf.samplerate);
+                soundSecondsText(done, sf.samplerate);
     else if (sf_error(file.file) != SF_ERR_NO_ERROR)
-        error = "breaks after " + secondsText(done, sf.samplerate) + " (" + sf_strerror(file.file) + ")";
+        error = "breaks after " + soundSecondsText(done, sf.samplerate) + " (" + sf_strerror(file.file) + ")";
     else if (done < sf.frames)
-        error = "ends after " + secondsText(done, sf.samplerate) +
-                (sf.frames / sf.samplerate < kMaxClipSeconds ? " of " + secondsText(sf.frames, sf.samplerate)
+        error = "ends after " + soundSecondsText(done, sf.samplerate) +
+                (sf.frames / sf.samplerate < kMaxClipSeconds ? " of " + soundSecondsText(sf.frames, sf.samplerate)
                                                              : " (its header claims more than two hours)");
-    resample(out, sf.samplerate);
+    resampleToMixRate(out, sf.samplerate);
     return error;
 }
 

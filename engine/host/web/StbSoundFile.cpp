@@ -2,6 +2,7 @@
 // the web build compiles its implementation once); the mix is written as 16-bit WAV with
 // plain file calls. The same functions as the desktop's libsndfile version.
 #include "engine/audio/SoundFile.h"
+#include "engine/audio/SoundDecoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,32 +27,8 @@ struct Closer {
     }
 };
 
-void resample(AudioSamples& samples, int rate) {
-    const std::size_t in = samples.frames();
-    if (in == 0 || rate == kMixRate) return;
-    const double step = static_cast<double>(rate) / kMixRate;
-    const auto out = static_cast<std::size_t>(std::llround(static_cast<double>(in) / step));
-    std::vector<float> data(out * kMixChannels);
-    for (std::size_t i = 0; i < out; ++i) {
-        const double at = static_cast<double>(i) * step;
-        const auto a = std::min(static_cast<std::size_t>(at), in - 1);
-        const std::size_t b = std::min(a + 1, in - 1);
-        const auto f = static_cast<float>(at - static_cast<double>(a));
-        for (int c = 0; c < kMixChannels; ++c)
-            data[i * kMixChannels + c] =
-                samples.data[a * kMixChannels + c] * (1 - f) + samples.data[b * kMixChannels + c] * f;
-    }
-    samples.data = std::move(data);
-}
 
-std::string secondsText(long long frames, int rate) {
-    return formatNumber(std::round(static_cast<double>(frames) * 1000.0 / rate) / 1000.0) + " s";
-}
 
-// A clip lasts at most two hours; a file's header may claim any length, so
-// nothing is sized by it beyond this.
-constexpr long long kMaxClipSeconds = 2 * 60 * 60;
-constexpr std::uintmax_t kMaxSoundFileBytes = 1024 * kMegabyte;
 
 stb_vorbis* openVorbis(const std::string& path, std::string& why) {
     // An ordinary file of bounded size (the decoder opens it by name).
@@ -108,12 +85,12 @@ std::string decodeSoundFile(const std::string& path, AudioSamples& out) {
     std::string error;
     if (done >= maxFrames)
         error = "lasts longer than the " + std::to_string(kMaxClipSeconds / 3600) + " hours a clip may: cut after " +
-                secondsText(done, rate);
+                soundSecondsText(done, rate);
     else if (done < total)
-        error = "ends after " + secondsText(done, rate) +
-                (total / rate < kMaxClipSeconds ? " of " + secondsText(total, rate)
+        error = "ends after " + soundSecondsText(done, rate) +
+                (total / rate < kMaxClipSeconds ? " of " + soundSecondsText(total, rate)
                                                 : " (its header claims more than two hours)");
-    resample(out, rate);
+    resampleToMixRate(out, rate);
     return error;
 }
 

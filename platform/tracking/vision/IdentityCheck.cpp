@@ -1,5 +1,7 @@
 #include "platform/tracking/vision/IdentityCheck.h"
 
+#include "platform/tracking/vision/AppearanceCells.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,54 +16,18 @@ IdentityEvidence IdentityCheck::compare(const LabelDatabase& database, std::size
     if (sample.size() != target.size() || sample.type() != CV_8UC1) return {};
     const bool masked = !valid.empty();
     if (masked && (valid.size() != target.size() || valid.type() != CV_8UC1)) return {};
-    // The same cells as LabelDatabase::appearanceScore: 8x8 pixels, flat
-    // reference cells and cells mostly outside the frame left out.
-    constexpr int cell = 8;
-    constexpr double minCellVariance = 4.0;
+    // The same cells as LabelDatabase::appearanceScore.
     double sum = 0, weights = 0;
     int textured = 0, counted = 0;
-    for (int cy = 0; cy + cell <= target.rows; cy += cell)
-        for (int cx = 0; cx + cell <= target.cols; cx += cell) {
-            double sa = 0, sb = 0, sw = 0;
-            int n = 0;
-            for (int y = cy; y < cy + cell; ++y) {
-                const uchar* a = sample.ptr<uchar>(y);
-                const uchar* b = target.ptr<uchar>(y);
-                const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
-                const float* w = weight.ptr<float>(y);
-                for (int x = cx; x < cx + cell; ++x)
-                    if (!v || v[x] > 250) {
-                        sa += a[x];
-                        sb += b[x];
-                        sw += w[x];
-                        ++n;
-                    }
-            }
-            if (n < 0.8 * cell * cell) continue;
-            const double ma = sa / n, mb = sb / n;
-            double cab = 0, caa = 0, cbb = 0;
-            for (int y = cy; y < cy + cell; ++y) {
-                const uchar* a = sample.ptr<uchar>(y);
-                const uchar* b = target.ptr<uchar>(y);
-                const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
-                for (int x = cx; x < cx + cell; ++x)
-                    if (!v || v[x] > 250) {
-                        const double da = a[x] - ma, db = b[x] - mb;
-                        cab += da * db;
-                        caa += da * da;
-                        cbb += db * db;
-                    }
-            }
-            if (cbb < minCellVariance * n) continue;
-            ++counted;
-            // A flat cell in the frame (a hand over the label, blur, glare)
-            // neither confirms nor denies the label.
-            if (caa < flatCell * flatCell * cbb) continue;
-            ++textured;
-            const double w = sw / n;
-            sum += w * cab / std::sqrt(caa * cbb);
-            weights += w;
-        }
+    forEachAppearanceCell(sample, target, valid, weight, [&](const AppearanceCell& c) {
+        ++counted;
+        // A flat cell in the frame (a hand over the label, blur, glare)
+        // neither confirms nor denies the label.
+        if (c.sampleVariance < flatCell * flatCell * c.referenceVariance) return;
+        ++textured;
+        sum += c.weight * c.covariance / std::sqrt(c.sampleVariance * c.referenceVariance);
+        weights += c.weight;
+    });
     if (counted == 0 || weights <= 0) return {};
     return {sum / weights, static_cast<double>(textured) / counted};
 }

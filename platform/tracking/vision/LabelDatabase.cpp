@@ -1,5 +1,7 @@
 #include "platform/tracking/vision/LabelDatabase.h"
 
+#include "platform/tracking/vision/AppearanceCells.h"
+
 #include "engine/CheckedFile.h"
 #include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/BottleViews.h"
@@ -210,49 +212,14 @@ double LabelDatabase::appearanceScore(std::size_t i, const cv::Mat& sample, cons
     if (sample.size() != target.size() || sample.type() != CV_8UC1) return 0.0;
     const bool masked = !valid.empty();
     if (masked && (valid.size() != target.size() || valid.type() != CV_8UC1)) return 0.0;
-    constexpr int cell = 8;
-    constexpr double minCellVariance = 4.0;  // grey levels squared: flatter reference cells say nothing
+    const int cells = (target.rows / kAppearanceCell) * (target.cols / kAppearanceCell);
     double sum = 0, weights = 0;
-    int cells = 0, counted = 0;
-    for (int cy = 0; cy + cell <= target.rows; cy += cell)
-        for (int cx = 0; cx + cell <= target.cols; cx += cell) {
-            ++cells;
-            double sa = 0, sb = 0, sw = 0;
-            int n = 0;
-            for (int y = cy; y < cy + cell; ++y) {
-                const uchar* a = sample.ptr<uchar>(y);
-                const uchar* b = target.ptr<uchar>(y);
-                const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
-                const float* w = weight.ptr<float>(y);
-                for (int x = cx; x < cx + cell; ++x)
-                    if (!v || v[x] > 250) {
-                        sa += a[x];
-                        sb += b[x];
-                        sw += w[x];
-                        ++n;
-                    }
-            }
-            if (n < 0.8 * cell * cell) continue;
-            const double ma = sa / n, mb = sb / n;
-            double cab = 0, caa = 0, cbb = 0;
-            for (int y = cy; y < cy + cell; ++y) {
-                const uchar* a = sample.ptr<uchar>(y);
-                const uchar* b = target.ptr<uchar>(y);
-                const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
-                for (int x = cx; x < cx + cell; ++x)
-                    if (!v || v[x] > 250) {
-                        const double da = a[x] - ma, db = b[x] - mb;
-                        cab += da * db;
-                        caa += da * da;
-                        cbb += db * db;
-                    }
-            }
-            if (cbb < minCellVariance * n) continue;
-            ++counted;
-            const double w = sw / n;
-            sum += w * (caa > 1e-9 ? cab / std::sqrt(caa * cbb) : 0.0);
-            weights += w;
-        }
+    int counted = 0;
+    forEachAppearanceCell(sample, target, valid, weight, [&](const AppearanceCell& c) {
+        ++counted;
+        sum += c.weight * (c.sampleVariance > 1e-9 ? c.covariance / std::sqrt(c.sampleVariance * c.referenceVariance) : 0.0);
+        weights += c.weight;
+    });
     if (counted < 0.25 * cells || weights <= 0) return 0.0;
     return sum / weights;
 }
