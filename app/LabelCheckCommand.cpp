@@ -222,9 +222,11 @@ private:
 // from their reference images.
 vision::LabelDatabase without(const vision::LabelDatabase& base, const std::set<std::string>& leftOut) {
     vision::LabelDatabase db(base.options());
-    for (const auto& label : base.labels())
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        const vision::ReferenceLabel& label = base.label(i);
         if (!leftOut.count(label.name))
-            db.addLabel(label.name, label.pyramid.front(), label.widthMetres, label.path, label.diameterMetres);
+            db.addLabel(label.name, base.reference(i), label.widthMetres, label.path, label.diameterMetres);
+    }
     return db;
 }
 
@@ -255,7 +257,7 @@ bool writeHeatmap(Checked& c, const Input& in, const vision::LabelDatabase& db, 
     cv::Mat picture = in.image;
     try {
         if (picture.empty()) picture = cv::imread(in.path, cv::IMREAD_COLOR);
-        if (picture.empty()) picture = reference.pyramid.front();
+        if (picture.empty()) picture = db.reference(static_cast<std::size_t>(db.find(c.name)));
         return cv::imwrite(c.heatmap, vision::drawHeatmap(picture, reference, *c.quality, c.score.score), {cv::IMWRITE_PNG_COMPRESSION, 9});
     } catch (const cv::Exception&) {
         return false;

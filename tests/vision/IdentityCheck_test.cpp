@@ -16,8 +16,9 @@ namespace {
 // The shared database without one label: the recogniser does not know it.
 std::unique_ptr<LabelDatabase> databaseWithout(const std::string& name) {
     auto db = std::make_unique<LabelDatabase>();
-    for (const auto& ref : visiontest::database().labels())
-        if (ref.name != name) db->addLabel(ref.name, ref.pyramid.front(), ref.widthMetres);
+    const LabelDatabase& all = visiontest::database();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all.label(i).name != name) db->addLabel(all.label(i).name, all.reference(i), all.label(i).widthMetres);
     db->prepare();
     return db;
 }
@@ -115,10 +116,9 @@ TEST(IdentityCheck, ComparesTheDistinctiveCellsAndLeavesOutFlatOnes) {
     const LabelDatabase& db = visiontest::database();
     const std::size_t vospel = static_cast<std::size_t>(db.find("Morvena_Vospel"));
     const std::size_t pendrel = static_cast<std::size_t>(db.find("Morvena_Pendrel"));
-    const int level = db.appearanceLevel(vospel);
-    ASSERT_EQ(db.label(pendrel).pyramid[static_cast<std::size_t>(level)].size(), db.label(vospel).pyramid[static_cast<std::size_t>(level)].size());
-    const cv::Mat self = db.label(vospel).pyramid[static_cast<std::size_t>(level)].clone();
-    const cv::Mat other = db.label(pendrel).pyramid[static_cast<std::size_t>(level)].clone();
+    ASSERT_EQ(db.label(pendrel).thumbnail.size(), db.label(vospel).thumbnail.size());
+    const cv::Mat self = db.label(vospel).thumbnail.clone();
+    const cv::Mat other = db.label(pendrel).thumbnail.clone();
     const double flat = IdentityCheckOptions{}.flatCell;
 
     const IdentityEvidence same = IdentityCheck::compare(db, vospel, self, cv::Mat(), flat);

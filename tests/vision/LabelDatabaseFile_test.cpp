@@ -48,8 +48,10 @@ void expectSame(const LabelDatabase& a, const LabelDatabase& b) {
         EXPECT_EQ(x.widthMetres, y.widthMetres);
         EXPECT_EQ(x.diameterMetres, y.diameterMetres);
         EXPECT_EQ(x.size, y.size);
-        ASSERT_EQ(x.pyramid.size(), y.pyramid.size());
-        for (std::size_t l = 0; l < x.pyramid.size(); ++l) EXPECT_EQ(cv::norm(x.pyramid[l], y.pyramid[l], cv::NORM_INF), 0.0);
+        EXPECT_EQ(x.levels, y.levels);
+        EXPECT_EQ(x.thumbnailLevel, y.thumbnailLevel);
+        EXPECT_EQ(cv::norm(x.thumbnail, y.thumbnail, cv::NORM_INF), 0.0);
+        EXPECT_EQ(cv::norm(a.reference(i), b.reference(i), cv::NORM_INF), 0.0);
         EXPECT_EQ(x.keypoints, y.keypoints);
         EXPECT_EQ(cv::norm(x.descriptors, y.descriptors, cv::NORM_HAMMING), 0.0);
         EXPECT_EQ(x.trackPoints, y.trackPoints);

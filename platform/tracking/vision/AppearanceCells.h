@@ -20,7 +20,7 @@ struct AppearanceCell {
 inline constexpr int kAppearanceCell = 8;
 
 // Calls visit(const AppearanceCell&) for each cell of `reference` (8-bit,
-// the size of `sample`) that is mostly inside `valid` (empty: everywhere)
+// the size of `sample`; `weight` 8-bit too) that is mostly inside `valid` (empty: everywhere)
 // and not flat in the reference; cells are walked row by row.
 template <class Visit>
 void forEachAppearanceCell(const cv::Mat& sample, const cv::Mat& reference, const cv::Mat& valid, const cv::Mat& weight,
@@ -36,7 +36,7 @@ void forEachAppearanceCell(const cv::Mat& sample, const cv::Mat& reference, cons
                 const uchar* a = sample.ptr<uchar>(y);
                 const uchar* b = reference.ptr<uchar>(y);
                 const uchar* v = masked ? valid.ptr<uchar>(y) : nullptr;
-                const float* w = weight.ptr<float>(y);
+                const uchar* w = weight.ptr<uchar>(y);
                 for (int x = cx; x < cx + cell; ++x)
                     if (!v || v[x] > 250) {
                         sa += a[x];

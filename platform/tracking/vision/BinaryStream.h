@@ -76,6 +76,12 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         return raw(&v, sizeof v);
     }
+    bool skip(std::size_t size) {
+        if (!ok_ || size > left_) return ok_ = false;
+        p_ += size;
+        left_ -= size;
+        return true;
+    }
     bool text(std::string& s);
     // Only 8-bit and 32-bit float single-channel matrices, as the database keeps.
     bool matrix(cv::Mat& m);

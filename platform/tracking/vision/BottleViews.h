@@ -11,7 +11,7 @@
 namespace vision {
 
 // Adds the keypoints and descriptors of the turned views to `label`
-// (label.onBottle(); its pyramid, keypoints and descriptors already made).
+// (label.onBottle(); its reference, keypoints and descriptors already made).
 void addBottleViews(ReferenceLabel& label, const LabelDatabaseOptions& options);
 
 }  // namespace vision

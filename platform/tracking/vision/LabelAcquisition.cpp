@@ -40,7 +40,8 @@ cv::Mat acquisitionFrame(const cv::Mat& label, int width, const AcquisitionOptio
     return frame;
 }
 
-cv::Mat acquisitionFrameOnBottle(const ReferenceLabel& label, int width, const AcquisitionOptions& options, Quad* corners) {
+cv::Mat acquisitionFrameOnBottle(const ReferenceLabel& label, const cv::Mat& reference, int width, const AcquisitionOptions& options,
+                                 Quad* corners) {
     const CylinderModel bottle(label);
     const cv::Matx33d k = CameraIntrinsics::fromFieldOfView(options.frameSize).matrix();
     // Facing the camera, far enough that its corners are `width` pixels apart.
@@ -50,7 +51,7 @@ cv::Mat acquisitionFrameOnBottle(const ReferenceLabel& label, int width, const A
     cv::Mat map, onLabel;
     const cv::Rect all(0, 0, options.frameSize.width, options.frameSize.height);
     bottle.referenceMap(pose, k, all, 0, map, onLabel);
-    cv::Mat image = label.pyramid.front(), drawn;
+    cv::Mat image = reference, drawn;
     if (image.channels() == 1) cv::cvtColor(image, image, cv::COLOR_GRAY2BGR);
     cv::remap(image, drawn, map, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     cv::Mat frame(options.frameSize, CV_8UC3, options.background);
@@ -63,12 +64,13 @@ Acquisition measureAcquisition(const LabelDatabase& database, std::size_t index,
                                const RecognizerOptions& recognizer) {
     Acquisition out;
     const ReferenceLabel& ref = database.label(index);
-    const cv::Mat& image = ref.pyramid.front();
+    const cv::Mat image = database.reference(index);
+    if (image.empty()) return out;
     const CameraIntrinsics camera = CameraIntrinsics::fromFieldOfView(options.frameSize);
     for (const int width : acquisitionWidths(ref.size, options)) {
         Quad truth;
         const cv::Mat frame =
-            ref.onBottle() ? acquisitionFrameOnBottle(ref, width, options, &truth) : acquisitionFrame(image, width, options, &truth);
+            ref.onBottle() ? acquisitionFrameOnBottle(ref, image, width, options, &truth) : acquisitionFrame(image, width, options, &truth);
         LabelRecognizer rec(database, camera, recognizer);  // fresh: one still frame, nothing tracked yet
         AcquisitionStep step;
         step.width = width;

@@ -43,9 +43,11 @@ std::vector<int> acquisitionWidths(cv::Size labelSize, const AcquisitionOptions&
 // `corners` receives where its corners are.
 cv::Mat acquisitionFrame(const cv::Mat& label, int width, const AcquisitionOptions& options, Quad* corners = nullptr);
 
-// A label wrapped round its bottle (label.onBottle()), facing the camera in
-// the middle of a frame, its corners `width` pixels apart.
-cv::Mat acquisitionFrameOnBottle(const ReferenceLabel& label, int width, const AcquisitionOptions& options, Quad* corners = nullptr);
+// A label wrapped round its bottle (label.onBottle(); `reference` its
+// image), facing the camera in the middle of a frame, its corners `width`
+// pixels apart.
+cv::Mat acquisitionFrameOnBottle(const ReferenceLabel& label, const cv::Mat& reference, int width, const AcquisitionOptions& options,
+                                 Quad* corners = nullptr);
 
 // Steps down from the largest width until the label is no longer acquired.
 // The label is the database's reference image of `index`, drawn round its

@@ -5,6 +5,7 @@
 #include "engine/CheckedFile.h"
 #include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/BottleViews.h"
+#include "platform/tracking/vision/GreyPng.h"
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
@@ -76,6 +77,12 @@ CameraIntrinsics CameraIntrinsics::fromFieldOfView(cv::Size frameSize, double ho
     k.cx = 0.5 * frameSize.width;
     k.cy = 0.5 * frameSize.height;
     return k;
+}
+
+cv::Size ReferenceLabel::levelSize(int level) const {
+    cv::Size s = size;
+    for (int l = 0; l < level; ++l) s = {(s.width + 1) / 2, (s.height + 1) / 2};
+    return s;
 }
 
 Quad ReferenceLabel::corners() const {
@@ -159,11 +166,22 @@ const LabelHashTables& LabelDatabase::hashTables() const {
     return hashTables_;
 }
 
-int LabelDatabase::appearanceLevel(std::size_t i) const {
-    const auto& pyr = labels_[i].pyramid;
-    std::size_t level = 0;
-    while (level + 1 < pyr.size() && pyr[level].cols > 64) ++level;
-    return static_cast<int>(level);
+cv::Mat LabelDatabase::reference(std::size_t i) const {
+    const ReferenceLabel& l = labels_[i];
+    if (!l.referencePng.empty()) return decodeGreyPng(l.referencePng.data(), l.referencePng.size(), l.size);
+    if (!savedReferences_) return {};
+    const std::vector<std::uint8_t> bytes = savedReferences_->read(i);
+    return decodeGreyPng(bytes.data(), bytes.size(), l.size);
+}
+
+bool LabelDatabase::pyramid(std::size_t i, std::vector<cv::Mat>& out) const {
+    const cv::Mat grey = reference(i);
+    if (grey.empty()) {
+        out.clear();
+        return false;
+    }
+    buildPyramid(grey, labels_[i].levels, out);
+    return true;
 }
 
 const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
@@ -174,7 +192,7 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
         std::vector<cv::Mat> z(n), zc(n);
         parallelFor(n, options_.threads, [&](std::size_t k) {
             cv::Mat f;
-            cv::resize(labels_[k].pyramid[static_cast<std::size_t>(appearanceLevel(k))], f, grid, 0, 0, cv::INTER_AREA);
+            cv::resize(labels_[k].thumbnail, f, grid, 0, 0, cv::INTER_AREA);
             f.convertTo(f, CV_32F);
             cv::Scalar m, sd;
             cv::meanStdDev(f, m, sd);
@@ -199,7 +217,12 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
                 cv::GaussianBlur(w, w, cv::Size(5, 5), 0);
                 w += 0.15f;  // every pixel counts a little
             }
-            cv::resize(w, distinct_[k], labels_[k].pyramid[static_cast<std::size_t>(appearanceLevel(k))].size(), 0, 0, cv::INTER_LINEAR);
+            // Weights count relative to each other: 8 bits, the largest 255.
+            cv::Mat full;
+            cv::resize(w, full, labels_[k].thumbnail.size(), 0, 0, cv::INTER_LINEAR);
+            double top = 0;
+            cv::minMaxLoc(full, nullptr, &top);
+            full.convertTo(distinct_[k], CV_8U, top > 0 ? 255.0 / top : 0.0);
         });
         distinctBuilt_ = true;
     }
@@ -207,7 +230,7 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
 }
 
 double LabelDatabase::appearanceScore(std::size_t i, const cv::Mat& sample, const cv::Mat& valid) const {
-    const cv::Mat& target = labels_[i].pyramid[static_cast<std::size_t>(appearanceLevel(i))];
+    const cv::Mat& target = labels_[i].thumbnail;
     const cv::Mat& weight = distinctiveness(i);
     if (sample.size() != target.size() || sample.type() != CV_8UC1) return 0.0;
     const bool masked = !valid.empty();
@@ -510,10 +533,15 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
         imageWarnings.assign(db.warnings_.begin() + static_cast<std::ptrdiff_t>(firstImageWarning), db.warnings_.end());
         db.prepare();
         std::string error;
-        if (saving && !LabelDatabaseFile::write(savedPath, key, db, imageWarnings, error))
+        std::shared_ptr<const SavedReferences> references;
+        if (saving && !LabelDatabaseFile::write(savedPath, key, db, imageWarnings, error, &references))
             db.warn("the saved label database cannot be written (" + error + "); the label images are read again at every start");
         else if (saving)
             db.savedDatabaseNote_ = "written to " + savedPath + (why.empty() ? "" : ": the one there was " + why);
+        if (references) {  // the labels' references are read back from the file, as after a start that reads it
+            db.savedReferences_ = std::move(references);
+            for (auto& l : db.labels_) l.referencePng = {};
+        }
     }
 
     std::set<std::string> seen;

@@ -1,9 +1,11 @@
-// The set of reference labels the recogniser knows: for each label its grey
-// image pyramid, ORB keypoints and descriptors, and points to track, plus the
-// indexes the matcher uses: a vocabulary tree over the descriptors of the
-// whole database and small hash tables per label. Built once by the caller
-// (folder of images, or images added one by one) and shared read-only by
-// LabelRecognizer.
+// The set of reference labels the recogniser knows: for each label its ORB
+// keypoints and descriptors, points to track, a small grey thumbnail for
+// the appearance check and its full-size grey reference, compressed (in
+// memory, or read back from the saved database when a recogniser needs it),
+// plus the indexes the matcher uses: a vocabulary tree over the descriptors
+// of the whole database and small hash tables per label. Built once by the
+// caller (folder of images, or images added one by one) and shared
+// read-only by LabelRecognizer.
 #pragma once
 
 #include "platform/tracking/vision/LabelHashTables.h"
@@ -13,6 +15,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +24,7 @@ namespace vision {
 
 struct LabelDatabaseOptions {
     double defaultWidthMetres = 0.08;  // printed width when labels.json does not give one
-    int maxReferenceSide = 640;        // larger reference images are scaled down to this
+    int maxReferenceSide = 640;        // larger reference images are scaled down to this (at most 4094)
     int featuresPerLabel = 1000;       // ORB keypoints per reference image, over three octaves
     int minKeypoints = 80;             // fewer than this: the image is too poor to track
     int trackPoints = 110;             // points per label followed between frames
@@ -33,6 +36,28 @@ struct LabelDatabaseOptions {
     std::string savedDatabaseFolder;
 };
 
+struct SavedReferences;
+
+// A keypoint's place on its reference in sixteenths of a pixel, two bytes a
+// coordinate (from -1 to 4094 pixels: references are far smaller), where a
+// cv::Point2f takes four.
+class PackedPoint {
+public:
+    PackedPoint() = default;
+    PackedPoint(cv::Point2f p) : x_(pack(p.x)), y_(pack(p.y)) {}  // NOLINT: converts like the point it stands for
+    cv::Point2f point() const { return {unpack(x_), unpack(y_)}; }
+    operator cv::Point2f() const { return point(); }  // NOLINT
+    bool operator==(const PackedPoint&) const = default;
+
+private:
+    static std::uint16_t pack(float v) {
+        const float q = (v + 1.0f) * 16.0f + 0.5f;
+        return static_cast<std::uint16_t>(q <= 0 ? 0.0f : q >= 65535.0f ? 65535.0f : q);
+    }
+    static float unpack(std::uint16_t q) { return q / 16.0f - 1.0f; }
+    std::uint16_t x_ = 0, y_ = 0;
+};
+
 struct ReferenceLabel {
     std::string name;
     std::string path;                  // file it came from ("" when added from memory)
@@ -41,8 +66,20 @@ struct ReferenceLabel {
     bool onBottle() const { return diameterMetres > 0; }
     cv::Size size;                     // of the (possibly scaled) reference image
     double sourceScale = 1.0;          // reference pixels per source-image pixel
-    std::vector<cv::Mat> pyramid;      // grey, level 0 = reference size, each level half the last
-    std::vector<cv::Point2f> keypoints; // where each descriptor was taken, reference pixels
+    // The reference's pyramid (grey, level 0 = reference size, each level
+    // half the last) is not kept: LabelDatabase::pyramid() makes it when a
+    // recogniser starts tracking the label. Kept: how many levels it has,
+    // and the level the appearance check compares (about 50 to 100 pixels
+    // across) as a thumbnail.
+    int levels = 0;
+    int thumbnailLevel = 0;
+    cv::Mat thumbnail;                 // grey, pyramid level thumbnailLevel
+    cv::Size levelSize(int level) const;
+    // The reference image as a grey PNG, when the label holds it itself
+    // (made from an image); empty when its database reads it from the saved
+    // file instead.
+    std::vector<std::uint8_t> referencePng;
+    std::vector<PackedPoint> keypoints; // where each descriptor was taken, reference pixels
     cv::Mat descriptors;               // ORB, one row per keypoint
     std::vector<cv::Point2f> trackPoints;  // well-spread corners, reference pixels
     Quad corners() const;              // (0,0), (w,0), (w,h), (0,h)
@@ -115,11 +152,20 @@ public:
     const VocabularyTree& tree() const;
     const LabelHashTables& hashTables() const;
 
+    // The full-size grey reference of label `i` (empty when it cannot be
+    // read back: its saved file damaged since it was loaded), and its
+    // pyramid of label(i).levels levels (false when the reference cannot be
+    // read). Decoded afresh at each call; safe from several threads.
+    cv::Mat reference(std::size_t i) const;
+    bool pyramid(std::size_t i, std::vector<cv::Mat>& out) const;
+
     // The pyramid level of label `i` used to check appearance (about 50 to
-    // 100 pixels across), and a weight per pixel of that level: how much the
-    // label differs there from the most similar other label (its layout
-    // shared with other labels weighs little, its own picture and name much).
-    int appearanceLevel(std::size_t i) const;
+    // 100 pixels across; label(i).thumbnail), and a weight per pixel of that
+    // level (8-bit, relative: 255 the label's most distinctive pixel): how
+    // much the label differs there from the most similar other label (its
+    // layout shared with other labels weighs little, its own picture and
+    // name much).
+    int appearanceLevel(std::size_t i) const { return labels_[i].thumbnailLevel; }
     const cv::Mat& distinctiveness(std::size_t i) const;
 
     // How much `sample` looks like label `i`: its reference at
@@ -152,6 +198,9 @@ private:
     mutable bool indexBuilt_ = false;
     bool fromSavedDatabase_ = false;
     std::string savedDatabaseNote_;
+    // Where the saved file holds the references of labels without their own
+    // copy (LabelDatabaseFile); shared by copies of the database.
+    std::shared_ptr<const SavedReferences> savedReferences_;
 };
 
 }  // namespace vision

@@ -3,6 +3,7 @@
 #include "engine/TemporaryFiles.h"
 #include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/LabelDatabase.h"
+#include "platform/tracking/vision/ReferenceExtraction.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +39,9 @@ struct Header {
     std::uint64_t payloadHash;
 };
 
-void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinct) {
+// A label's record; its reference's PNG comes last, so that a reader can
+// leave it in the file.
+void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinct, const std::vector<std::uint8_t>& png) {
     out.text(l.name);
     out.text(l.path);
     out.value(l.widthMetres);
@@ -45,29 +49,40 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinc
     out.value(static_cast<std::int32_t>(l.size.width));
     out.value(static_cast<std::int32_t>(l.size.height));
     out.value(l.sourceScale);
-    out.value(static_cast<std::uint32_t>(l.pyramid.size()));
-    for (const auto& level : l.pyramid) out.matrix(level);
+    out.value(static_cast<std::int32_t>(l.levels));
+    out.value(static_cast<std::int32_t>(l.thumbnailLevel));
+    out.matrix(l.thumbnail);
     out.values(l.keypoints);
     out.matrix(l.descriptors);
     out.values(l.trackPoints);
     out.matrix(distinct);
+    out.values(png);
 }
 
-bool readLabel(ByteReader& in, ReferenceLabel& l, cv::Mat& distinct) {
-    std::int32_t w = 0, h = 0;
-    std::uint32_t levels = 0;
+// Reads a label's record but its reference's bytes, which it skips:
+// `png` gets where they lie, relative to `start`.
+bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, cv::Mat& distinct, SavedReferences::Place& png) {
+    std::int32_t w = 0, h = 0, levels = 0, thumbnailLevel = 0;
     if (!in.text(l.name) || !in.text(l.path) || !in.value(l.widthMetres) || !in.value(l.diameterMetres) || !in.value(w) || !in.value(h) ||
-        !in.value(l.sourceScale) || !in.value(levels) || levels == 0 || levels > 16 || w <= 0 || h <= 0)
+        !in.value(l.sourceScale) || !in.value(levels) || !in.value(thumbnailLevel) || w <= 0 || h <= 0 || w > kMaxReferenceSide ||
+        h > kMaxReferenceSide)
         return false;
     l.size = {w, h};
-    l.pyramid.resize(levels);
-    for (auto& level : l.pyramid)
-        if (!in.matrix(level) || level.type() != CV_8UC1) return false;
-    if (l.pyramid.front().size() != l.size) return false;
+    l.levels = levels;
+    l.thumbnailLevel = thumbnailLevel;
+    if (levels != pyramidLevels(l.size) || thumbnailLevel < 0 || thumbnailLevel >= levels) return false;
+    if (!in.matrix(l.thumbnail) || l.thumbnail.type() != CV_8UC1 || l.thumbnail.size() != l.levelSize(thumbnailLevel)) return false;
     if (!in.values(l.keypoints)) return false;
     const std::uint64_t count = l.keypoints.size();
     if (!in.matrix(l.descriptors) || !in.values(l.trackPoints) || !in.matrix(distinct)) return false;
     if (static_cast<std::uint64_t>(l.descriptors.rows) != count || (count > 0 && l.descriptors.cols != 32)) return false;
+    if (distinct.type() != CV_8UC1 || distinct.size() != l.thumbnail.size()) return false;
+    std::uint64_t bytes = 0;
+    if (!in.value(bytes) || bytes == 0 || bytes > in.left()) return false;
+    png.offset = static_cast<std::uint64_t>(in.position() - start);
+    png.size = bytes;
+    png.hash = hashBytes(in.position(), static_cast<std::size_t>(bytes));
+    if (!in.skip(static_cast<std::size_t>(bytes))) return false;
     return l.widthMetres > 0 && l.diameterMetres >= 0 && l.sourceScale > 0;
 }
 
@@ -144,7 +159,8 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         return false;
     }
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
+    // The references stay in the file, read from it when a label is tracked.
+    auto references = std::make_shared<SavedReferences>(fd);
     if (mapped == MAP_FAILED) {
         why = "cannot be mapped";
         return false;
@@ -183,9 +199,10 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         return false;
     }
     std::vector<cv::Mat> distinct(labels);
+    references->places.resize(labels);
     for (std::uint32_t i = 0; i < labels; ++i) {
         ReferenceLabel label;
-        if (!readLabel(r, label, distinct[i])) {
+        if (!readLabel(r, data, label, distinct[i], references->places[i])) {
             why = "damaged (label " + std::to_string(i) + ")";
             return false;
         }
@@ -203,10 +220,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
             why = "damaged (warnings)";
             return false;
         }
-    std::vector<cv::Mat> perLabel;
-    perLabel.reserve(loaded.labels_.size());
-    for (const auto& l : loaded.labels_) perLabel.push_back(l.descriptors);
-    if ((labels > 0 && !loaded.tree_.load(r, loaded.allDescriptors(), loaded.rowLabel_)) || !loaded.hashTables_.load(r, perLabel)) {
+    if (labels > 0 && !loaded.tree_.load(r, loaded.allDescriptors(), loaded.rowLabel_)) {
         why = "damaged (index)";
         return false;
     }
@@ -214,12 +228,13 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         why = "damaged (trailing data)";
         return false;
     }
-    for (std::size_t i = 0; i < loaded.labels_.size(); ++i)
-        if (distinct[i].type() != CV_32FC1 || distinct[i].size() != loaded.labels_[i].pyramid[static_cast<std::size_t>(loaded.appearanceLevel(i))].size()) {
-            why = "damaged (label " + std::to_string(i) + ")";
-            return false;
-        }
+    // The hash tables are quicker to make again than to read.
+    std::vector<cv::Mat> perLabel;
+    perLabel.reserve(loaded.labels_.size());
+    for (const auto& l : loaded.labels_) perLabel.push_back(l.descriptors);
+    loaded.hashTables_.build(perLabel);
     loaded.distinct_ = std::move(distinct);
+    loaded.savedReferences_ = std::move(references);
     loaded.indexBuilt_ = true;
     loaded.distinctBuilt_ = true;
     db = std::move(loaded);
@@ -282,13 +297,15 @@ private:
 }  // namespace
 
 bool LabelDatabaseFile::write(const std::string& path, std::uint64_t key, const LabelDatabase& db,
-                              const std::vector<std::string>& imageWarnings, std::string& error) {
+                              const std::vector<std::string>& imageWarnings, std::string& error,
+                              std::shared_ptr<const SavedReferences>* references) {
     db.prepare();
     std::error_code ec;
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     // Named by the writing process: another run's live write is left alone.
     const std::string temporary = path + kTemporaryInfix + std::to_string(::getpid());
+    std::vector<SavedReferences::Place> places;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         Header header{};
@@ -302,14 +319,26 @@ bool LabelDatabaseFile::write(const std::string& path, std::uint64_t key, const 
         std::vector<std::uint8_t> bytes;
         ByteWriter w(bytes);
         w.value(static_cast<std::uint32_t>(db.size()));
+        places.resize(db.size());
         for (std::size_t i = 0; i < db.size() && out; ++i) {
-            writeLabel(w, db.label(i), db.distinctiveness(i));
+            const ReferenceLabel& l = db.label(i);
+            std::vector<std::uint8_t> stored;
+            if (l.referencePng.empty() && db.savedReferences_) stored = db.savedReferences_->read(i);
+            const std::vector<std::uint8_t>& png = l.referencePng.empty() ? stored : l.referencePng;
+            if (png.empty()) {
+                error = "the reference of label '" + l.name + "' cannot be read back from its saved database";
+                out.close();
+                fs::remove(temporary, ec);
+                return false;
+            }
+            writeLabel(w, l, db.distinctiveness(i), png);
+            // Its bytes end the record, after their count.
+            places[i] = {sizeof(Header) + payload.size() + bytes.size() - png.size(), png.size(), hashBytes(png.data(), png.size())};
             payload.flush(bytes);
         }
         w.value(static_cast<std::uint32_t>(imageWarnings.size()));
         for (const auto& t : imageWarnings) w.text(t);
         if (!db.empty()) db.tree().save(w);
-        db.hashTables().save(w);
         payload.flush(bytes);
         header.payloadSize = payload.size();
         header.payloadHash = payload.hash();
@@ -322,13 +351,45 @@ bool LabelDatabaseFile::write(const std::string& path, std::uint64_t key, const 
             return false;
         }
     }
+    // Opened before it is renamed: the file read later is this one, whatever
+    // replaces it under its name.
+    const int fd = references ? ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     fs::rename(temporary, target, ec);
     if (ec) {
+        if (fd >= 0) ::close(fd);
         error = "cannot rename '" + temporary + "' to '" + path + "': " + ec.message();
         fs::remove(temporary, ec);
         return false;
     }
+    if (references && fd >= 0) {
+        auto written = std::make_shared<SavedReferences>(fd);
+        written->places = std::move(places);
+        *references = std::move(written);
+    }
     return true;
+}
+
+SavedReferences::~SavedReferences() {
+    if (fd >= 0) ::close(fd);
+}
+
+std::vector<std::uint8_t> SavedReferences::read(std::size_t label) const {
+    std::vector<std::uint8_t> bytes;
+    if (label >= places.size() || fd < 0) return bytes;
+    const Place& p = places[label];
+    bytes.resize(static_cast<std::size_t>(p.size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(p.offset + done));
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) continue;
+            bytes.clear();
+            return bytes;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    if (hashBytes(bytes.data(), bytes.size()) != p.hash) bytes.clear();
+    return bytes;
 }
 
 }  // namespace vision

@@ -1,6 +1,7 @@
 // The saved label database: what LabelDatabase::loadFolder() derives from a
-// folder of label images (references, pyramids, keypoints, descriptors,
-// track points, distinctiveness maps, the vocabulary tree), kept in one file
+// folder of label images (each reference as a PNG, its thumbnail, keypoints,
+// descriptors, track points and distinctiveness map, the vocabulary tree;
+// the hash tables are made again on reading), kept in one file
 // so that the next start reads it instead of decoding and analysing every
 // image. The file carries a format version, a key of everything it was made
 // from (the extraction version, the options, labels.json and every image's
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,29 @@ namespace vision {
 
 class LabelDatabase;
 
+// The references of the labels a database read from its saved file, left
+// in that file: where each one's PNG lies, and the file, kept open so that
+// a newer file renamed over it leaves this one readable.
+struct SavedReferences {
+    struct Place {
+        std::uint64_t offset = 0, size = 0, hash = 0;  // hash: of its bytes, as hashBytes()
+    };
+    explicit SavedReferences(int fd) : fd(fd) {}
+    ~SavedReferences();
+    SavedReferences(const SavedReferences&) = delete;
+    SavedReferences& operator=(const SavedReferences&) = delete;
+
+    // The PNG of label `label`; empty when the label has none here or its
+    // bytes are no longer what was written.
+    std::vector<std::uint8_t> read(std::size_t label) const;
+
+    int fd = -1;
+    std::vector<Place> places;  // by label
+};
+
 class LabelDatabaseFile {
 public:
-    static constexpr std::uint32_t kFormatVersion = 3;
+    static constexpr std::uint32_t kFormatVersion = 4;
 
     // The file for labels folder `folder` inside `cacheFolder`.
     static std::string pathFor(const std::string& cacheFolder, const std::string& folder);
@@ -36,9 +58,12 @@ public:
     // write killed part of the way leaves one, as large as the database).
     static void removeAbandonedTemporaries(const std::string& path);
 
-    // False, with `error`, when the file cannot be written.
+    // False, with `error`, when the file cannot be written. `references`
+    // (optional) receives where the written file holds each label's
+    // reference, the file kept open, for `db` to read them from there.
     static bool write(const std::string& path, std::uint64_t key, const LabelDatabase& db,
-                      const std::vector<std::string>& imageWarnings, std::string& error);
+                      const std::vector<std::string>& imageWarnings, std::string& error,
+                      std::shared_ptr<const SavedReferences>* references = nullptr);
 };
 
 }  // namespace vision

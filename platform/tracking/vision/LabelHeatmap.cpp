@@ -44,8 +44,8 @@ cv::Mat featurePanel(const cv::Mat& bgr, const ReferenceLabel& label, const Labe
     cv::Mat density = cv::Mat::zeros(label.size, CV_32F);
     for (std::size_t k = 0; k < label.keypoints.size(); ++k) {
         if (k < q.featureKinds.size() && q.featureKinds[k] != FeatureKind::Distinct) continue;
-        const cv::Point p(std::clamp(cvRound(label.keypoints[k].x), 0, label.size.width - 1),
-                          std::clamp(cvRound(label.keypoints[k].y), 0, label.size.height - 1));
+        const cv::Point2f at = label.keypoints[k].point();
+        const cv::Point p(std::clamp(cvRound(at.x), 0, label.size.width - 1), std::clamp(cvRound(at.y), 0, label.size.height - 1));
         density.at<float>(p) += 1.0f;
     }
     const double sigma = std::max(label.size.width, label.size.height) / 30.0;
@@ -76,7 +76,7 @@ cv::Mat featurePanel(const cv::Mat& bgr, const ReferenceLabel& label, const Labe
         const cv::Scalar& colour = kind == FeatureKind::Distinct ? distinctColour
                                    : kind == FeatureKind::Shared ? sharedColour
                                                                  : repeatedColour;
-        cv::circle(panel, label.keypoints[k], 2, colour, cv::FILLED, cv::LINE_AA);
+        cv::circle(panel, label.keypoints[k].point(), 2, colour, cv::FILLED, cv::LINE_AA);
     }
     return panel;
 }

@@ -31,7 +31,7 @@ std::vector<int> classifyFeatures(const LabelDatabase& db, std::size_t index, in
         const cv::Point2f p = label.keypoints[static_cast<std::size_t>(k)];
         bool self = false, other = false;
         for (int j = 0; j < n && !self; ++j) {
-            if (j == k || cv::norm(label.keypoints[static_cast<std::size_t>(j)] - p) < apart) continue;
+            if (j == k || cv::norm(label.keypoints[static_cast<std::size_t>(j)].point() - p) < apart) continue;
             self = hamming256(d, row(label.descriptors, j)) <= lookAlikeBits;
         }
         for (std::size_t o = 0; o < db.size(); ++o) {
@@ -60,7 +60,8 @@ std::vector<int> classifyFeatures(const LabelDatabase& db, std::size_t index, in
 double featureSpread(const ReferenceLabel& label, int columns, int perCell) {
     const int rows = std::max(1, static_cast<int>(std::lround(static_cast<double>(columns) * label.size.height / label.size.width)));
     std::vector<int> counts(static_cast<std::size_t>(columns * rows), 0);
-    for (const auto& k : label.keypoints) {
+    for (const PackedPoint& packed : label.keypoints) {
+        const cv::Point2f k = packed.point();
         const int cx = std::clamp(static_cast<int>(k.x * columns / label.size.width), 0, columns - 1);
         const int cy = std::clamp(static_cast<int>(k.y * rows / label.size.height), 0, rows - 1);
         ++counts[static_cast<std::size_t>(cy * columns + cx)];
@@ -76,10 +77,10 @@ double correlation(const cv::Mat& a, const cv::Mat& b) {
     return std::isfinite(v) ? static_cast<double>(v) : 0.0;
 }
 
-void measureSymmetry(const ReferenceLabel& label, LabelQuality& q) {
-    const double aspect = static_cast<double>(label.size.width) / label.size.height;
+void measureSymmetry(const cv::Mat& reference, LabelQuality& q) {
+    const double aspect = static_cast<double>(reference.cols) / reference.rows;
     cv::Mat small, turned;
-    cv::resize(label.pyramid.front(), small, cv::Size(64, std::max(8, static_cast<int>(std::lround(64 / aspect)))), 0, 0,
+    cv::resize(reference, small, cv::Size(64, std::max(8, static_cast<int>(std::lround(64 / aspect)))), 0, 0,
                cv::INTER_AREA);
     small.convertTo(small, CV_32F);
     cv::rotate(small, turned, cv::ROTATE_180);
@@ -96,12 +97,14 @@ void measureSymmetry(const ReferenceLabel& label, LabelQuality& q) {
     }
 }
 
-// `label` as the appearance check of `as` would see it: brought to the size
-// of `as` and down its pyramid to the level the check compares.
-cv::Mat appearanceSample(const LabelDatabase& db, std::size_t label, std::size_t as) {
+// A label's reference `grey` as the appearance check of `as` would see it:
+// brought to the size of `as` and down its pyramid to the level the check
+// compares.
+cv::Mat appearanceSample(const LabelDatabase& db, const cv::Mat& grey, std::size_t as) {
     const ReferenceLabel& target = db.label(as);
     cv::Mat sample;
-    cv::resize(db.label(label).pyramid.front(), sample, target.size, 0, 0, cv::INTER_AREA);
+    if (grey.empty()) return cv::Mat::zeros(target.thumbnail.size(), CV_8U);
+    cv::resize(grey, sample, target.size, 0, 0, cv::INTER_AREA);
     for (int level = 0; level < db.appearanceLevel(as); ++level) cv::pyrDown(sample, sample);
     return sample;
 }
@@ -121,10 +124,11 @@ void measureNeighbour(const LabelDatabase& db, std::size_t index, const std::vec
     // recogniser cannot tell from this one goes first, whatever its score.
     int nearest = -1;
     bool nearestTooClose = false;
+    const cv::Mat ownReference = db.reference(index);
     for (std::size_t other = 0; other < db.size(); ++other) {
         if (other == index) continue;
-        const double seenAsThis = db.appearanceScore(index, appearanceSample(db, other, index));
-        const double seenAsOther = db.appearanceScore(other, appearanceSample(db, index, other));
+        const double seenAsThis = db.appearanceScore(index, appearanceSample(db, db.reference(other), index));
+        const double seenAsOther = db.appearanceScore(other, appearanceSample(db, ownReference, other));
         const double score = std::max(seenAsThis, seenAsOther);
         const double sharedHere = alikeOn[other] / keypoints;
         // Told apart neither by the appearance check nor by the features, or
@@ -148,8 +152,8 @@ void measureNeighbour(const LabelDatabase& db, std::size_t index, const std::vec
     // Where the two differ, at the scale of the appearance check: the
     // standardised pictures' difference, half a standard deviation or more
     // counting as different.
-    const cv::Mat own = standardised(label.pyramid[static_cast<std::size_t>(db.appearanceLevel(index))]);
-    const cv::Mat theirs = standardised(appearanceSample(db, static_cast<std::size_t>(nearest), index));
+    const cv::Mat own = standardised(label.thumbnail);
+    const cv::Mat theirs = standardised(appearanceSample(db, db.reference(static_cast<std::size_t>(nearest)), index));
     cv::Mat difference = cv::abs(own - theirs);
     cv::GaussianBlur(difference, difference, cv::Size(5, 5), 0);
     cv::Mat alike = 1.0 - cv::min(difference * 2.0, 1.0);
@@ -206,8 +210,11 @@ LabelQuality assessLabel(const LabelDatabase& database, std::size_t index, const
         q.acquisitionDistanceMetres = camera.fx * across / q.acquisition.smallestWidth;
     }
 
-    measureSymmetry(label, q);
-    q.contrast = localContrast(label.pyramid.front());
+    const cv::Mat reference = database.reference(index);
+    if (!reference.empty()) {
+        measureSymmetry(reference, q);
+        q.contrast = localContrast(reference);
+    }
     q.acceptsFrom = options.recognizer.minAppearance;
     measureNeighbour(database, index, alikeOn, options, q);
     return q;

@@ -69,6 +69,8 @@ LabelRecognizer::LabelRecognizer(const LabelDatabase& database, CameraIntrinsics
     : db_(database), intrinsics_(intrinsics), options_(options), identity_(options_.identity) {
     orb_ = cv::ORB::create(options_.frameFeatures, 1.2f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
     tracks_.resize(db_.size());
+    referencePyramids_.resize(db_.size());
+    pyramidNeeded_.assign(db_.size(), 0);
     for (const auto& label : db_.labels()) cylinders_.emplace_back(label);
     db_.prepare();
     reset();
@@ -85,6 +87,7 @@ void LabelRecognizer::reset() {
         identity_.forget(i);
     }
     prevPyramid_.clear();
+    for (auto& p : referencePyramids_) p.clear();
     framesSinceDetection_ = 1 << 20;
     promising_ = false;
 }
@@ -118,8 +121,9 @@ bool LabelRecognizer::saneQuad(const Quad& q, const ReferenceLabel& ref, cv::Siz
 // the frame with `guess`, and follows the track points from the warped image
 // into the frame with Lucas-Kanade. The correspondences reference -> frame
 // give a homography that does not drift.
-int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion) {
+int LabelRecognizer::refine(int labelIndex, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion) {
     if (expected) *expected = 0;
+    const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     const Quad quad = project(guess, ref.corners());
     cv::Rect roi = cv::boundingRect(std::vector<cv::Point2f>(quad.begin(), quad.end()));
     roi.x -= 16;
@@ -128,7 +132,9 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
     roi.height += 32;
     roi &= cv::Rect(0, 0, grey_.cols, grey_.rows);
     if (roi.width < 24 || roi.height < 24) return 0;
-    warpReference(ref, guess, quad, roi);
+    const std::vector<cv::Mat>* pyramid = referencePyramid(labelIndex);
+    if (!pyramid) return 0;
+    warpReference(*pyramid, ref, guess, quad, roi);
     smearAlong(motion);
     return followTrackPoints(ref, guess, roi, out, expected);
 }
@@ -136,17 +142,17 @@ int LabelRecognizer::refine(const ReferenceLabel& ref, const cv::Matx33d& guess,
 // Draws the reference (at the pyramid level nearest the label's scale in the
 // frame) into blended_, the frame's window `roi`, where `guess` puts it, with
 // the frame's brightness; outside the label the window shows the frame itself.
-void LabelRecognizer::warpReference(const ReferenceLabel& ref, const cv::Matx33d& guess, const Quad& quad,
-                                    const cv::Rect& roi) {
+void LabelRecognizer::warpReference(const std::vector<cv::Mat>& pyramid, const ReferenceLabel& ref, const cv::Matx33d& guess,
+                                    const Quad& quad, const cv::Rect& roi) {
     // Scale of the label in the frame relative to the reference.
     const double scale = std::sqrt(std::max(1e-9, quadArea(quad)) / static_cast<double>(ref.size.area()));
     int level = 0;
-    while (level + 1 < static_cast<int>(ref.pyramid.size()) && scale * (1 << (level + 1)) <= 1.3) ++level;
+    while (level + 1 < static_cast<int>(pyramid.size()) && scale * (1 << (level + 1)) <= 1.3) ++level;
     const double s = static_cast<double>(1 << level);
     const cv::Matx33d fromLevel(s, 0, 0.5 * (s - 1), 0, s, 0.5 * (s - 1), 0, 0, 1);
     const cv::Matx33d toRoi(1, 0, -roi.x, 0, 1, -roi.y, 0, 0, 1);
     const cv::Matx33d warp = toRoi * guess * fromLevel;
-    cv::warpPerspective(ref.pyramid[static_cast<std::size_t>(level)], warped_, warp, roi.size(), cv::INTER_LINEAR,
+    cv::warpPerspective(pyramid[static_cast<std::size_t>(level)], warped_, warp, roi.size(), cv::INTER_LINEAR,
                         cv::BORDER_CONSTANT, cv::Scalar(0));
     roiMask_.create(roi.size(), CV_8U);
     roiMask_.setTo(0);
@@ -237,7 +243,7 @@ double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
     const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
     const std::size_t sampleLevel = level >= 2 ? level - 2 : 0;
-    const cv::Size sampleSize = ref.pyramid[sampleLevel].size();
+    const cv::Size sampleSize = ref.levelSize(static_cast<int>(sampleLevel));
     const double s = static_cast<double>(1 << sampleLevel);
     const cv::Matx33d fromLevel(s, 0, 0.5 * (s - 1), 0, s, 0.5 * (s - 1), 0, 0, 1);
     const cv::Matx33d m = h * fromLevel;  // sample pixel -> frame pixel
@@ -251,7 +257,7 @@ double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
 // pyramid level `sampleLevel`) and appearanceMask_ (where it is valid).
 double LabelRecognizer::appearanceOfSample(int labelIndex, std::size_t sampleLevel) {
     const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
-    const cv::Mat& target = db_.label(static_cast<std::size_t>(labelIndex)).pyramid[level];
+    const cv::Mat& target = db_.label(static_cast<std::size_t>(labelIndex)).thumbnail;
     for (std::size_t l = sampleLevel; l < level; ++l) {
         cv::pyrDown(appearanceWarp_, appearanceWarp_);
         cv::pyrDown(appearanceMask_, appearanceMask_);
@@ -313,7 +319,7 @@ void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
     cv::Matx33d anchored;
     int expected = 0;
     const cv::Point2f centre(0.5f * ref.size.width, 0.5f * ref.size.height);
-    const int inliers = refine(ref, flow, anchored, &expected, apply(flow, centre) - apply(t.h, centre));
+    const int inliers = refine(labelIndex, flow, anchored, &expected, apply(flow, centre) - apply(t.h, centre));
     cv::Matx33d result = flow;
     int support = flowInliers;
     if (inliers >= options_.minTrackInliers && inliers >= options_.minTrackFraction * expected &&
@@ -505,6 +511,22 @@ void LabelRecognizer::finishLabel(int labelIndex, Track& t, double now, double d
     if (next != previous) result_.changes.push_back({ref.name, labelIndex, previous, next});
 }
 
+const std::vector<cv::Mat>* LabelRecognizer::referencePyramid(int labelIndex) {
+    const auto i = static_cast<std::size_t>(labelIndex);
+    pyramidNeeded_[i] = frameIndex_;
+    if (referencePyramids_[i].empty() && !db_.pyramid(i, referencePyramids_[i])) return nullptr;
+    return &referencePyramids_[i];
+}
+
+void LabelRecognizer::dropUnusedPyramids() {
+    // A label the detector keeps proposing and rejecting, or one lost for a
+    // moment, is not decoded again on every detector run.
+    constexpr long kKeptFrames = 30;
+    for (std::size_t i = 0; i < referencePyramids_.size(); ++i)
+        if (!referencePyramids_[i].empty() && tracks_[i].status == TrackingStatus::NoPose && frameIndex_ - pyramidNeeded_[i] > kKeptFrames)
+            referencePyramids_[i] = {};
+}
+
 std::string frameSizeProblem(cv::Size size) {
     if (size.width >= kMinFrameSide && size.height >= kMinFrameSide) return {};
     return "frames of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
@@ -588,7 +610,7 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
             const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(d.label));
             cv::Matx33d refined;
             int expected = 0;
-            const int inliers = refine(ref, d.h, refined, &expected);
+            const int inliers = refine(d.label, d.h, refined, &expected);
             cv::Matx33d h = d.h;
             int support = d.inliers;
             if (inliers >= options_.minTrackInliers && saneQuad(project(refined, ref.corners()), ref, grey_.size())) {
@@ -610,6 +632,7 @@ const FrameResult& LabelRecognizer::process(const cv::Mat& frame, double timesta
         }
     }
     for (std::size_t i = 0; i < tracks_.size(); ++i) finishLabel(static_cast<int>(i), tracks_[i], now, dt);
+    dropUnusedPyramids();
     std::swap(prevPyramid_, pyramid_);
     return result_;
 }

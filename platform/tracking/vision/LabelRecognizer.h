@@ -111,10 +111,11 @@ private:
     };
 
     void track(int labelIndex, Track& t, double dt);
-    int refine(const ReferenceLabel& ref, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion = {0, 0});
+    int refine(int labelIndex, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion = {0, 0});
     // The steps of refine: the reference drawn into the frame's window, smeared
     // with the label's motion, and the track points followed out of it.
-    void warpReference(const ReferenceLabel& ref, const cv::Matx33d& guess, const Quad& quad, const cv::Rect& roi);
+    void warpReference(const std::vector<cv::Mat>& pyramid, const ReferenceLabel& ref, const cv::Matx33d& guess, const Quad& quad,
+                       const cv::Rect& roi);
     void smearAlong(cv::Point2f motion);
     int followTrackPoints(const ReferenceLabel& ref, const cv::Matx33d& guess, const cv::Rect& roi, cv::Matx33d& out,
                           int* expected);
@@ -140,12 +141,22 @@ private:
     bool saneQuad(const Quad& quad, const ReferenceLabel& ref, cv::Size frame) const;
     void finishLabel(int labelIndex, Track& t, double now, double dt);
 
+    // The pyramid of label `labelIndex`'s reference, made from the database
+    // when this frame first needs it; null when the reference cannot be read.
+    const std::vector<cv::Mat>* referencePyramid(int labelIndex);
+    // Drops the pyramids of labels lost and not needed for a while.
+    void dropUnusedPyramids();
+
     const LabelDatabase& db_;
     std::vector<CylinderModel> cylinders_;  // per label; not valid() for flat labels
     CameraIntrinsics intrinsics_;
     RecognizerOptions options_;
     cv::Ptr<cv::ORB> orb_;
     std::vector<Track> tracks_;
+    // Per label: its reference's pyramid while it is tracked (and shortly
+    // after it was last needed), else empty, and the frame that last needed it.
+    std::vector<std::vector<cv::Mat>> referencePyramids_;
+    std::vector<long> pyramidNeeded_;
     IdentityCheck identity_;
     FrameResult result_;
     std::vector<StatusChange> pendingChanges_;

@@ -112,9 +112,11 @@ int LabelRecognizer::refineOnBottle(int labelIndex, const CylinderPose& guess, C
     // The reference at the pyramid level nearest the label's scale in the frame.
     const double scale = std::sqrt(std::max(1e-9, std::abs(cv::contourArea(outline))) / static_cast<double>(ref.size.area()));
     int level = 0;
-    while (level + 1 < static_cast<int>(ref.pyramid.size()) && scale * (1 << (level + 1)) <= 1.3) ++level;
+    const std::vector<cv::Mat>* pyramid = referencePyramid(labelIndex);
+    if (!pyramid) return 0;
+    while (level + 1 < static_cast<int>(pyramid->size()) && scale * (1 << (level + 1)) <= 1.3) ++level;
     bottle.referenceMap(guess, k, roi, level, mapX_, roiMask_);
-    cv::remap(ref.pyramid[static_cast<std::size_t>(level)], warped_, mapX_, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+    cv::remap((*pyramid)[static_cast<std::size_t>(level)], warped_, mapX_, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
               cv::Scalar(0));
     blendIntoFrame(roi);
     smearAlong(motion);
@@ -197,7 +199,7 @@ double LabelRecognizer::appearanceOnBottle(int labelIndex, const CylinderPose& p
     const ReferenceLabel& ref = db_.label(static_cast<std::size_t>(labelIndex));
     const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
     const std::size_t sampleLevel = level >= 2 ? level - 2 : 0;
-    cylinders_[static_cast<std::size_t>(labelIndex)].frameMaps(pose, intrinsics_.matrix(), ref.pyramid[sampleLevel].size(),
+    cylinders_[static_cast<std::size_t>(labelIndex)].frameMaps(pose, intrinsics_.matrix(), ref.levelSize(static_cast<int>(sampleLevel)),
                                                                static_cast<int>(sampleLevel), mapX_, mapY_);
     cv::remap(grey_, appearanceWarp_, mapX_, mapY_, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
     if (ones_.size() != grey_.size()) ones_ = cv::Mat(grey_.size(), CV_8U, cv::Scalar(255));

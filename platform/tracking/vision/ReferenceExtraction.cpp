@@ -1,5 +1,7 @@
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
+#include "platform/tracking/vision/GreyPng.h"
+
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -81,8 +83,9 @@ bool extractReference(const std::string& name, const cv::Mat& image, double widt
     label.path = path;
     label.widthMetres = widthMetres > 0 ? widthMetres : options.defaultWidthMetres;
     const int side = std::max(grey.cols, grey.rows);
-    if (side > options.maxReferenceSide) {
-        label.sourceScale = static_cast<double>(options.maxReferenceSide) / side;
+    const int maxSide = std::min(options.maxReferenceSide, kMaxReferenceSide);
+    if (side > maxSide) {
+        label.sourceScale = static_cast<double>(maxSide) / side;
         cv::resize(grey, grey, cv::Size(), label.sourceScale, label.sourceScale, cv::INTER_AREA);
     }
     label.size = grey.size();
@@ -129,13 +132,37 @@ bool extractReference(const std::string& name, const cv::Mat& image, double widt
              " trackable corners, at least 24 needed; left out");
         return false;
     }
-    label.pyramid.push_back(grey);
-    while (label.pyramid.size() < 5 && std::min(label.pyramid.back().cols, label.pyramid.back().rows) >= 40) {
-        cv::Mat down;
-        cv::pyrDown(label.pyramid.back(), down);
-        label.pyramid.push_back(down);
+    if (!keepReference(grey, label)) {
+        problem = who + ": cannot be compressed; left out";
+        return false;
     }
     return true;
+}
+
+int pyramidLevels(cv::Size size) {
+    int levels = 1;
+    while (levels < 5 && std::min(size.width, size.height) >= 40) {
+        size = {(size.width + 1) / 2, (size.height + 1) / 2};
+        ++levels;
+    }
+    return levels;
+}
+
+void buildPyramid(const cv::Mat& grey, int levels, std::vector<cv::Mat>& out) {
+    out.resize(static_cast<std::size_t>(std::max(1, levels)));
+    out[0] = grey;
+    for (std::size_t l = 1; l < out.size(); ++l) cv::pyrDown(out[l - 1], out[l]);
+}
+
+bool keepReference(const cv::Mat& grey, ReferenceLabel& label) {
+    label.size = grey.size();
+    label.levels = pyramidLevels(grey.size());
+    label.thumbnailLevel = 0;
+    while (label.thumbnailLevel + 1 < label.levels && label.levelSize(label.thumbnailLevel).width > 64) ++label.thumbnailLevel;
+    cv::Mat level = grey;
+    for (int l = 0; l < label.thumbnailLevel; ++l) cv::pyrDown(level, level);
+    label.thumbnail = level.clone();
+    return encodeGreyPng(grey, label.referencePng);
 }
 
 }  // namespace vision
