@@ -221,7 +221,11 @@ vision::LabelDatabase loadDatabase(const Args& a, std::size_t size) {
         std::cerr << "vision_bench: " << error << "\n";
         std::exit(2);
     }
-    vision::LabelDatabase db = vision::LabelDatabase::loadFolder(folder);
+    // Through a saved database, as the app starts: the references are then
+    // read back from it when a label is tracked.
+    vision::LabelDatabaseOptions options;
+    options.savedDatabaseFolder = a.work + "/saved-runs";
+    vision::LabelDatabase db = vision::LabelDatabase::loadFolder(folder, options);
     for (const auto& w : db.warnings()) std::cerr << "warning: " << w << "\n";
     if (db.size() != size) {
         std::cerr << "vision_bench: " << folder << " holds " << db.size() << " usable labels, not " << size << "\n";
@@ -275,7 +279,7 @@ int runScaling(const Args& a) {
     // Start-up: reading the images on one core, on every core, and reading
     // the saved database the first run wrote.
     std::printf("| labels | descriptors | start-up, images, 1 core s | start-up, images, all cores s (CPU s) | start-up, saved database s (CPU s) | "
-                "memory MB | saved database MB |\n|---|---|---|---|---|---|---|\n");
+                "memory MB (KB a label) | saved database MB (KB a label) | load peak MB |\n|---|---|---|---|---|---|---|---|\n");
     for (const auto& folder : folders) {
         const std::string saved = a.work + "/saved";
         std::error_code ec;
@@ -285,10 +289,12 @@ int runScaling(const Args& a) {
         const bench::StartupCost warm = bench::measureStartup(folder, saved, 1);
         double megabytes = 0;
         for (const auto& e : std::filesystem::directory_iterator(saved, ec)) megabytes += static_cast<double>(e.file_size()) / (1024.0 * 1024.0);
-        if (!cold.ok || !warm.ok || !parallel.ok || !warm.fromSaved) std::printf("| %s | - | failed | - | - | - | - |\n", folder.c_str());
+        const auto perLabel = [&](double mb) { return 1024.0 * mb / static_cast<double>(std::max<std::size_t>(1, warm.labels)); };
+        if (!cold.ok || !warm.ok || !parallel.ok || !warm.fromSaved) std::printf("| %s | - | failed | - | - | - | - | - |\n", folder.c_str());
         else
-            std::printf("| %zu | %zu | %.2f | %.2f (%.2f) | %.2f (%.2f) | %.0f | %.0f |\n", cold.labels, cold.descriptors, cold.seconds,
-                        parallel.seconds, parallel.cpuSeconds, warm.seconds, warm.cpuSeconds, warm.megabytes, megabytes);
+            std::printf("| %zu | %zu | %.2f | %.2f (%.2f) | %.2f (%.2f) | %.1f (%.0f) | %.2f (%.0f) | %.1f |\n", cold.labels, cold.descriptors,
+                        cold.seconds, parallel.seconds, parallel.cpuSeconds, warm.seconds, warm.cpuSeconds, warm.megabytes,
+                        perLabel(warm.megabytes), megabytes, perLabel(megabytes), warm.peakMegabytes);
         std::fflush(stdout);
     }
     std::printf("\n| labels | sequences | frames | detector runs | detect-frame median / p95 ms | track-frame median / p95 ms | frame median / mean ms | "
@@ -464,6 +470,14 @@ int runGbench(Args& a) {
                 i = static_cast<std::size_t>(static_cast<long>(i) + step);
                 benchmark::DoNotOptimize(rec.process(clip[i]).labels.size());
             }
+        })->Unit(benchmark::kMillisecond);
+        // What a label costs when a recogniser starts tracking it: its
+        // reference read back from the saved database, decoded and its
+        // pyramid made.
+        benchmark::RegisterBenchmark(("reference_pyramid/" + n + "_labels").c_str(), [d](benchmark::State& state) {
+            std::vector<cv::Mat> pyramid;
+            std::size_t i = 0;
+            for (auto _ : state) benchmark::DoNotOptimize(d->pyramid(i++ % d->size(), pyramid));
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("640x480/detection_frame/" + n + "_labels").c_str(), [d](benchmark::State& state) {
             vision::RecognizerOptions o;

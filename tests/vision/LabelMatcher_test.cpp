@@ -1,3 +1,4 @@
+#include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/Hamming.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelHashTables.h"
@@ -6,6 +7,8 @@
 #include "tools/vision/testkit/LabelArt.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace vision;
 
@@ -34,33 +37,48 @@ cv::Mat flipBits(const cv::Mat& row, int bits, cv::RNG& rng) {
 // the depth grows with the number of descriptors.
 TEST(VocabularyTree, FindsIndexedDescriptorsAndGrowsWithTheDatabase) {
     const cv::Mat d = randomDescriptors(6000, 3);
-    std::vector<int> label(6000);
-    for (int r = 0; r < 6000; ++r) label[static_cast<std::size_t>(r)] = r / 150;
+    std::vector<cv::Mat> labels;  // 40 labels of 150 descriptors, rows of d
+    for (int r = 0; r < 6000; r += 150) labels.push_back(d.rowRange(r, r + 150));
     VocabularyTree tree;
-    tree.build(d, label);
+    tree.build(labels);
+    const auto row = [](int label, int keypoint) { return 150 * label + keypoint; };
     cv::RNG rng(9);
     int near = 0;
     for (int r = 0; r < 6000; r += 7) {
         const VocabularyTree::Nearest n = tree.nearest(d.ptr<std::uint8_t>(r));
-        ASSERT_EQ(n.row, r);
+        ASSERT_EQ(row(n.label, n.keypoint), r);
         EXPECT_EQ(n.distance, 0);
-        EXPECT_EQ(n.label, label[static_cast<std::size_t>(r)]);
-        EXPECT_NE(n.secondRow, r);
-        EXPECT_EQ(n.secondDistance, hamming256(d.ptr<std::uint8_t>(r), d.ptr<std::uint8_t>(n.secondRow)));
-        near += tree.nearest(flipBits(d.row(r), 6, rng).ptr<std::uint8_t>()).row == r;
+        ASSERT_GE(n.secondKeypoint, 0);
+        EXPECT_NE(row(n.secondLabel, n.secondKeypoint), r);
+        EXPECT_EQ(n.secondDistance, hamming256(d.ptr<std::uint8_t>(r), d.ptr<std::uint8_t>(row(n.secondLabel, n.secondKeypoint))));
+        const VocabularyTree::Nearest changed = tree.nearest(flipBits(d.row(r), 6, rng).ptr<std::uint8_t>());
+        near += row(changed.label, changed.keypoint) == r;
     }
     EXPECT_GT(near, 0.6 * (6000 / 7));
 
+    // Saved and loaded, it finds the same.
+    std::vector<std::uint8_t> bytes;
+    ByteWriter out(bytes);
+    tree.save(out);
+    VocabularyTree loaded;
+    ByteReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(loaded.load(in, labels));
+    for (int r = 0; r < 6000; r += 101) {
+        const VocabularyTree::Nearest a = tree.nearest(d.ptr<std::uint8_t>(r)), b = loaded.nearest(d.ptr<std::uint8_t>(r));
+        EXPECT_EQ(std::tie(a.label, a.keypoint, a.secondLabel, a.secondKeypoint), std::tie(b.label, b.keypoint, b.secondLabel, b.secondKeypoint));
+    }
+    ByteReader fewer(bytes.data(), bytes.size());
+    EXPECT_FALSE(VocabularyTree().load(fewer, std::vector<cv::Mat>(labels.begin(), labels.end() - 1)));
+
     VocabularyTree small, large;
-    small.build(d.rowRange(0, 300), std::vector<int>(label.begin(), label.begin() + 300));
-    const cv::Mat many = randomDescriptors(60000, 4);
-    large.build(many, std::vector<int>(60000, 0));
+    small.build({d.rowRange(0, 150), d.rowRange(150, 300)});
+    large.build({randomDescriptors(60000, 4)});
     EXPECT_LT(small.depth(), tree.depth());
     EXPECT_LT(tree.depth(), large.depth());
 
     VocabularyTree empty;
-    empty.build(cv::Mat(), {});
-    EXPECT_EQ(empty.nearest(d.ptr<std::uint8_t>(0)).row, -1);
+    empty.build(std::vector<cv::Mat>{});
+    EXPECT_EQ(empty.nearest(d.ptr<std::uint8_t>(0)).keypoint, -1);
 }
 
 TEST(LabelHashTables, NearestAndRunnerUpWithinOneLabel) {

@@ -124,17 +124,20 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
 }
 
 void LabelDatabase::append(ReferenceLabel label) {
-    const int labelIndex = static_cast<int>(labels_.size());
-    for (int i = 0; i < label.descriptors.rows; ++i) {
-        rowLabel_.push_back(labelIndex);
-        rowKeypoint_.push_back(i);
-    }
+    // Rows added one octave at a time leave room for more: only the rows are kept.
+    if (label.descriptors.dataend != label.descriptors.datalimit) label.descriptors = label.descriptors.clone();
+    label.keypoints.shrink_to_fit();
+    labelStart_.push_back(labelStart_.back() + static_cast<std::uint32_t>(label.descriptors.rows));
     labels_.push_back(std::move(label));
     invalidateIndex();
 }
 
+int LabelDatabase::rowLabel(int row) const {
+    return static_cast<int>(std::upper_bound(labelStart_.begin(), labelStart_.end(), static_cast<std::uint32_t>(row)) - labelStart_.begin()) - 1;
+}
+
 cv::Mat LabelDatabase::allDescriptors() const {
-    cv::Mat all(static_cast<int>(rowLabel_.size()), 32, CV_8U);
+    cv::Mat all(static_cast<int>(descriptorCount()), 32, CV_8U);
     int row = 0;
     for (const auto& l : labels_) {
         if (l.descriptors.empty()) continue;
@@ -151,10 +154,10 @@ void LabelDatabase::prepare() const {
 
 const VocabularyTree& LabelDatabase::tree() const {
     if (!indexBuilt_) {
-        tree_.build(allDescriptors(), rowLabel_);
         std::vector<cv::Mat> perLabel;
         perLabel.reserve(labels_.size());
         for (const auto& l : labels_) perLabel.push_back(l.descriptors);
+        tree_.build(perLabel);
         hashTables_.build(perLabel);
         indexBuilt_ = true;
     }

@@ -135,12 +135,12 @@ public:
     const LabelDatabaseOptions& options() const { return options_; }
 
     // All descriptors of all labels, stacked (made afresh at each call: the
-    // database keeps each label's own and the vocabulary tree's copy only),
-    // how many rows that is, and which label/keypoint each row is.
+    // database holds each label's own only), how many rows that is, and
+    // which label/keypoint each row is.
     cv::Mat allDescriptors() const;
-    std::size_t descriptorCount() const { return rowLabel_.size(); }
-    int rowLabel(int row) const { return rowLabel_[static_cast<std::size_t>(row)]; }
-    int rowKeypoint(int row) const { return rowKeypoint_[static_cast<std::size_t>(row)]; }
+    std::size_t descriptorCount() const { return labelStart_.back(); }
+    int rowLabel(int row) const;
+    int rowKeypoint(int row) const { return row - static_cast<int>(labelStart_[static_cast<std::size_t>(rowLabel(row))]); }
 
     // Builds the matcher's indexes and the distinctiveness maps now rather
     // than on first use. loadFolder() does it; after addLabel() call it
@@ -190,7 +190,7 @@ private:
     LabelDatabaseOptions options_;
     std::vector<ReferenceLabel> labels_;
     std::vector<std::string> warnings_;
-    std::vector<int> rowLabel_, rowKeypoint_;
+    std::vector<std::uint32_t> labelStart_{0};  // first stacked row of each label, then the total
     mutable VocabularyTree tree_;
     mutable LabelHashTables hashTables_;
     mutable std::vector<cv::Mat> distinct_;

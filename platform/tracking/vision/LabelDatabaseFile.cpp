@@ -220,7 +220,10 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
             why = "damaged (warnings)";
             return false;
         }
-    if (labels > 0 && !loaded.tree_.load(r, loaded.allDescriptors(), loaded.rowLabel_)) {
+    std::vector<cv::Mat> perLabel;
+    perLabel.reserve(loaded.labels_.size());
+    for (const auto& l : loaded.labels_) perLabel.push_back(l.descriptors);
+    if (labels > 0 && !loaded.tree_.load(r, perLabel)) {
         why = "damaged (index)";
         return false;
     }
@@ -229,9 +232,6 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         return false;
     }
     // The hash tables are quicker to make again than to read.
-    std::vector<cv::Mat> perLabel;
-    perLabel.reserve(loaded.labels_.size());
-    for (const auto& l : loaded.labels_) perLabel.push_back(l.descriptors);
     loaded.hashTables_.build(perLabel);
     loaded.distinct_ = std::move(distinct);
     loaded.savedReferences_ = std::move(references);

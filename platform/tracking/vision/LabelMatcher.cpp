@@ -23,10 +23,10 @@ void LabelMatcher::match(const LabelDatabase& db, const cv::Mat& queries, const 
     votes_.assign(labels, 0);
     for (std::size_t q = 0; q < n; ++q) {
         const VocabularyTree::Nearest t = tree.nearest(queries.ptr<std::uint8_t>(static_cast<int>(q)));
-        if (t.row < 0) continue;
+        if (t.keypoint < 0) continue;
         Best& b = best_[q];
-        b.offer(t.label, db.rowKeypoint(t.row), t.distance);
-        if (t.secondRow >= 0) b.offer(db.rowLabel(t.secondRow), db.rowKeypoint(t.secondRow), t.secondDistance);
+        b.offer(t.label, t.keypoint, t.distance);
+        if (t.secondKeypoint >= 0) b.offer(t.secondLabel, t.secondKeypoint, t.secondDistance);
         if (t.distance <= options.voteDistance) ++votes_[static_cast<std::size_t>(t.label)];
     }
     listed_.assign(labels, false);

@@ -52,19 +52,26 @@ std::array<std::uint8_t, 32> majority(const cv::Mat& descriptors, const std::vec
 
 }  // namespace
 
-void VocabularyTree::build(const cv::Mat& descriptors, const std::vector<int>& rowLabel, Options options) {
+void VocabularyTree::build(const std::vector<cv::Mat>& labelDescriptors, Options options) {
     options_ = options;
-    const int n = descriptors.rows;
     centres_.clear();
     count_.clear();
     leafStart_.clear();
-    leafData_.clear();
-    rows_.clear();
+    entryLabel_.clear();
+    entryKeypoint_.clear();
     labels_.clear();
+    labelData_.clear();
+    labelStart_.clear();
     depth_ = 0;
     leafCount_ = 0;
+    // Stacked for the training only.
+    cv::Mat descriptors;
+    for (const auto& d : labelDescriptors) {
+        CV_Assert(d.empty() || (d.type() == CV_8U && d.cols == 32 && d.rows < 65536));
+        if (!d.empty()) descriptors.push_back(d);
+    }
+    const int n = descriptors.rows;
     if (n == 0) return;
-    CV_Assert(descriptors.type() == CV_8U && descriptors.cols == 32 && static_cast<int>(rowLabel.size()) == n);
     shape(n);
     const int b = std::max(2, options_.branching);
     centres_.assign(count_.size(), Descriptor{});
@@ -86,10 +93,10 @@ void VocabularyTree::build(const cv::Mat& descriptors, const std::vector<int>& r
         ++leafStart_[leaf[static_cast<std::size_t>(r)] + 1];
     }
     for (std::size_t i = 0; i < leafCount_; ++i) leafStart_[i + 1] += leafStart_[i];
-    rows_.resize(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
     std::vector<std::uint32_t> fill(leafStart_.begin(), leafStart_.end() - 1);
-    for (int r = 0; r < n; ++r) rows_[fill[leaf[static_cast<std::size_t>(r)]]++] = r;
-    fillLeaves(descriptors, rowLabel);
+    for (int r = 0; r < n; ++r) order[fill[leaf[static_cast<std::size_t>(r)]]++] = r;
+    fillLeaves(labelDescriptors, order);
 }
 
 void VocabularyTree::shape(int rows) {
@@ -103,7 +110,7 @@ void VocabularyTree::shape(int rows) {
     count_.assign(nodes, 0);
 }
 
-void VocabularyTree::fillLeaves(const cv::Mat& descriptors, const std::vector<int>& rowLabel) {
+void VocabularyTree::fillLeaves(const std::vector<cv::Mat>& labelDescriptors, const std::vector<std::int32_t>& order) {
     const auto b = static_cast<std::size_t>(std::max(2, options_.branching));
     std::fill(count_.begin(), count_.end(), 0);
     for (std::size_t i = 0; i < leafCount_; ++i) {
@@ -114,11 +121,21 @@ void VocabularyTree::fillLeaves(const cv::Mat& descriptors, const std::vector<in
             node = (node - 1) / b;
         }
     }
-    leafData_.resize(rows_.size());
-    labels_.resize(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        std::memcpy(leafData_[i].data(), descriptors.ptr<std::uint8_t>(rows_[i]), 32);
-        labels_[i] = rowLabel[static_cast<std::size_t>(rows_[i])];
+    labels_ = labelDescriptors;
+    labelData_.resize(labels_.size());
+    labelStart_.assign(labels_.size() + 1, 0);
+    for (std::size_t l = 0; l < labels_.size(); ++l) {
+        if (!labels_[l].isContinuous()) labels_[l] = labels_[l].clone();
+        labelData_[l] = labels_[l].ptr<std::uint8_t>();
+        labelStart_[l + 1] = labelStart_[l] + static_cast<std::uint32_t>(labels_[l].rows);
+    }
+    entryLabel_.resize(order.size());
+    entryKeypoint_.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto row = static_cast<std::uint32_t>(order[i]);
+        const auto l = static_cast<std::size_t>(std::upper_bound(labelStart_.begin(), labelStart_.end(), row) - labelStart_.begin() - 1);
+        entryLabel_[i] = static_cast<std::uint32_t>(l);
+        entryKeypoint_[i] = static_cast<std::uint16_t>(row - labelStart_[l]);
     }
 }
 
@@ -126,13 +143,15 @@ void VocabularyTree::save(ByteWriter& out) const {
     out.value(static_cast<std::int32_t>(options_.branching));
     out.value(static_cast<std::int32_t>(options_.descriptorsPerLeaf));
     out.value(static_cast<std::int32_t>(options_.beam));
-    out.value(static_cast<std::uint64_t>(rows_.size()));
+    out.value(static_cast<std::uint64_t>(entryLabel_.size()));
     out.values(centres_);
     out.values(leafStart_);
-    out.values(rows_);
+    std::vector<std::int32_t> order(entryLabel_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(labelStart_[entryLabel_[i]] + entryKeypoint_[i]);
+    out.values(order);
 }
 
-bool VocabularyTree::load(ByteReader& in, const cv::Mat& descriptors, const std::vector<int>& rowLabel) {
+bool VocabularyTree::load(ByteReader& in, const std::vector<cv::Mat>& labelDescriptors) {
     std::int32_t branching = 0, perLeaf = 0, beam = 0;
     std::uint64_t rows = 0;
     std::vector<Descriptor> centres;
@@ -141,9 +160,13 @@ bool VocabularyTree::load(ByteReader& in, const cv::Mat& descriptors, const std:
     if (!in.value(branching) || !in.value(perLeaf) || !in.value(beam) || !in.value(rows) || !in.values(centres) ||
         !in.values(leafStart) || !in.values(order))
         return false;
-    const int n = descriptors.rows;
-    if (branching < 2 || branching > 64 || perLeaf < 1 || beam < 1 || beam > 8 || rows != static_cast<std::uint64_t>(n) || n == 0 ||
-        descriptors.type() != CV_8U || descriptors.cols != 32 || rowLabel.size() != static_cast<std::size_t>(n))
+    std::uint64_t total = 0;
+    for (const auto& d : labelDescriptors) {
+        if (!d.empty() && (d.type() != CV_8U || d.cols != 32 || d.rows >= 65536)) return false;
+        total += static_cast<std::uint64_t>(d.rows);
+    }
+    const int n = static_cast<int>(total);
+    if (branching < 2 || branching > 64 || perLeaf < 1 || beam < 1 || beam > 8 || rows != total || n == 0 || total > (1u << 31))
         return false;
     Options options = options_;
     options.branching = branching;
@@ -164,8 +187,7 @@ bool VocabularyTree::load(ByteReader& in, const cv::Mat& descriptors, const std:
     }
     centres_ = std::move(centres);
     leafStart_ = std::move(leafStart);
-    rows_ = std::move(order);
-    fillLeaves(descriptors, rowLabel);
+    fillLeaves(labelDescriptors, order);
     return true;
 }
 
@@ -230,7 +252,7 @@ std::size_t VocabularyTree::leafOf(const std::uint8_t* d) const {
 
 VocabularyTree::Nearest VocabularyTree::nearest(const std::uint8_t* query) const {
     Nearest out;
-    if (rows_.empty()) return out;
+    if (entryLabel_.empty()) return out;
     const auto b = static_cast<std::size_t>(std::max(2, options_.branching));
     const std::size_t beam = static_cast<std::size_t>(std::clamp(options_.beam, 1, 8));
     // Greedy descent, then at each of the last two levels the greedy path's
@@ -262,15 +284,19 @@ VocabularyTree::Nearest VocabularyTree::nearest(const std::uint8_t* query) const
     for (std::size_t h = 0; h < held; ++h) {
         const std::size_t leaf = current[h] - firstLeaf_;
         for (std::uint32_t i = leafStart_[leaf]; i < leafStart_[leaf + 1]; ++i) {
-            const int d = hamming256(query, leafData_[i].data());
+            const std::uint32_t l = entryLabel_[i];
+            const int k = entryKeypoint_[i];
+            const int d = hamming256(query, labelData_[l] + 32 * static_cast<std::size_t>(k));
             if (d < out.distance) {
-                out.secondRow = out.row;
+                out.secondLabel = out.label;
+                out.secondKeypoint = out.keypoint;
                 out.secondDistance = out.distance;
-                out.row = rows_[i];
+                out.label = static_cast<int>(l);
+                out.keypoint = k;
                 out.distance = d;
-                out.label = labels_[i];
             } else if (d < out.secondDistance) {
-                out.secondRow = rows_[i];
+                out.secondLabel = static_cast<int>(l);
+                out.secondKeypoint = k;
                 out.secondDistance = d;
             }
         }

@@ -1,11 +1,12 @@
 // A vocabulary tree over the binary descriptors of every label: each node
 // splits its descriptors among `branching` children by the nearest of their
-// centres (k-majority clustering, trained on a sample), and the leaves keep
-// their descriptors side by side, so that a query reads one short run of
-// memory per leaf it visits. Its depth grows with the database (about a
-// dozen descriptors a leaf), so the work per query grows only with the
-// logarithm of the database size. LabelMatcher uses it to find the labels a
-// frame's descriptors vote for, and the runner-up each match is compared with.
+// centres (k-majority clustering, trained on a sample), and the leaves list
+// their descriptors (label and keypoint, six bytes each; the descriptors
+// themselves stay in the labels' own matrices, held once). Its depth grows
+// with the database (about a dozen descriptors a leaf), so the work per
+// query grows only with the logarithm of the database size. LabelMatcher
+// uses it to find the labels a frame's descriptors vote for, and the
+// runner-up each match is compared with.
 #pragma once
 
 #include "platform/tracking/vision/BinaryStream.h"
@@ -30,34 +31,40 @@ public:
     };
 
     // What one query found: its nearest and second-nearest descriptors among
-    // those it looked at (row -1 / distance 256 when none was seen).
+    // those it looked at, as label and keypoint (keypoint -1 / distance 256
+    // when none was seen).
     struct Nearest {
-        int row = -1, distance = 256, label = -1;
-        int secondRow = -1, secondDistance = 256;
+        int label = -1, keypoint = -1, distance = 256;
+        int secondLabel = -1, secondKeypoint = -1, secondDistance = 256;
     };
 
-    // `descriptors`: CV_8U, 32 bytes per row; `rowLabel[r]` the label of row r.
-    void build(const cv::Mat& descriptors, const std::vector<int>& rowLabel, Options options);
-    void build(const cv::Mat& descriptors, const std::vector<int>& rowLabel) { build(descriptors, rowLabel, Options{}); }
-    bool empty() const { return rows_.empty(); }
+    // One entry per label: its descriptors (CV_8U, 32 bytes per row, fewer
+    // than 65536 rows). The tree keeps these matrices (sharing their data)
+    // and reads them at each query.
+    void build(const std::vector<cv::Mat>& labelDescriptors, Options options);
+    void build(const std::vector<cv::Mat>& labelDescriptors) { build(labelDescriptors, Options{}); }
+    bool empty() const { return entryLabel_.empty(); }
     int depth() const { return depth_; }
     std::size_t leaves() const { return leafCount_; }
 
     // Safe to call from several threads at once.
     Nearest nearest(const std::uint8_t* query) const;
 
-    // The trained tree (options, centres, which rows each leaf holds), for
-    // the saved database; load() takes the same descriptors and labels that
-    // build() was given, and false means the data does not fit them.
+    // The trained tree (options, centres, which descriptors each leaf holds,
+    // as rows of the labels' descriptors stacked in order), for the saved
+    // database; load() takes the same descriptors build() was given, and
+    // false means the data does not fit them.
     void save(ByteWriter& out) const;
-    bool load(ByteReader& in, const cv::Mat& descriptors, const std::vector<int>& rowLabel);
+    bool load(ByteReader& in, const std::vector<cv::Mat>& labelDescriptors);
 
 private:
     using Descriptor = std::array<std::uint8_t, 32>;
     std::size_t leafOf(const std::uint8_t* d) const;  // index among the leaves
     void train(const cv::Mat& descriptors, std::vector<int> sample, std::size_t node, int level, cv::RNG& rng);
-    void shape(int rows);                       // depth and node counts from the options and the size
-    void fillLeaves(const cv::Mat& descriptors, const std::vector<int>& rowLabel);  // from rows_ and leafStart_
+    void shape(int rows);  // depth and node counts from the options and the size
+    // Takes the labels' descriptors and files `order` (stacked rows, leaf by
+    // leaf, as leafStart_ splits them) into the leaves.
+    void fillLeaves(const std::vector<cv::Mat>& labelDescriptors, const std::vector<std::int32_t>& order);
 
     Options options_;
     int depth_ = 0;
@@ -65,9 +72,11 @@ private:
     std::vector<Descriptor> centres_;     // complete tree: node n has children n*B+1 .. n*B+B
     std::vector<std::uint32_t> count_;    // descriptors under each node
     std::vector<std::uint32_t> leafStart_;  // leafCount_ + 1 offsets into the arrays below
-    std::vector<Descriptor> leafData_;    // the descriptors, leaf by leaf
-    std::vector<std::int32_t> rows_;      // their rows
-    std::vector<std::int32_t> labels_;    // their labels
+    std::vector<std::uint32_t> entryLabel_;   // the descriptors, leaf by leaf: their label
+    std::vector<std::uint16_t> entryKeypoint_;  // and their row in its descriptors
+    std::vector<cv::Mat> labels_;          // each label's descriptors (shared, not copied)
+    std::vector<const std::uint8_t*> labelData_;  // their first bytes
+    std::vector<std::uint32_t> labelStart_;  // first stacked row of each label, and the total
 };
 
 }  // namespace vision
