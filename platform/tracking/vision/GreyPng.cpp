@@ -27,9 +27,9 @@ bool encodeGreyPng(const cv::Mat& grey, std::vector<std::uint8_t>& out) {
     image.width = static_cast<png_uint_32>(whole.cols);
     image.height = static_cast<png_uint_32>(whole.rows);
     image.format = PNG_FORMAT_GRAY;
-    // Measured on the app's labels: a third of the time of the default
-    // compression, for 2 % more bytes.
-    image.flags = PNG_IMAGE_FLAG_FAST;
+    // libpng's default compression: on the app's labels 7.5 ms a label
+    // against 2.2 ms for its fast setting, for 7 % fewer bytes, the saved
+    // database's largest part; made once per label.
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, whole.data, whole.cols, nullptr) || size == 0) return false;
     out.resize(size);

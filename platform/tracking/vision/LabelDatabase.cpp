@@ -192,8 +192,10 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
         // Every label on a common small grid, normalised to zero mean and unit spread.
         const cv::Size grid(40, 50), coarse(10, 12);
         const std::size_t n = labels_.size();
+        // Starting threads takes longer than a few dozen labels' maps.
+        const int threads = n < 64 ? 1 : options_.threads;
         std::vector<cv::Mat> z(n), zc(n);
-        parallelFor(n, options_.threads, [&](std::size_t k) {
+        parallelFor(n, threads, [&](std::size_t k) {
             cv::Mat f;
             cv::resize(labels_[k].thumbnail, f, grid, 0, 0, cv::INTER_AREA);
             f.convertTo(f, CV_32F);
@@ -206,7 +208,7 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
         // database), chosen on a coarse grid, so the work stays bounded per label.
         constexpr std::size_t kCompared = 32;
         distinct_.assign(n, cv::Mat());
-        parallelFor(n, options_.threads, [&](std::size_t k) {
+        parallelFor(n, threads, [&](std::size_t k) {
             cv::Mat w(grid, CV_32F, cv::Scalar(1.0f));
             if (n > 1) {
                 std::vector<std::pair<double, std::size_t>> others;

@@ -41,7 +41,7 @@ struct Header {
 
 // A label's record; its reference's PNG comes last, so that a reader can
 // leave it in the file.
-void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinct, const std::vector<std::uint8_t>& png) {
+void writeLabel(ByteWriter& out, const ReferenceLabel& l, const std::vector<std::uint8_t>& png) {
     out.text(l.name);
     out.text(l.path);
     out.value(l.widthMetres);
@@ -55,13 +55,12 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinc
     out.values(l.keypoints);
     out.matrix(l.descriptors);
     out.values(l.trackPoints);
-    out.matrix(distinct);
     out.values(png);
 }
 
 // Reads a label's record but its reference's bytes, which it skips:
 // `png` gets where they lie, relative to `start`.
-bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, cv::Mat& distinct, SavedReferences::Place& png) {
+bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, SavedReferences::Place& png) {
     std::int32_t w = 0, h = 0, levels = 0, thumbnailLevel = 0;
     if (!in.text(l.name) || !in.text(l.path) || !in.value(l.widthMetres) || !in.value(l.diameterMetres) || !in.value(w) || !in.value(h) ||
         !in.value(l.sourceScale) || !in.value(levels) || !in.value(thumbnailLevel) || w <= 0 || h <= 0 || w > kMaxReferenceSide ||
@@ -74,9 +73,8 @@ bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, cv:
     if (!in.matrix(l.thumbnail) || l.thumbnail.type() != CV_8UC1 || l.thumbnail.size() != l.levelSize(thumbnailLevel)) return false;
     if (!in.values(l.keypoints)) return false;
     const std::uint64_t count = l.keypoints.size();
-    if (!in.matrix(l.descriptors) || !in.values(l.trackPoints) || !in.matrix(distinct)) return false;
+    if (!in.matrix(l.descriptors) || !in.values(l.trackPoints)) return false;
     if (static_cast<std::uint64_t>(l.descriptors.rows) != count || (count > 0 && l.descriptors.cols != 32)) return false;
-    if (distinct.type() != CV_8UC1 || distinct.size() != l.thumbnail.size()) return false;
     std::uint64_t bytes = 0;
     if (!in.value(bytes) || bytes == 0 || bytes > in.left()) return false;
     png.offset = static_cast<std::uint64_t>(in.position() - start);
@@ -198,11 +196,10 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         why = "damaged (label count)";
         return false;
     }
-    std::vector<cv::Mat> distinct(labels);
     references->places.resize(labels);
     for (std::uint32_t i = 0; i < labels; ++i) {
         ReferenceLabel label;
-        if (!readLabel(r, data, label, distinct[i], references->places[i])) {
+        if (!readLabel(r, data, label, references->places[i])) {
             why = "damaged (label " + std::to_string(i) + ")";
             return false;
         }
@@ -233,10 +230,10 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
     }
     // The hash tables are quicker to make again than to read.
     loaded.hashTables_.build(perLabel);
-    loaded.distinct_ = std::move(distinct);
     loaded.savedReferences_ = std::move(references);
     loaded.indexBuilt_ = true;
-    loaded.distinctBuilt_ = true;
+    // So are the distinctiveness maps (from the thumbnails).
+    loaded.prepare();
     db = std::move(loaded);
     imageWarnings = std::move(texts);
     return true;
@@ -331,7 +328,7 @@ bool LabelDatabaseFile::write(const std::string& path, std::uint64_t key, const 
                 fs::remove(temporary, ec);
                 return false;
             }
-            writeLabel(w, l, db.distinctiveness(i), png);
+            writeLabel(w, l, png);
             // Its bytes end the record, after their count.
             places[i] = {sizeof(Header) + payload.size() + bytes.size() - png.size(), png.size(), hashBytes(png.data(), png.size())};
             payload.flush(bytes);

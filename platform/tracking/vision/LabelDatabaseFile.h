@@ -1,7 +1,8 @@
 // The saved label database: what LabelDatabase::loadFolder() derives from a
 // folder of label images (each reference as a PNG, its thumbnail, keypoints,
-// descriptors, track points and distinctiveness map, the vocabulary tree;
-// the hash tables are made again on reading), kept in one file
+// descriptors and track points, the vocabulary tree's centres; its leaves,
+// the hash tables and the distinctiveness maps are made again on reading,
+// quicker than read), kept in one file
 // so that the next start reads it instead of decoding and analysing every
 // image. The file carries a format version, a key of everything it was made
 // from (the extraction version, the options, labels.json and every image's

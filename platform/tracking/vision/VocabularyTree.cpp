@@ -85,18 +85,7 @@ void VocabularyTree::build(const std::vector<cv::Mat>& labelDescriptors, Options
     sample.resize(static_cast<std::size_t>(keep));
     train(descriptors, std::move(sample), 0, 0, rng);
 
-    // Every descriptor into its leaf; leaves stored one after the other.
-    std::vector<std::uint32_t> leaf(static_cast<std::size_t>(n));
-    leafStart_.assign(leafCount_ + 1, 0);
-    for (int r = 0; r < n; ++r) {
-        leaf[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(leafOf(descriptors.ptr<std::uint8_t>(r)));
-        ++leafStart_[leaf[static_cast<std::size_t>(r)] + 1];
-    }
-    for (std::size_t i = 0; i < leafCount_; ++i) leafStart_[i + 1] += leafStart_[i];
-    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-    std::vector<std::uint32_t> fill(leafStart_.begin(), leafStart_.end() - 1);
-    for (int r = 0; r < n; ++r) order[fill[leaf[static_cast<std::size_t>(r)]]++] = r;
-    fillLeaves(labelDescriptors, order);
+    fileDescriptors(labelDescriptors);
 }
 
 void VocabularyTree::shape(int rows) {
@@ -110,17 +99,7 @@ void VocabularyTree::shape(int rows) {
     count_.assign(nodes, 0);
 }
 
-void VocabularyTree::fillLeaves(const std::vector<cv::Mat>& labelDescriptors, const std::vector<std::int32_t>& order) {
-    const auto b = static_cast<std::size_t>(std::max(2, options_.branching));
-    std::fill(count_.begin(), count_.end(), 0);
-    for (std::size_t i = 0; i < leafCount_; ++i) {
-        // Counts of the inner nodes follow from the leaves.
-        for (std::size_t node = firstLeaf_ + i, c = leafStart_[i + 1] - leafStart_[i]; c > 0;) {
-            count_[node] += static_cast<std::uint32_t>(c);
-            if (node == 0) break;
-            node = (node - 1) / b;
-        }
-    }
+void VocabularyTree::fileDescriptors(const std::vector<cv::Mat>& labelDescriptors) {
     labels_ = labelDescriptors;
     labelData_.resize(labels_.size());
     labelStart_.assign(labels_.size() + 1, 0);
@@ -129,14 +108,36 @@ void VocabularyTree::fillLeaves(const std::vector<cv::Mat>& labelDescriptors, co
         labelData_[l] = labels_[l].ptr<std::uint8_t>();
         labelStart_[l + 1] = labelStart_[l] + static_cast<std::uint32_t>(labels_[l].rows);
     }
-    entryLabel_.resize(order.size());
-    entryKeypoint_.resize(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto row = static_cast<std::uint32_t>(order[i]);
-        const auto l = static_cast<std::size_t>(std::upper_bound(labelStart_.begin(), labelStart_.end(), row) - labelStart_.begin() - 1);
-        entryLabel_[i] = static_cast<std::uint32_t>(l);
-        entryKeypoint_[i] = static_cast<std::uint16_t>(row - labelStart_[l]);
-    }
+    // Every descriptor into its leaf; leaves stored one after the other,
+    // each in the order of the labels and their rows.
+    const std::size_t n = labelStart_.back();
+    std::vector<std::uint32_t> leaf(n);
+    leafStart_.assign(leafCount_ + 1, 0);
+    for (std::size_t l = 0; l < labels_.size(); ++l)
+        for (int r = 0; r < labels_[l].rows; ++r) {
+            const std::size_t row = labelStart_[l] + static_cast<std::size_t>(r);
+            leaf[row] = static_cast<std::uint32_t>(leafOf(labelData_[l] + 32 * static_cast<std::size_t>(r)));
+            ++leafStart_[leaf[row] + 1];
+        }
+    for (std::size_t i = 0; i < leafCount_; ++i) leafStart_[i + 1] += leafStart_[i];
+    entryLabel_.resize(n);
+    entryKeypoint_.resize(n);
+    std::vector<std::uint32_t> fill(leafStart_.begin(), leafStart_.end() - 1);
+    for (std::size_t l = 0; l < labels_.size(); ++l)
+        for (int r = 0; r < labels_[l].rows; ++r) {
+            const std::uint32_t at = fill[leaf[labelStart_[l] + static_cast<std::size_t>(r)]]++;
+            entryLabel_[at] = static_cast<std::uint32_t>(l);
+            entryKeypoint_[at] = static_cast<std::uint16_t>(r);
+        }
+    // Counts of the inner nodes follow from the leaves.
+    const auto b = static_cast<std::size_t>(std::max(2, options_.branching));
+    std::fill(count_.begin(), count_.end(), 0);
+    for (std::size_t i = 0; i < leafCount_; ++i)
+        for (std::size_t node = firstLeaf_ + i, c = leafStart_[i + 1] - leafStart_[i]; c > 0;) {
+            count_[node] += static_cast<std::uint32_t>(c);
+            if (node == 0) break;
+            node = (node - 1) / b;
+        }
 }
 
 void VocabularyTree::save(ByteWriter& out) const {
@@ -145,49 +146,30 @@ void VocabularyTree::save(ByteWriter& out) const {
     out.value(static_cast<std::int32_t>(options_.beam));
     out.value(static_cast<std::uint64_t>(entryLabel_.size()));
     out.values(centres_);
-    out.values(leafStart_);
-    std::vector<std::int32_t> order(entryLabel_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(labelStart_[entryLabel_[i]] + entryKeypoint_[i]);
-    out.values(order);
 }
 
 bool VocabularyTree::load(ByteReader& in, const std::vector<cv::Mat>& labelDescriptors) {
     std::int32_t branching = 0, perLeaf = 0, beam = 0;
     std::uint64_t rows = 0;
     std::vector<Descriptor> centres;
-    std::vector<std::uint32_t> leafStart;
-    std::vector<std::int32_t> order;
-    if (!in.value(branching) || !in.value(perLeaf) || !in.value(beam) || !in.value(rows) || !in.values(centres) ||
-        !in.values(leafStart) || !in.values(order))
-        return false;
+    if (!in.value(branching) || !in.value(perLeaf) || !in.value(beam) || !in.value(rows) || !in.values(centres)) return false;
     std::uint64_t total = 0;
     for (const auto& d : labelDescriptors) {
         if (!d.empty() && (d.type() != CV_8U || d.cols != 32 || d.rows >= 65536)) return false;
         total += static_cast<std::uint64_t>(d.rows);
     }
-    const int n = static_cast<int>(total);
-    if (branching < 2 || branching > 64 || perLeaf < 1 || beam < 1 || beam > 8 || rows != total || n == 0 || total > (1u << 31))
+    if (branching < 2 || branching > 64 || perLeaf < 1 || beam < 1 || beam > 8 || rows != total || total == 0 || total > (1u << 31))
         return false;
     Options options = options_;
     options.branching = branching;
     options.descriptorsPerLeaf = perLeaf;
     options.beam = beam;
     options_ = options;
-    shape(n);
-    // The leaves must hold every row exactly once.
-    if (centres.size() != count_.size() || leafStart.size() != leafCount_ + 1 || leafStart.front() != 0 ||
-        leafStart.back() != static_cast<std::uint32_t>(n) || order.size() != static_cast<std::size_t>(n))
-        return false;
-    for (std::size_t i = 0; i < leafCount_; ++i)
-        if (leafStart[i + 1] < leafStart[i]) return false;
-    std::vector<bool> seen(static_cast<std::size_t>(n), false);
-    for (std::int32_t r : order) {
-        if (r < 0 || r >= n || seen[static_cast<std::size_t>(r)]) return false;
-        seen[static_cast<std::size_t>(r)] = true;
-    }
+    shape(static_cast<int>(total));
+    if (centres.size() != count_.size()) return false;
     centres_ = std::move(centres);
-    leafStart_ = std::move(leafStart);
-    fillLeaves(labelDescriptors, order);
+    // The leaves follow from the centres, as build() filed them.
+    fileDescriptors(labelDescriptors);
     return true;
 }
 
@@ -280,6 +262,13 @@ VocabularyTree::Nearest VocabularyTree::nearest(const std::uint8_t* query) const
         std::partial_sort(next.begin() + 1, next.begin() + static_cast<std::ptrdiff_t>(keep), next.begin() + static_cast<std::ptrdiff_t>(found));
         for (std::size_t k = 0; k < keep; ++k) current[k] = next[k].second;
         held = keep;
+    }
+    // The leaves' descriptors lie in their labels' matrices, all over the
+    // database: asked for all at once, their cache misses overlap.
+    for (std::size_t h = 0; h < held; ++h) {
+        const std::size_t leaf = current[h] - firstLeaf_;
+        for (std::uint32_t i = leafStart_[leaf]; i < leafStart_[leaf + 1]; ++i)
+            __builtin_prefetch(labelData_[entryLabel_[i]] + 32 * static_cast<std::size_t>(entryKeypoint_[i]));
     }
     for (std::size_t h = 0; h < held; ++h) {
         const std::size_t leaf = current[h] - firstLeaf_;

@@ -50,10 +50,9 @@ public:
     // Safe to call from several threads at once.
     Nearest nearest(const std::uint8_t* query) const;
 
-    // The trained tree (options, centres, which descriptors each leaf holds,
-    // as rows of the labels' descriptors stacked in order), for the saved
-    // database; load() takes the same descriptors build() was given, and
-    // false means the data does not fit them.
+    // The trained tree (options and centres: the leaves follow from them),
+    // for the saved database; load() takes the same descriptors build() was
+    // given, and false means the data does not fit them.
     void save(ByteWriter& out) const;
     bool load(ByteReader& in, const std::vector<cv::Mat>& labelDescriptors);
 
@@ -62,9 +61,8 @@ private:
     std::size_t leafOf(const std::uint8_t* d) const;  // index among the leaves
     void train(const cv::Mat& descriptors, std::vector<int> sample, std::size_t node, int level, cv::RNG& rng);
     void shape(int rows);  // depth and node counts from the options and the size
-    // Takes the labels' descriptors and files `order` (stacked rows, leaf by
-    // leaf, as leafStart_ splits them) into the leaves.
-    void fillLeaves(const std::vector<cv::Mat>& labelDescriptors, const std::vector<std::int32_t>& order);
+    // Takes the labels' descriptors and files each into its leaf.
+    void fileDescriptors(const std::vector<cv::Mat>& labelDescriptors);
 
     Options options_;
     int depth_ = 0;
