@@ -12,6 +12,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -51,6 +55,9 @@ void parallelFor(std::size_t n, int threads, const Work& work) {
 void readWholeFile(const fs::path& path, std::vector<uchar>& out) {
     if (!engine::readCheckedFile(path, 64 * engine::kMegabyte, out).empty()) out.clear();
 }
+
+// Why a label beyond the database's capacity is left out.
+std::string fullText() { return "the database holds at most " + std::to_string(VocabularyTree::kMaxLabels) + " labels; left out"; }
 
 }  // namespace
 
@@ -109,6 +116,10 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
                              const std::string& path, double diameterMetres) {
     if (find(name) >= 0) {
         warn(referenceName(name, path) + ": a label named '" + name + "' is already loaded; left out");
+        return false;
+    }
+    if (labels_.size() >= VocabularyTree::kMaxLabels) {
+        warn(referenceName(name, path) + ": " + fullText());
         return false;
     }
     ReferenceLabel label;
@@ -222,12 +233,18 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
                 cv::GaussianBlur(w, w, cv::Size(5, 5), 0);
                 w += 0.15f;  // every pixel counts a little
             }
-            // Weights count relative to each other: 8 bits, the largest 255.
+            // The mean weight of each appearance cell of the thumbnail; weights
+            // count relative to each other: 8 bits, the largest 255.
             cv::Mat full;
             cv::resize(w, full, labels_[k].thumbnail.size(), 0, 0, cv::INTER_LINEAR);
+            cv::Mat cells(full.rows / kAppearanceCell, full.cols / kAppearanceCell, CV_32F);
+            for (int cy = 0; cy < cells.rows; ++cy)
+                for (int cx = 0; cx < cells.cols; ++cx)
+                    cells.at<float>(cy, cx) = static_cast<float>(
+                        cv::mean(full(cv::Rect(cx * kAppearanceCell, cy * kAppearanceCell, kAppearanceCell, kAppearanceCell)))[0]);
             double top = 0;
-            cv::minMaxLoc(full, nullptr, &top);
-            full.convertTo(distinct_[k], CV_8U, top > 0 ? 255.0 / top : 0.0);
+            if (!cells.empty()) cv::minMaxLoc(cells, nullptr, &top);
+            cells.convertTo(distinct_[k], CV_8U, top > 0 ? 255.0 / top : 0.0);
         });
         distinctBuilt_ = true;
     }
@@ -521,6 +538,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             if (!e.read) db.warn("reference image '" + name + "' (" + files[i].string() + ") cannot be read; left out");
             else if (db.find(name) >= 0)
                 db.warn(referenceName(name, files[i].string()) + ": a label named '" + name + "' is already loaded; left out");
+            else if (db.size() >= VocabularyTree::kMaxLabels) db.warn(referenceName(name, files[i].string()) + ": " + fullText());
             else if (!e.ok) db.warn(e.problem);
             else {
                 // A label wider than its bottle is round would wrap round it more than once.
@@ -556,6 +574,11 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
         if (!seen.count(name))
             db.warn("reference image '" + name + "' listed in labels.json is missing from '" + folder + "'; left out");
     if (files.empty()) db.warn("labels folder '" + folder + "' holds no image files");
+#ifdef __GLIBC__
+    // The load's scratch (decoded images, the maps' grids, the tables'
+    // keys) lies between what the labels keep: its free pages go back.
+    malloc_trim(0);
+#endif
     return db;
 }
 

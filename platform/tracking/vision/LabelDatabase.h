@@ -160,18 +160,18 @@ public:
     bool pyramid(std::size_t i, std::vector<cv::Mat>& out) const;
 
     // The pyramid level of label `i` used to check appearance (about 50 to
-    // 100 pixels across; label(i).thumbnail), and a weight per pixel of that
-    // level (8-bit, relative: 255 the label's most distinctive pixel): how
-    // much the label differs there from the most similar other label (its
-    // layout shared with other labels weighs little, its own picture and
-    // name much).
+    // 100 pixels across; label(i).thumbnail), and a weight per appearance
+    // cell of that level (8-bit, a value per 8x8 pixels, relative: 255 the
+    // label's most distinctive cell): how much the label differs there from
+    // the most similar other label (its layout shared with other labels
+    // weighs little, its own picture and name much).
     int appearanceLevel(std::size_t i) const { return labels_[i].thumbnailLevel; }
     const cv::Mat& distinctiveness(std::size_t i) const;
 
     // How much `sample` looks like label `i`: its reference at
     // appearanceLevel(i) is cut into cells of 8x8 pixels, each cell compared
     // by normalised cross-correlation, and the cells averaged, each weighted
-    // by its mean distinctiveness(i). Cell by cell, so that labels sharing a
+    // by its distinctiveness(i). Cell by cell, so that labels sharing a
     // layout (light paper, dark panel, title) but not the picture or the
     // name score low: one correlation over the whole label is dominated by
     // the layout. Cells flat in the reference, or less than 80 % valid, are

@@ -192,7 +192,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
     ByteReader r(payload, static_cast<std::size_t>(header.payloadSize));
     LabelDatabase loaded(db.options_);
     std::uint32_t labels = 0, warnings = 0;
-    if (!r.value(labels) || labels > r.left() / 64) {  // a label takes far more than 64 bytes
+    if (!r.value(labels) || labels > r.left() / 64 || labels > VocabularyTree::kMaxLabels) {  // a label takes far more than 64 bytes
         why = "damaged (label count)";
         return false;
     }

@@ -29,66 +29,29 @@ void LabelHashTables::build(const std::vector<cv::Mat>& labelDescriptors, int ta
         const int n = label.descriptors.rows;
         CV_Assert(n < 65536 && (n == 0 || (label.descriptors.type() == CV_8U && label.descriptors.cols == 32)));
         label.start.assign(static_cast<std::size_t>(tables_) * (buckets + 1), 0);
-        label.rows.assign(static_cast<std::size_t>(tables_) * static_cast<std::size_t>(n), 0);
+        label.bits = 1;
+        while ((1 << label.bits) < n) ++label.bits;
+        const std::size_t entries = static_cast<std::size_t>(tables_) * static_cast<std::size_t>(n);
+        label.rows.assign((entries * static_cast<std::size_t>(label.bits) + 7) / 8 + 4, 0);
         if (n == 0) continue;  // every bucket empty
         std::vector<Keys> keyOf(static_cast<std::size_t>(n));
         for (int r = 0; r < n; ++r) keyOf[static_cast<std::size_t>(r)] = keys(label.descriptors.ptr<std::uint8_t>(r));
+        const auto put = [&](std::size_t i, int r) {
+            const std::size_t at = i * static_cast<std::size_t>(label.bits);
+            std::uint32_t word;
+            std::memcpy(&word, &label.rows[at >> 3], sizeof word);
+            word |= static_cast<std::uint32_t>(r) << (at & 7);
+            std::memcpy(&label.rows[at >> 3], &word, sizeof word);
+        };
         for (int t = 0; t < tables_; ++t) {
             std::uint16_t* start = &label.start[static_cast<std::size_t>(t) * (buckets + 1)];
             for (int r = 0; r < n; ++r) ++start[keyOf[static_cast<std::size_t>(r)][static_cast<std::size_t>(t)] + 1];
             for (std::size_t k = 0; k < buckets; ++k) start[k + 1] = static_cast<std::uint16_t>(start[k + 1] + start[k]);
             std::vector<std::uint16_t> fill(start, start + buckets);
-            std::uint16_t* rows = &label.rows[static_cast<std::size_t>(t) * static_cast<std::size_t>(n)];
-            for (int r = 0; r < n; ++r) rows[fill[keyOf[static_cast<std::size_t>(r)][static_cast<std::size_t>(t)]]++] = static_cast<std::uint16_t>(r);
+            const std::size_t first = static_cast<std::size_t>(t) * static_cast<std::size_t>(n);
+            for (int r = 0; r < n; ++r) put(first + fill[keyOf[static_cast<std::size_t>(r)][static_cast<std::size_t>(t)]]++, r);
         }
     }
-}
-
-void LabelHashTables::save(ByteWriter& out) const {
-    out.value(static_cast<std::int32_t>(tables_));
-    out.value(static_cast<std::int32_t>(keyBits_));
-    out.values(bits_);
-    out.value(static_cast<std::uint64_t>(labels_.size()));
-    for (const auto& l : labels_) {
-        out.values(l.start);
-        out.values(l.rows);
-    }
-}
-
-bool LabelHashTables::load(ByteReader& in, const std::vector<cv::Mat>& labelDescriptors) {
-    std::int32_t tables = 0, keyBits = 0;
-    std::vector<std::uint16_t> bits;
-    std::uint64_t count = 0;
-    if (!in.value(tables) || !in.value(keyBits) || !in.values(bits) || !in.value(count)) return false;
-    if (tables < 1 || tables > kMaxTables || keyBits < 1 || keyBits > 15 || bits.size() != static_cast<std::size_t>(tables * keyBits) ||
-        count != labelDescriptors.size())
-        return false;
-    for (std::uint16_t b : bits)
-        if (b >= 256) return false;
-    const std::size_t buckets = std::size_t{1} << keyBits;
-    std::vector<Label> labels(labelDescriptors.size());
-    for (std::size_t l = 0; l < labels.size(); ++l) {
-        Label& label = labels[l];
-        label.descriptors = labelDescriptors[l];
-        const auto n = static_cast<std::size_t>(label.descriptors.rows);
-        if (!in.values(label.start) || !in.values(label.rows)) return false;
-        if (n >= 65536 || label.start.size() != static_cast<std::size_t>(tables) * (buckets + 1) ||
-            label.rows.size() != static_cast<std::size_t>(tables) * n)
-            return false;
-        for (std::size_t t = 0; t < static_cast<std::size_t>(tables); ++t) {
-            const std::uint16_t* start = &label.start[t * (buckets + 1)];
-            if (start[0] != 0 || start[buckets] != n) return false;
-            for (std::size_t k = 0; k < buckets; ++k)
-                if (start[k + 1] < start[k]) return false;
-        }
-        for (std::uint16_t r : label.rows)
-            if (r >= n) return false;
-    }
-    tables_ = tables;
-    keyBits_ = keyBits;
-    bits_ = std::move(bits);
-    labels_ = std::move(labels);
-    return true;
 }
 
 LabelHashTables::Keys LabelHashTables::keys(const std::uint8_t* d) const {
@@ -116,20 +79,20 @@ LabelHashTables::Hit LabelHashTables::nearest(std::size_t label, const std::uint
     const std::size_t buckets = std::size_t{1} << keyBits_;
     for (int t = 0; t < tables_; ++t) {
         const std::uint16_t* start = &l.start[static_cast<std::size_t>(t) * (buckets + 1)];
-        const std::uint16_t* rows = &l.rows[static_cast<std::size_t>(t) * n];
+        const std::size_t first = static_cast<std::size_t>(t) * n;
         const std::uint16_t k = keys[static_cast<std::size_t>(t)];
         for (std::uint32_t i = start[k]; i < start[k + 1]; ++i) {
-            const std::uint16_t r = rows[i];
+            const auto r = static_cast<std::size_t>(l.row(first + i));
             if (seen[r] == stamp) continue;
             seen[r] = stamp;
-            const int d = hamming256(query, l.descriptors.ptr<std::uint8_t>(r));
+            const int d = hamming256(query, l.descriptors.ptr<std::uint8_t>(static_cast<int>(r)));
             if (d < hit.distance) {
                 hit.secondRow = hit.row;
                 hit.secondDistance = hit.distance;
                 hit.distance = d;
-                hit.row = r;
+                hit.row = static_cast<int>(r);
             } else if (d < hit.secondDistance) {
-                hit.secondRow = r;
+                hit.secondRow = static_cast<int>(r);
                 hit.secondDistance = d;
             }
         }

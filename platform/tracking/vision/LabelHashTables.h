@@ -6,12 +6,11 @@
 // labels a frame's descriptors voted for.
 #pragma once
 
-#include "platform/tracking/vision/BinaryStream.h"
-
 #include <opencv2/core.hpp>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vision {
@@ -39,16 +38,20 @@ public:
     Hit nearest(std::size_t label, const std::uint8_t* query, const Keys& keys, std::vector<std::uint32_t>& seen,
                 std::uint32_t& stamp) const;
 
-    // The tables, for the saved database; load() takes the same descriptors
-    // build() was given, and false means the data does not fit them.
-    void save(ByteWriter& out) const;
-    bool load(ByteReader& in, const std::vector<cv::Mat>& labelDescriptors);
-
 private:
     struct Label {
         cv::Mat descriptors;
         std::vector<std::uint16_t> start;  // per table (1 << keyBits) + 1 offsets
-        std::vector<std::uint16_t> rows;   // per table the rows sorted by key
+        // Per table the rows sorted by key, `bits` bits each (as few as the
+        // label's row count needs), packed; 4 bytes more to read past the end.
+        std::vector<std::uint8_t> rows;
+        int bits = 1;
+        int row(std::size_t i) const {
+            const std::size_t at = i * static_cast<std::size_t>(bits);
+            std::uint32_t word;
+            std::memcpy(&word, &rows[at >> 3], sizeof word);
+            return static_cast<int>((word >> (at & 7)) & ((1u << bits) - 1));
+        }
     };
     int tables_ = 0, keyBits_ = 0;
     std::vector<std::uint16_t> bits_;  // tables_ * keyBits_ bit positions

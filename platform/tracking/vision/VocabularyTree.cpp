@@ -64,6 +64,7 @@ void VocabularyTree::build(const std::vector<cv::Mat>& labelDescriptors, Options
     labelStart_.clear();
     depth_ = 0;
     leafCount_ = 0;
+    CV_Assert(labelDescriptors.size() <= kMaxLabels);
     // Stacked for the training only.
     cv::Mat descriptors;
     for (const auto& d : labelDescriptors) {
@@ -126,7 +127,7 @@ void VocabularyTree::fileDescriptors(const std::vector<cv::Mat>& labelDescriptor
     for (std::size_t l = 0; l < labels_.size(); ++l)
         for (int r = 0; r < labels_[l].rows; ++r) {
             const std::uint32_t at = fill[leaf[labelStart_[l] + static_cast<std::size_t>(r)]]++;
-            entryLabel_[at] = static_cast<std::uint32_t>(l);
+            entryLabel_[at] = static_cast<std::uint16_t>(l);
             entryKeypoint_[at] = static_cast<std::uint16_t>(r);
         }
     // Counts of the inner nodes follow from the leaves.
@@ -153,6 +154,7 @@ bool VocabularyTree::load(ByteReader& in, const std::vector<cv::Mat>& labelDescr
     std::uint64_t rows = 0;
     std::vector<Descriptor> centres;
     if (!in.value(branching) || !in.value(perLeaf) || !in.value(beam) || !in.value(rows) || !in.values(centres)) return false;
+    if (labelDescriptors.size() > kMaxLabels) return false;
     std::uint64_t total = 0;
     for (const auto& d : labelDescriptors) {
         if (!d.empty() && (d.type() != CV_8U || d.cols != 32 || d.rows >= 65536)) return false;
@@ -273,7 +275,7 @@ VocabularyTree::Nearest VocabularyTree::nearest(const std::uint8_t* query) const
     for (std::size_t h = 0; h < held; ++h) {
         const std::size_t leaf = current[h] - firstLeaf_;
         for (std::uint32_t i = leafStart_[leaf]; i < leafStart_[leaf + 1]; ++i) {
-            const std::uint32_t l = entryLabel_[i];
+            const std::size_t l = entryLabel_[i];
             const int k = entryKeypoint_[i];
             const int d = hamming256(query, labelData_[l] + 32 * static_cast<std::size_t>(k));
             if (d < out.distance) {

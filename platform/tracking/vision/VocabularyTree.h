@@ -1,7 +1,7 @@
 // A vocabulary tree over the binary descriptors of every label: each node
 // splits its descriptors among `branching` children by the nearest of their
 // centres (k-majority clustering, trained on a sample), and the leaves list
-// their descriptors (label and keypoint, six bytes each; the descriptors
+// their descriptors (label and keypoint, four bytes each; the descriptors
 // themselves stay in the labels' own matrices, held once). Its depth grows
 // with the database (about a dozen descriptors a leaf), so the work per
 // query grows only with the logarithm of the database size. LabelMatcher
@@ -38,8 +38,11 @@ public:
         int secondLabel = -1, secondKeypoint = -1, secondDistance = 256;
     };
 
-    // One entry per label: its descriptors (CV_8U, 32 bytes per row, fewer
-    // than 65536 rows). The tree keeps these matrices (sharing their data)
+    // At most this many labels (their index takes two bytes in the leaves).
+    static constexpr std::size_t kMaxLabels = 65536;
+
+    // One entry per label (at most kMaxLabels): its descriptors (CV_8U, 32
+    // bytes per row, fewer than 65536 rows). The tree keeps these matrices (sharing their data)
     // and reads them at each query.
     void build(const std::vector<cv::Mat>& labelDescriptors, Options options);
     void build(const std::vector<cv::Mat>& labelDescriptors) { build(labelDescriptors, Options{}); }
@@ -70,7 +73,7 @@ private:
     std::vector<Descriptor> centres_;     // complete tree: node n has children n*B+1 .. n*B+B
     std::vector<std::uint32_t> count_;    // descriptors under each node
     std::vector<std::uint32_t> leafStart_;  // leafCount_ + 1 offsets into the arrays below
-    std::vector<std::uint32_t> entryLabel_;   // the descriptors, leaf by leaf: their label
+    std::vector<std::uint16_t> entryLabel_;   // the descriptors, leaf by leaf: their label
     std::vector<std::uint16_t> entryKeypoint_;  // and their row in its descriptors
     std::vector<cv::Mat> labels_;          // each label's descriptors (shared, not copied)
     std::vector<const std::uint8_t*> labelData_;  // their first bytes
