@@ -1,7 +1,6 @@
 #include "platform/tracking/vision/BottleViews.h"
 
 #include "platform/tracking/vision/CylinderModel.h"
-#include "platform/tracking/vision/GreyPng.h"
 
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -19,8 +18,8 @@ constexpr float kMinNewBits = 64;        // of 256: how far a view's descriptor 
 
 }  // namespace
 
-void addBottleViews(ReferenceLabel& label, const LabelDatabaseOptions& options) {
-    if (!label.onBottle() || label.referencePng.empty()) return;
+void addBottleViews(ReferenceLabel& label, const cv::Mat& grey, const LabelDatabaseOptions& options) {
+    if (!label.onBottle() || grey.size() != label.size || grey.type() != CV_8UC1) return;
     const CylinderModel bottle(label);
     const double r = bottle.radius(), perPixel = label.widthMetres / label.size.width;
     const double distance = 0.3;
@@ -28,8 +27,6 @@ void addBottleViews(ReferenceLabel& label, const LabelDatabaseOptions& options) 
     const double f = distance / perPixel;
     const cv::Size size(static_cast<int>(2.4 * r / perPixel) + 64, label.size.height + 64);
     const cv::Matx33d k(f, 0, 0.5 * size.width, 0, f, 0.5 * size.height, 0, 0, 1);
-    const cv::Mat grey = decodeGreyPng(label.referencePng.data(), label.referencePng.size(), label.size);
-    if (grey.empty()) return;
     auto orb = cv::ORB::create(std::max(20, static_cast<int>(options.featuresPerLabel * kKeypointShare)), 1.2f, 8, 31, 0, 2,
                                cv::ORB::HARRIS_SCORE, 31, 10);
     for (const double sign : {0.0, -1.0, 1.0}) {

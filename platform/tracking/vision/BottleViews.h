@@ -11,7 +11,8 @@
 namespace vision {
 
 // Adds the keypoints and descriptors of the turned views to `label`
-// (label.onBottle(); its reference, keypoints and descriptors already made).
-void addBottleViews(ReferenceLabel& label, const LabelDatabaseOptions& options);
+// (label.onBottle(); its keypoints and descriptors already made from its
+// grey reference `grey`).
+void addBottleViews(ReferenceLabel& label, const cv::Mat& grey, const LabelDatabaseOptions& options);
 
 }  // namespace vision

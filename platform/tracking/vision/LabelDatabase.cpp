@@ -124,12 +124,13 @@ bool LabelDatabase::addLabel(const std::string& name, const cv::Mat& image, doub
     }
     ReferenceLabel label;
     std::string problem;
-    if (!extractReference(name, image, widthMetres, path, options_, label, problem)) {
+    cv::Mat grey;
+    if (!extractReference(name, image, widthMetres, path, options_, label, problem, &grey)) {
         warn(problem);
         return false;
     }
     label.diameterMetres = diameterMetres > 0 ? diameterMetres : 0;
-    if (label.onBottle()) addBottleViews(label, options_);
+    if (label.onBottle()) addBottleViews(label, grey, options_);
     append(std::move(label));
     return true;
 }
@@ -522,10 +523,12 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             if (!e.read) return;
             const auto w = widths.find(name);
             try {
+                cv::Mat grey;
                 e.ok = extractReference(name, image, w != widths.end() ? w->second : options.defaultWidthMetres, files[i].string(),
-                                        options, e.label, e.problem);
+                                        options, e.label, e.problem, &grey);
                 e.label.diameterMetres = bottleDiameter(name, diameters);
-                if (e.ok && e.label.onBottle() && e.label.widthMetres <= CV_PI * e.label.diameterMetres) addBottleViews(e.label, options);
+                if (e.ok && e.label.onBottle() && e.label.widthMetres <= CV_PI * e.label.diameterMetres)
+                    addBottleViews(e.label, grey, options);
             } catch (const cv::Exception& x) {
                 e.ok = false;
                 e.problem = referenceName(name, files[i].string()) + ": cannot be analysed (" + x.msg + "); left out";

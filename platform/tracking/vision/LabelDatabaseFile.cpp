@@ -2,6 +2,7 @@
 
 #include "engine/TemporaryFiles.h"
 #include "platform/tracking/vision/BinaryStream.h"
+#include "platform/tracking/vision/GreyPng.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
@@ -51,7 +52,9 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const std::vector<std:
     out.value(l.sourceScale);
     out.value(static_cast<std::int32_t>(l.levels));
     out.value(static_cast<std::int32_t>(l.thumbnailLevel));
-    out.matrix(l.thumbnail);
+    std::vector<std::uint8_t> thumbnail;
+    encodeGreyPng(l.thumbnail, thumbnail);
+    out.values(thumbnail);
     out.values(l.keypoints);
     out.matrix(l.descriptors);
     out.values(l.trackPoints);
@@ -70,7 +73,10 @@ bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, Sav
     l.levels = levels;
     l.thumbnailLevel = thumbnailLevel;
     if (levels != pyramidLevels(l.size) || thumbnailLevel < 0 || thumbnailLevel >= levels) return false;
-    if (!in.matrix(l.thumbnail) || l.thumbnail.type() != CV_8UC1 || l.thumbnail.size() != l.levelSize(thumbnailLevel)) return false;
+    std::vector<std::uint8_t> thumbnail;
+    if (!in.values(thumbnail)) return false;
+    l.thumbnail = decodeGreyPng(thumbnail.data(), thumbnail.size(), l.levelSize(thumbnailLevel));
+    if (l.thumbnail.empty()) return false;
     if (!in.values(l.keypoints)) return false;
     const std::uint64_t count = l.keypoints.size();
     if (!in.matrix(l.descriptors) || !in.values(l.trackPoints)) return false;

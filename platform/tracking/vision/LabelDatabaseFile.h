@@ -1,5 +1,5 @@
 // The saved label database: what LabelDatabase::loadFolder() derives from a
-// folder of label images (each reference as a PNG, its thumbnail, keypoints,
+// folder of label images (each reference and its thumbnail as PNGs, keypoints,
 // descriptors and track points, the vocabulary tree's centres; its leaves,
 // the hash tables and the distinctiveness maps are made again on reading,
 // quicker than read), kept in one file
@@ -43,7 +43,7 @@ struct SavedReferences {
 
 class LabelDatabaseFile {
 public:
-    static constexpr std::uint32_t kFormatVersion = 4;
+    static constexpr std::uint32_t kFormatVersion = 5;
 
     // The file for labels folder `folder` inside `cacheFolder`.
     static std::string pathFor(const std::string& cacheFolder, const std::string& folder);

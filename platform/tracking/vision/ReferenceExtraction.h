@@ -23,10 +23,13 @@ constexpr int kMaxReferenceSide = 4094;
 std::string referenceName(const std::string& name, const std::string& path);
 
 // Fills `label` from `image` (any depth or channels OpenCV converts to 8-bit
-// grey). False, with `problem` saying why (naming the image), when the image
-// is empty, too small or too poor to track.
+// grey); `reference` (optional) receives the grey reference at all its
+// levels of grey, before it is kept in fewer. False, with `problem` saying
+// why (naming the image), when the image is empty, too small or too poor to
+// track.
 bool extractReference(const std::string& name, const cv::Mat& image, double widthMetres, const std::string& path,
-                      const LabelDatabaseOptions& options, ReferenceLabel& label, std::string& problem);
+                      const LabelDatabaseOptions& options, ReferenceLabel& label, std::string& problem,
+                      cv::Mat* reference = nullptr);
 
 // How many levels the pyramid of a reference of `size` has (at most five,
 // halving while its shorter side is at least 40 pixels), and that pyramid
