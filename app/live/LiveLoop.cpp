@@ -10,6 +10,7 @@
 
 #include "app/FrameSequenceGap.h"
 #include "app/Runner.h"
+#include "app/WavOutput.h"
 #include "app/UserLabelDatabase.h"
 #include "app/UserLabels.h"
 #include "app/host/Host.h"
@@ -74,7 +75,9 @@ std::string defaultDataDir() {
 LiveLoop::LiveLoop(PlayOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), source_(options_), outputs_(options_, err_) {}
 
-LiveLoop::~LiveLoop() = default;
+// The world goes first: its mixer and its log feed the outputs, the
+// progress bar and the readable view, members that would go before it.
+LiveLoop::~LiveLoop() { runner_.reset(); }
 
 int LiveLoop::run(PlayReport* report) {
     if (!start()) return 2;
@@ -149,6 +152,14 @@ bool LiveLoop::checkInputs() {
         !same.empty()) {
         err_ << "play: " << same << "\n";
         return false;
+    }
+    // Before the log and the recording are opened: a sound file that cannot
+    // be written must not cost the files already at those paths.
+    if (!options_.audioOut.empty()) {
+        if (std::string why = WavOutput::check(options_.audioOut); !why.empty()) {
+            err_ << "play: " << why << "\n";
+            return false;
+        }
     }
     if (!options_.script.empty() && !loadScriptFile(options_.script, script_, err_)) return false;
     if (options_.window && !options_.makeWindow) {

@@ -137,5 +137,48 @@ TEST(PlayInput, AnOutputThatCannotBeWrittenFailsTheRunAndIsNamedOnce) {
     fs::remove_all(dir);
 }
 
+// A sound file that cannot be written is found before the log and the
+// recording are opened: what an earlier run left at those paths stays.
+TEST(PlayInput, AnUnwritableSoundFileLeavesTheEarlierRecordingAndLog) {
+    const fs::path dir = fs::temp_directory_path() / ("play_wav_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string clip = (dir / "black.mp4").string();
+    {
+        cv::VideoWriter writer(clip, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), 30, {64, 48});
+        ASSERT_TRUE(writer.isOpened());
+        for (int i = 0; i < 3; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(0)));
+    }
+    const struct {
+        std::string audioOut;
+        std::string message;
+    } cases[] = {
+        {(dir / "no/such/mix.wav").string(),
+         "cannot write the sound file " + (dir / "no/such/mix.wav").string() + " (the folder " +
+             (dir / "no/such").string() + " does not exist)"},
+        {dir.string(), "cannot write the sound file " + dir.string() + " (it is a folder)"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "earlier.mp4") << "an earlier recording";
+        std::ofstream(dir / "earlier.jsonl") << "an earlier log";
+        app::live::PlayOptions o;
+        o.video = clip;
+        o.dataDir = (dir / "data").string();
+        o.record = (dir / "earlier.mp4").string();
+        o.logFile = (dir / "earlier.jsonl").string();
+        o.audioOut = c.audioOut;
+        o.progress = false;
+        std::ostringstream out, err;
+        EXPECT_EQ(app::live::runPlay(o, out, err), 2) << c.audioOut;
+        EXPECT_EQ(err.str(), "play: " + c.message + "\n");
+        std::stringstream recording, log;
+        recording << std::ifstream(dir / "earlier.mp4").rdbuf();
+        log << std::ifstream(dir / "earlier.jsonl").rdbuf();
+        EXPECT_EQ(recording.str(), "an earlier recording") << c.audioOut;
+        EXPECT_EQ(log.str(), "an earlier log") << c.audioOut;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 #endif
