@@ -10,14 +10,15 @@
 
 #include "app/FrameSequenceGap.h"
 #include "app/Runner.h"
-#include "app/WavOutput.h"
 #include "app/UserLabelDatabase.h"
 #include "app/UserLabels.h"
+#include "app/WavOutput.h"
 #include "app/host/Host.h"
 #include "app/live/LiveWatch.h"
 #include "app/live/OutputPaths.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/UserView.h"
+#include "app/live/VideoRecorder.h"
 #include "engine/DebugLog.h"
 #include "engine/World.h"
 #include "engine/render/FrameService.h"
@@ -153,10 +154,11 @@ bool LiveLoop::checkInputs() {
         err_ << "play: " << same << "\n";
         return false;
     }
-    // Before the log and the recording are opened: a sound file that cannot
-    // be written must not cost the files already at those paths.
-    if (!options_.audioOut.empty()) {
-        if (std::string why = WavOutput::check(options_.audioOut); !why.empty()) {
+    // Before any output file is opened: an output that cannot be made must
+    // not cost the files already at the others' paths.
+    for (const std::string& why : {options_.record.empty() ? std::string() : VideoRecorder::checkPath(options_.record),
+                                   options_.audioOut.empty() ? std::string() : WavOutput::check(options_.audioOut)}) {
+        if (!why.empty()) {
             err_ << "play: " << why << "\n";
             return false;
         }
