@@ -147,6 +147,50 @@ TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
     EXPECT_LE(db.label(0).keypoints.size(), 500u);
 }
 
+// A loaded database reads its references from the file it was loaded from:
+// a newer file renamed over it leaves them readable; bytes changed in place
+// are refused (no reference, no pyramid), and a recogniser on it still finds
+// the label by its keypoints, without lining it up with its reference.
+TEST(LabelDatabaseFile, ReferencesAreReadBackFromTheLoadedFile) {
+    Folders f;
+    const LabelDatabase built = f.load();
+    const LabelDatabase saved = f.load();
+    ASSERT_TRUE(saved.fromSavedDatabase());
+    const std::size_t halvic = static_cast<std::size_t>(saved.find("Morvena_Halvic"));
+    const cv::Mat before = saved.reference(halvic);
+    ASSERT_EQ(before.size(), saved.label(halvic).size);
+
+    cv::imwrite(f.labels / "Lunaro_Blanco.png", drawLabel("Lunaro_Blanco"));  // the next load writes a new file
+    EXPECT_FALSE(f.load().fromSavedDatabase());
+    EXPECT_EQ(cv::norm(saved.reference(halvic), before, cv::NORM_INF), 0.0);
+
+    // The new file's bytes overwritten in place under the database that read it.
+    const LabelDatabase reread = f.load();
+    ASSERT_TRUE(reread.fromSavedDatabase());
+    {
+        std::fstream io(f.file(), std::ios::in | std::ios::out | std::ios::binary);
+        const std::string zeros(static_cast<std::size_t>(fs::file_size(f.file()) - 64), '\0');
+        io.seekp(64);
+        io.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    const std::size_t damaged = static_cast<std::size_t>(reread.find("Morvena_Halvic"));
+    EXPECT_TRUE(reread.reference(damaged).empty());
+    std::vector<cv::Mat> pyramid;
+    EXPECT_FALSE(reread.pyramid(damaged, pyramid));
+
+    SequenceOptions o;
+    o.frameSize = {480, 360};
+    o.frames = 12;
+    o.distanceMetres = 0.25;
+    SequenceGenerator gen({{"Morvena_Halvic", drawLabel("Morvena_Halvic"), 0.08, {0, 0}}}, o);
+    LabelRecognizer rec(reread, gen.intrinsics());
+    cv::Mat frame;
+    std::vector<LabelTruth> truth;
+    int found = 0;
+    while (gen.next(frame, truth)) found += static_cast<int>(rec.process(frame).labels.size());
+    EXPECT_GT(found, 0);
+}
+
 TEST(LabelDatabaseFile, AnUnwritableFolderIsAWarningAndTheLabelsStillLoad) {
     Folders f;
     std::ofstream(f.saved / "file") << "x";
