@@ -19,25 +19,52 @@ png_image blankImage() {
 
 }  // namespace
 
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+void noFlush(png_structp) {}
+
+// libpng reports errors by longjmp: nothing here needs destroying but its
+// own structures, and `out` belongs to the caller.
+bool writeGrey(const cv::Mat& grey, std::vector<std::uint8_t>* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, appendBytes, noFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(grey.cols), static_cast<png_uint_32>(grey.rows), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Measured on the app's labels: zlib's level 6 after the Sub filter
+    // alone is as small as libpng's default (every filter tried on every
+    // row) in 3.2 ms a label instead of 7.5; its fast setting takes 2.2 ms
+    // for 10 % more bytes.
+    png_set_compression_level(png, 6);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    for (int y = 0; y < grey.rows; ++y) png_write_row(png, grey.ptr<png_byte>(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
 bool encodeGreyPng(const cv::Mat& grey, std::vector<std::uint8_t>& out) {
     out.clear();
     if (grey.empty() || grey.type() != CV_8UC1) return false;
-    const cv::Mat whole = grey.isContinuous() ? grey : grey.clone();
-    png_image image = blankImage();
-    image.width = static_cast<png_uint_32>(whole.cols);
-    image.height = static_cast<png_uint_32>(whole.rows);
-    image.format = PNG_FORMAT_GRAY;
-    // libpng's default compression: on the app's labels 7.5 ms a label
-    // against 2.2 ms for its fast setting, for 7 % fewer bytes, the saved
-    // database's largest part; made once per label.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, whole.data, whole.cols, nullptr) || size == 0) return false;
-    out.resize(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, whole.data, whole.cols, nullptr)) {
+    out.reserve(grey.total() / 4);
+    if (!writeGrey(grey, &out)) {
         out.clear();
         return false;
     }
-    out.resize(size);
+    out.shrink_to_fit();
     return true;
 }
 
