@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace vision {
 
@@ -519,12 +520,17 @@ const std::vector<cv::Mat>* LabelRecognizer::referencePyramid(int labelIndex) {
 }
 
 void LabelRecognizer::dropUnusedPyramids() {
-    // A label the detector keeps proposing and rejecting, or one lost for a
-    // moment, is not decoded again on every detector run.
-    constexpr long kKeptFrames = 30;
+    // The pyramids of lost labels go, but for the few needed last: a label
+    // hidden for a moment, or one the detector keeps proposing and
+    // rejecting, is not decoded again each time it shows (about 0.7 ms; a
+    // pyramid holds about 270 KB).
+    constexpr std::size_t kKeptLost = 4;
+    std::vector<std::pair<long, std::size_t>> lost;
     for (std::size_t i = 0; i < referencePyramids_.size(); ++i)
-        if (!referencePyramids_[i].empty() && tracks_[i].status == TrackingStatus::NoPose && frameIndex_ - pyramidNeeded_[i] > kKeptFrames)
-            referencePyramids_[i] = {};
+        if (!referencePyramids_[i].empty() && tracks_[i].status == TrackingStatus::NoPose) lost.emplace_back(pyramidNeeded_[i], i);
+    if (lost.size() <= kKeptLost) return;
+    std::sort(lost.begin(), lost.end(), std::greater<>());
+    for (std::size_t k = kKeptLost; k < lost.size(); ++k) referencePyramids_[lost[k].second] = {};
 }
 
 std::string frameSizeProblem(cv::Size size) {

@@ -144,7 +144,7 @@ private:
     // The pyramid of label `labelIndex`'s reference, made from the database
     // when this frame first needs it; null when the reference cannot be read.
     const std::vector<cv::Mat>* referencePyramid(int labelIndex);
-    // Drops the pyramids of labels lost and not needed for a while.
+    // Drops the pyramids of lost labels but the few needed last.
     void dropUnusedPyramids();
 
     const LabelDatabase& db_;
@@ -153,8 +153,9 @@ private:
     RecognizerOptions options_;
     cv::Ptr<cv::ORB> orb_;
     std::vector<Track> tracks_;
-    // Per label: its reference's pyramid while it is tracked (and shortly
-    // after it was last needed), else empty, and the frame that last needed it.
+    // Per label: its reference's pyramid while it is tracked (and for the
+    // few lost labels needed last), else empty, and the frame that last
+    // needed it.
     std::vector<std::vector<cv::Mat>> referencePyramids_;
     std::vector<long> pyramidNeeded_;
     IdentityCheck identity_;
