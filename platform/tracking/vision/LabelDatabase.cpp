@@ -181,6 +181,22 @@ const LabelHashTables& LabelDatabase::hashTables() const {
     return hashTables_;
 }
 
+bool LabelDatabase::makeThumbnails() {
+    std::atomic<bool> ok{true};
+    parallelFor(labels_.size(), labels_.size() < 64 ? 1 : options_.threads, [&](std::size_t i) {
+        ReferenceLabel& l = labels_[i];
+        if (!l.thumbnail.empty()) return;
+        cv::Mat level = reference(i);
+        if (level.empty()) {
+            ok = false;
+            return;
+        }
+        for (int k = 0; k < l.thumbnailLevel; ++k) cv::pyrDown(level, level);
+        l.thumbnail = level;
+    });
+    return ok;
+}
+
 cv::Mat LabelDatabase::reference(std::size_t i) const {
     const ReferenceLabel& l = labels_[i];
     if (!l.referencePng.empty()) return decodeGreyPng(l.referencePng.data(), l.referencePng.size(), l.size);

@@ -185,6 +185,7 @@ private:
     friend class LabelDatabaseFile;
     void warn(std::string text);
     void append(ReferenceLabel label);  // an extracted label, at the end
+    bool makeThumbnails();              // of the labels without one, from their references; false if one cannot be read
     void invalidateIndex();
 
     LabelDatabaseOptions options_;

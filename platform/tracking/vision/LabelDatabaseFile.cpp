@@ -2,7 +2,6 @@
 
 #include "engine/TemporaryFiles.h"
 #include "platform/tracking/vision/BinaryStream.h"
-#include "platform/tracking/vision/GreyPng.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
@@ -52,9 +51,6 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const std::vector<std:
     out.value(l.sourceScale);
     out.value(static_cast<std::int32_t>(l.levels));
     out.value(static_cast<std::int32_t>(l.thumbnailLevel));
-    std::vector<std::uint8_t> thumbnail;
-    encodeGreyPng(l.thumbnail, thumbnail);
-    out.values(thumbnail);
     out.values(l.keypoints);
     out.matrix(l.descriptors);
     out.values(l.trackPoints);
@@ -73,10 +69,6 @@ bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, Sav
     l.levels = levels;
     l.thumbnailLevel = thumbnailLevel;
     if (levels != pyramidLevels(l.size) || thumbnailLevel < 0 || thumbnailLevel >= levels) return false;
-    std::vector<std::uint8_t> thumbnail;
-    if (!in.values(thumbnail)) return false;
-    l.thumbnail = decodeGreyPng(thumbnail.data(), thumbnail.size(), l.levelSize(thumbnailLevel));
-    if (l.thumbnail.empty()) return false;
     if (!in.values(l.keypoints)) return false;
     const std::uint64_t count = l.keypoints.size();
     if (!in.matrix(l.descriptors) || !in.values(l.trackPoints)) return false;
@@ -234,9 +226,14 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         why = "damaged (trailing data)";
         return false;
     }
-    // The hash tables are quicker to make again than to read.
+    // The hash tables are quicker to make again than to read, and the
+    // thumbnails smaller to make from the references than to keep.
     loaded.hashTables_.build(perLabel);
     loaded.savedReferences_ = std::move(references);
+    if (!loaded.makeThumbnails()) {
+        why = "damaged (a reference)";
+        return false;
+    }
     loaded.indexBuilt_ = true;
     // So are the distinctiveness maps (from the thumbnails).
     loaded.prepare();

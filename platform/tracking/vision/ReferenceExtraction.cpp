@@ -160,15 +160,16 @@ bool keepReference(const cv::Mat& grey, ReferenceLabel& label) {
     label.levels = pyramidLevels(grey.size());
     label.thumbnailLevel = 0;
     while (label.thumbnailLevel + 1 < label.levels && label.levelSize(label.thumbnailLevel).width > 64) ++label.thumbnailLevel;
-    cv::Mat level = grey;
-    for (int l = 0; l < label.thumbnailLevel; ++l) cv::pyrDown(level, level);
-    label.thumbnail = level.clone();
     // Kept at 128 grey levels: 8 % fewer bytes than all 256 for the app's
     // labels, and lined up with a frame as well (at 64 levels a label seen
     // turned on its bottle was placed up to twice as far off).
     cv::Mat levels(1, 256, CV_8U), kept;
     for (int v = 0; v < 256; ++v) levels.at<uchar>(v) = static_cast<uchar>((v & ~1) + 1);  // the middle of its two greys
     cv::LUT(grey, levels, kept);
+    // The thumbnail from what is kept, as a saved database makes it again.
+    cv::Mat level = kept;
+    for (int l = 0; l < label.thumbnailLevel; ++l) cv::pyrDown(level, level);
+    label.thumbnail = level.clone();
     return encodeGreyPng(kept, label.referencePng);
 }
 
