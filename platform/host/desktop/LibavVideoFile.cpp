@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
@@ -50,7 +51,13 @@ std::string LibavVideoFile::open(const std::string& path, bool numbered) {
     s_.reset();
     auto s = std::make_unique<Streams>();
     const AVInputFormat* pictures = numbered ? av_find_input_format("image2") : nullptr;
-    if (avformat_open_input(&s->format, path.c_str(), pictures, nullptr) < 0) return "not a video";
+    // Local files only: a name is never taken for a network address or
+    // another of FFmpeg's protocols.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&s->format, path.c_str(), pictures, &options);
+    av_dict_free(&options);
+    if (opened < 0) return "not a video";
     if (avformat_find_stream_info(s->format, nullptr) < 0) return "not a video";
     const AVCodec* decoder = nullptr;
     s->stream = av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);

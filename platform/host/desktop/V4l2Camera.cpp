@@ -73,10 +73,12 @@ std::string V4l2Camera::open(const std::string& device) {
         format.fmt.pix.height = 480;
         format.fmt.pix.pixelformat = pixel;
         format.fmt.pix.field = V4L2_FIELD_ANY;
-        if (control(fd_, VIDIOC_S_FMT, &format) == 0 && format.fmt.pix.pixelformat == pixel) {
+        const int result = control(fd_, VIDIOC_S_FMT, &format);
+        if (result == 0 && format.fmt.pix.pixelformat == pixel) {
             set = true;
             break;
         }
+        if (result < 0 && errno == EBUSY) return fail("busy");  // another program is streaming from it
     }
     if (!set) return fail("it offers no picture format this app reads (BGR, RGB, YUYV or Motion-JPEG)");
     format_ = format.fmt.pix.pixelformat;

@@ -3,8 +3,6 @@
 #include <opencv2/imgproc.hpp>
 #include <png.h>
 
-#include <algorithm>
-#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>

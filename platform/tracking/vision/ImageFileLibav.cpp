@@ -39,7 +39,12 @@ std::string readImageWithLibav(const std::string& path, bool grey, cv::Mat& out)
     out.release();
     Input in;
     if (!in.packet || !in.frame) return "out of memory";
-    if (avformat_open_input(&in.format, path.c_str(), nullptr, nullptr) < 0) return kNotAPicture;
+    // Local files only, whatever the name looks like.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&in.format, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return kNotAPicture;
     if (avformat_find_stream_info(in.format, nullptr) < 0) return kNotAPicture;
     const int stream = av_find_best_stream(in.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) return kNotAPicture;
