@@ -2,7 +2,8 @@
 
 #include "app/FrameSequenceGap.h"
 #include "engine/UnicodeText.h"
-#include "platform/host/desktop/VideoSource.h"
+#include "app/host/Host.h"
+#include "platform/tracking/live/FrameSource.h"
 #include "platform/tracking/vision/ImageFile.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -79,7 +81,7 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
     }
     // Check the input before the (slower) database is built.
     cv::Mat image;
-    tracking::VideoSource video;
+    std::unique_ptr<tracking::FrameSource> video;
     if (!imagePath.empty()) {
         if (!fs::is_regular_file(imagePath, ec)) {
             err << "track: image '" << imagePath << "' does not exist\n";
@@ -100,7 +102,10 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
             err << "track: video '" << videoPath << "' does not exist\n";
             return 2;
         }
-        if (!video.openFile(videoPath).empty()) {
+        const auto& open = app::host::current().openVideo;
+        std::string error;
+        if (open) video = open(videoPath, error);
+        if (!video) {
             err << "track: video '" << videoPath << "' cannot be opened\n";
             return 2;
         }
@@ -124,11 +129,11 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
         return 0;
     }
 
-    options.fps = video.fps();
+    options.fps = video->fps();
     cv::Mat frame;
     long index = 0;
     try {
-        if (video.read(frame) != tracking::FrameRead::Frame) {
+        if (video->read(frame) != tracking::FrameRead::Frame) {
             err << "track: video '" << videoPath << "' has no readable frame\n";
             return 2;
         }
@@ -140,7 +145,7 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
         do {
             printFrame(recognizer.process(frame, index / options.fps), index, out);
             ++index;
-        } while (video.read(frame) == tracking::FrameRead::Frame);
+        } while (video->read(frame) == tracking::FrameRead::Frame);
     } catch (const cv::Exception& e) {
         err << "track: video '" << videoPath << "' could not be decoded after frame " << index << ": " << e.msg << "\n";
         return 2;

@@ -7,7 +7,7 @@
 #include <string>
 
 // Exactly one of `imagePath` and `videoPath` is non-empty. `videoPath` is
-// anything the desktop's VideoSource opens: a video file, or a numbered frame
+// anything the host's video reader opens (the desktop's VideoSource): a video file, or a numbered frame
 // sequence such as "frames/%04d.png". Prints to `out`, one line per frame and
 // label whose status is not no-pose:
 //   {"frame":N,"label":"NAME","status":"detected|tracked|extended-tracked|limited",
