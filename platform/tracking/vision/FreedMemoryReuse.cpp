@@ -1,0 +1,22 @@
+#include "platform/tracking/vision/FreedMemoryReuse.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace vision {
+
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Over the initial 128 KB threshold, so it is mapped on its own and
+        // freeing it moves the threshold to its size (glibc's dynamic mmap
+        // threshold, at most 32 MB).
+        constexpr std::size_t kBlock = std::size_t{8} << 20;
+        void* volatile block = std::malloc(kBlock);
+        std::free(block);
+    });
+#endif
+}
+
+}  // namespace vision
