@@ -32,6 +32,23 @@ const std::array<std::uint64_t, 256>& spreadTable() {
 // of them have it set.
 std::array<std::uint8_t, 32> majority(const cv::Mat& descriptors, const std::vector<int>& rows) {
     const auto& spread = spreadTable();
+    if (rows.size() <= 127) {
+        // Most nodes deep in the tree hold a handful of rows: the counts of
+        // one byte's eight bits stay in the eight bytes of one word, where
+        // adding 127 - n/2 to each sets its top bit exactly when the count
+        // is over half, and a multiplication gathers those eight bits.
+        std::array<std::uint64_t, 32> packed{};
+        for (int r : rows) {
+            const std::uint8_t* d = descriptors.ptr<std::uint8_t>(r);
+            for (std::size_t b = 0; b < 32; ++b) packed[b] += spread[d[b]];
+        }
+        constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+        const std::uint64_t bias = kEachByte * (127 - rows.size() / 2);
+        std::array<std::uint8_t, 32> out{};
+        for (std::size_t b = 0; b < 32; ++b)
+            out[b] = static_cast<std::uint8_t>(((((packed[b] + bias) >> 7) & kEachByte) * 0x0102040810204080ull) >> 56);
+        return out;
+    }
     std::array<int, 256> ones{};
     std::array<std::uint64_t, 32> packed{};
     auto flush = [&] {
