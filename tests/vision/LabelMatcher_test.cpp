@@ -85,7 +85,9 @@ TEST(LabelHashTables, NearestAndRunnerUpWithinOneLabel) {
 // The indexes come out the same whatever the number of threads that build
 // them: the saved database of a folder must not depend on the machine's
 // cores. 60000 rows, so that the tree's top nodes are trained on several
-// threads too.
+// threads too. Their hash is that of the indexes these rows gave when the
+// tree was built on one thread with plain bit counts: the faster build
+// must not change a saved database either.
 TEST(VocabularyTree, BuildsTheSameTreeAndTablesOnAnyNumberOfThreads) {
     const cv::Mat d = randomDescriptors(60000, 11);
     std::vector<int> label(60000);
@@ -106,6 +108,7 @@ TEST(VocabularyTree, BuildsTheSameTreeAndTablesOnAnyNumberOfThreads) {
         return bytes;
     };
     const std::vector<std::uint8_t> one = saved(1);
+    EXPECT_EQ(hashBytes(one.data(), one.size()), 0x193e10a0f9d875d1ull);
     EXPECT_EQ(saved(7), one);
     EXPECT_EQ(saved(0), one);
 }
