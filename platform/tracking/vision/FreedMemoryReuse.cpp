@@ -1,6 +1,9 @@
 #include "platform/tracking/vision/FreedMemoryReuse.h"
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 
 namespace vision {
@@ -12,10 +15,16 @@ void keepFreedMemoryForReuse() {
         // Over the initial 128 KB threshold, so it is mapped on its own and
         // freeing it moves the threshold to its size (glibc's dynamic mmap
         // threshold, at most 32 MB).
-        constexpr std::size_t kBlock = std::size_t{8} << 20;
+        constexpr std::size_t kBlock = std::size_t{4} << 20;
         void* volatile block = std::malloc(kBlock);
         std::free(block);
     });
+#endif
+}
+
+void handBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

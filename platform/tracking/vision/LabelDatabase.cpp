@@ -496,7 +496,9 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             }
         }
         imageWarnings.assign(db.warnings_.begin() + static_cast<std::ptrdiff_t>(firstImageWarning), db.warnings_.end());
+        handBackFreedMemory();  // before the indexes are made: what the analysis kept would add to the peak
         db.prepare();
+        handBackFreedMemory();
         std::string error;
         if (saving && !LabelDatabaseFile::write(savedPath, key, db, imageWarnings, error))
             db.warn("the saved label database cannot be written (" + error + "); the label images are read again at every start");
