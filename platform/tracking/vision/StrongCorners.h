@@ -12,11 +12,12 @@ namespace vision {
 
 // The same corners, in the same order, as
 // cv::goodFeaturesToTrack(grey, corners, maxCorners, qualityLevel,
-// minDistance, cv::noArray(), 5) gives for an 8-bit grey image, at under
-// half its cost: the block sums are made a row at a time in a small ring of
-// rows rather than over whole-image buffers, and only as many candidates
-// are put in order as it takes to find `maxCorners` (OpenCV sorts them all).
-// Saved label databases stay the same byte for byte.
+// minDistance, cv::noArray(), 5) gives for an 8-bit grey image, for about
+// three quarters of its time (0.9 ms against 1.2 on a 400x500 label): the
+// block sums are made a row at a time in a small ring of rows rather than
+// over whole-image buffers, and only as many candidates are put in order as
+// it takes to find `maxCorners` (OpenCV sorts them all). Saved label
+// databases stay the same byte for byte.
 std::vector<cv::Point2f> strongCorners(const cv::Mat& grey, int maxCorners, double qualityLevel, double minDistance);
 
 }  // namespace vision
