@@ -99,6 +99,70 @@ TEST(LabelHashTables, NearestAndRunnerUpWithinOneLabel) {
     EXPECT_EQ(tables.nearest(2, q, tables.keys(q), seen, stamp).row, -1);
 }
 
+// The indexes come out the same whatever the number of threads that build
+// them: the saved database of a folder must not depend on the machine's
+// cores. 60000 rows, so that the tree's top nodes are trained on several
+// threads too. The hash pins the centres these rows give (what the saved
+// database keeps of the tree), so that a faster build cannot change a saved
+// database unnoticed.
+TEST(VocabularyTree, BuildsTheSameTreeAndTablesOnAnyNumberOfThreads) {
+    const cv::Mat d = randomDescriptors(60000, 11);
+    std::vector<cv::Mat> perLabel;
+    for (int l = 0; l < 60; ++l) perLabel.push_back(d.rowRange(l * 1000, (l + 1) * 1000));
+    const auto saved = [&](int threads) {
+        VocabularyTree::Options options;
+        options.threads = threads;
+        VocabularyTree tree;
+        tree.build(perLabel, options);
+        LabelHashTables tables;
+        tables.build(perLabel, LabelHashTables::kTables, LabelHashTables::kKeyBits, LabelHashTables::kSeed, threads);
+        std::vector<std::uint8_t> bytes;
+        ByteWriter out(bytes);
+        tree.save(out);
+        // What the leaves and the tables find for some of the rows.
+        std::vector<std::uint32_t> seen;
+        std::uint32_t stamp = 0;
+        for (int r = 0; r < 60000; r += 97) {
+            const std::uint8_t* q = d.ptr<std::uint8_t>(r);
+            const VocabularyTree::Nearest n = tree.nearest(q);
+            const LabelHashTables::Hit hit = tables.nearest(static_cast<std::size_t>(r / 1000), q, tables.keys(q), seen, stamp);
+            for (const int v : {n.label, n.keypoint, n.secondLabel, n.secondKeypoint, hit.row, hit.secondRow, hit.secondDistance}) out.value(v);
+        }
+        return bytes;
+    };
+    const std::vector<std::uint8_t> one = saved(1);
+    std::vector<std::uint8_t> centres;
+    {
+        VocabularyTree::Options options;
+        options.threads = 1;
+        VocabularyTree tree;
+        tree.build(perLabel, options);
+        ByteWriter out(centres);
+        tree.save(out);
+    }
+    EXPECT_EQ(hashBytes(centres.data(), centres.size()), 0x48b9eda6a2965e45ull);
+    EXPECT_EQ(saved(7), one);
+    EXPECT_EQ(saved(0), one);
+}
+
+// The nearest of a run of descriptors is the first of equals, as hamming256
+// over each in turn would find it: the tree files descriptors by it.
+TEST(Hamming, NearestDescriptorIsTheFirstOfEquals) {
+    cv::Mat rows = cv::Mat::zeros(4, 32, CV_8U);
+    rows.at<uchar>(0, 0) = 0x0f;  // 4 bits from zero
+    rows.at<uchar>(1, 5) = 0x03;  // 2
+    rows.at<uchar>(2, 31) = 0x81; // 2
+    rows.at<uchar>(3, 9) = 0xff;  // 8
+    const cv::Mat zero = cv::Mat::zeros(1, 32, CV_8U);
+    int distance = -1;
+    EXPECT_EQ(nearestDescriptor(zero.ptr<std::uint8_t>(), rows.ptr<std::uint8_t>(), 4, distance), 1u);
+    EXPECT_EQ(distance, 2);
+    EXPECT_EQ(nearestDescriptor(rows.ptr<std::uint8_t>(3), rows.ptr<std::uint8_t>(), 4, distance), 3u);
+    EXPECT_EQ(distance, 0);
+    EXPECT_EQ(nearestDescriptor(zero.ptr<std::uint8_t>(), rows.ptr<std::uint8_t>(), 0, distance), 0u);
+    EXPECT_EQ(distance, 257);
+}
+
 // On real label descriptors: a label's own descriptors match that label at
 // the same keypoint; a descriptor another label holds just as well matches
 // nothing; excluded labels are not matched, included ones are without votes.

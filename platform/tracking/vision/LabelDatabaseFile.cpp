@@ -228,7 +228,7 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
     }
     // The hash tables are quicker to make again than to read, and the
     // thumbnails smaller to make from the references than to keep.
-    loaded.hashTables_.build(perLabel);
+    loaded.hashTables_.build(perLabel, LabelHashTables::kTables, LabelHashTables::kKeyBits, LabelHashTables::kSeed, db.options_.threads);
     loaded.savedReferences_ = std::move(references);
     if (!loaded.makeThumbnails()) {
         why = "damaged (a reference)";
