@@ -16,8 +16,7 @@ bash "$root/scripts/check-layers.sh"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 "$root/scripts/setup.sh" "$root/build-asan" -DQUELVARO_SANITIZE=ON -DQUELVARO_BENCH=OFF -DQUELVARO_WERROR=ON
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+bash "$root/scripts/ctest-sanitized.sh" "$root/build-asan" "$jobs"
 
 bash "$root/scripts/web/browser-test.sh" "$root/build" "$root/build-web"
 bash "$root/scripts/web/phone-test.sh" "$root/build-web"
