@@ -11,6 +11,7 @@
 
 #include "engine/DebugLog.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ValueJson.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiButton.h"
@@ -236,8 +237,8 @@ TEST_F(UiButtonTest, SceneBindingsCallOperationsByNameFirstAndAFailingOneIsOneEr
     UiButton* b = button("Scan", 0, 0, 100, 100);
     SimpleContext ctx(world);
     b->onClickBindings = ValueCodec<std::vector<ClickBinding>>::read(
-        Value::parse(R"([{"target": "/Probe#ClickProbe", "operation": "Broken"},
-                         {"target": "/Probe", "operation": "Named", "argument": "Lunaro"}])"),
+        fromJson(nlohmann::json::parse(R"([{"target": "/Probe#ClickProbe", "operation": "Broken"},
+                         {"target": "/Probe", "operation": "Named", "argument": "Lunaro"}])")),
         ctx);
     step();
     gTrace.clear();
@@ -251,6 +252,6 @@ TEST_F(UiButtonTest, SceneBindingsCallOperationsByNameFirstAndAFailingOneIsOneEr
                             R"({"target": "/Probe", "operation": "Missing"})",
                             R"({"target": "/Probe", "operation": "Named", "extra": 1})"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(ValueCodec<ClickBinding>::read(Value::parse(bad), ctx), ValueError);
+        EXPECT_THROW(ValueCodec<ClickBinding>::read(fromJson(nlohmann::json::parse(bad)), ctx), ValueError);
     }
 }
