@@ -11,11 +11,11 @@ namespace app {
 
 void registerAppTypes(engine::TypeRegistry& types) {
     registerPlatformTypes(types);
-    registerExperienceTypes(types);
-    registerShowTypes(types);
-    registerUiTypes(types);
-    registerCameraTypes(types);
-    registerDevtoolsTypes(types);
+    quelvaro::registerExperienceTypes(types);
+    quelvaro::registerShowTypes(types);
+    quelvaro::registerUiTypes(types);
+    quelvaro::registerCameraTypes(types);
+    quelvaro::registerDevtoolsTypes(types);
 }
 
 }  // namespace app

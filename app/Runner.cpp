@@ -16,12 +16,11 @@
 #include "app/ScriptCommands.h"
 #include "app/ServiceInstallers.h"
 #include "app/UserLabels.h"
+#include "app/WavOutput.h"
 #include "engine/CheckedFile.h"
 #include "engine/DebugLog.h"
 #include "engine/DeviceStorage.h"
 #include "engine/World.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/SoundFile.h"
 #include "engine/render/FrameService.h"
 #include "engine/scene/SceneList.h"
 
@@ -65,6 +64,7 @@ Runner::~Runner() {
         world_->log().flush();
     }
     world_.reset();
+    finishOutputs();
     if (!ownedDataDir_.empty()) {
         std::error_code ec;
         fs::remove_all(ownedDataDir_, ec);
@@ -129,17 +129,16 @@ bool Runner::start() {
         }
     }
     if (!options_.audioOut.empty()) {
-        audioOut_ = std::make_unique<engine::WavFileWriter>();
-        if (std::string error = audioOut_->open(options_.audioOut); !error.empty()) {
+        audioOut_ = std::make_unique<WavOutput>();
+        std::string error = audioOut_->open(options_.audioOut, [this](const std::string& failure) {
+            err_ << failure << "\n";
+            outputFailed_ = true;
+        });
+        if (!error.empty()) {
             err_ << error << "\n";
             return false;
         }
-        audioOut_->onFailure([this](const std::string& error) {
-            err_ << error << "\n";
-            outputFailed_ = true;
-        });
-        engine::AudioMixer::install(*world_).addOutput(
-            [out = audioOut_.get()](const float* samples, std::size_t frames) { out->write(samples, frames); });
+        audioOut_->attach(*world_);
     }
     if (!options_.framesOut.empty()) {
         std::string error = startFrameOutput(*world_, options_.framesOut, options_.framesEvery);
@@ -179,6 +178,12 @@ bool Runner::start() {
     starting_ = false;
     world_->log().flush();
     return ok;
+}
+
+bool Runner::finishOutputs() {
+    // The world feeds the sound file: nothing is mixed once the run is over.
+    if (audioOut_) audioOut_->close();  // a header it cannot finish is heard as a failed write is
+    return !outputFailed_;
 }
 
 bool Runner::frame() {
@@ -283,7 +288,7 @@ int runScriptFile(const RunnerOptions& options, const std::string& scriptPath, s
         err << "cannot write the run's output: " << std::strerror(errno) << "\n";
         return 2;
     }
-    return runner.outputFailed() ? 2 : 0;
+    return runner.finishOutputs() ? 0 : 2;
 }
 
 }  // namespace app

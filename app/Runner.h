@@ -18,13 +18,13 @@ namespace engine {
 class LogSink;
 class World;
 class VirtualClock;
-class WavFileWriter;
 }  // namespace engine
 
 namespace app {
 
 class Script;
 class RunContext;
+class WavOutput;
 
 struct RunnerOptions {
     std::string scene;        // empty: scenes/startup.json of the project folder (the app as launched)
@@ -83,8 +83,10 @@ public:
     bool frame();
 
     engine::World& world() { return *world_; }
-    // True once an output file (--audio-out) failed to be written.
-    bool outputFailed() const { return outputFailed_; }
+    // Finishes the output files once the run is over (the sound file's
+    // header); true when every one was written whole. The destructor does it
+    // too, after the world.
+    bool finishOutputs();
 
 private:
     RunnerOptions options_;
@@ -93,7 +95,7 @@ private:
     std::filesystem::path ownedDataDir_;  // removed at the end
     std::shared_ptr<engine::VirtualClock> clock_;
     std::unique_ptr<engine::World> world_;
-    std::unique_ptr<engine::WavFileWriter> audioOut_;  // outlives the world, which feeds it
+    std::unique_ptr<WavOutput> audioOut_;  // outlives the world, which feeds it
     bool starting_ = false;
     bool outputFailed_ = false;
     // The script being stepped: its next line, and the running command's context.

@@ -7,10 +7,14 @@
 #include "camera/LightMatching.h"
 #include "camera/LightSensorPluginScript.h"
 
+namespace quelvaro {
+
 void registerCameraTypes(engine::TypeRegistry& types) {
-    types.add<quelvaro::CameraFocusController>("CameraFocusController");
-    types.add<quelvaro::CapturePhoto>("CapturePhoto");
-    types.add<quelvaro::LightIntensityController>("LightIntensityController");
-    types.add<quelvaro::LightMatching>("LightMatching");
-    types.add<quelvaro::LightSensorPluginScript>("LightSensorPluginScript");
+    types.add<CameraFocusController>("CameraFocusController");
+    types.add<CapturePhoto>("CapturePhoto");
+    types.add<LightIntensityController>("LightIntensityController");
+    types.add<LightMatching>("LightMatching");
+    types.add<LightSensorPluginScript>("LightSensorPluginScript");
 }
+
+}  // namespace quelvaro

@@ -10,4 +10,8 @@ namespace engine {
 class TypeRegistry;
 }  // namespace engine
 
+namespace quelvaro {
+
 void registerCameraTypes(engine::TypeRegistry& types);
+
+}  // namespace quelvaro

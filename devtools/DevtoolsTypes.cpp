@@ -9,12 +9,16 @@
 #include "devtools/Pruebas.h"
 #include "devtools/pruebasDorvan.h"
 
+namespace quelvaro {
+
 void registerDevtoolsTypes(engine::TypeRegistry& types) {
-    types.add<quelvaro::CameraSelector>("CameraSelector");
-    types.add<quelvaro::Controller1>("Controller1");
-    types.add<quelvaro::LabelTargetHandlerBelric>("LabelTargetHandlerBelric");
-    types.add<quelvaro::LabelTargetHandlerTavrin>("LabelTargetHandlerTavrin");
-    types.add<quelvaro::MLabelTargetBehaviour>("MLabelTargetBehaviour");
-    types.add<quelvaro::Pruebas>("Pruebas");
-    types.add<quelvaro::pruebasDorvan>("pruebasDorvan");
+    types.add<CameraSelector>("CameraSelector");
+    types.add<Controller1>("Controller1");
+    types.add<LabelTargetHandlerBelric>("LabelTargetHandlerBelric");
+    types.add<LabelTargetHandlerTavrin>("LabelTargetHandlerTavrin");
+    types.add<MLabelTargetBehaviour>("MLabelTargetBehaviour");
+    types.add<Pruebas>("Pruebas");
+    types.add<pruebasDorvan>("pruebasDorvan");
 }
+
+}  // namespace quelvaro

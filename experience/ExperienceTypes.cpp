@@ -7,10 +7,14 @@
 #include "experience/ManagerEtiquetas.h"
 #include "experience/VirtualARScene.h"
 
+namespace quelvaro {
+
 void registerExperienceTypes(engine::TypeRegistry& types) {
-    types.add<quelvaro::ARScene>("ARScene");
-    types.add<quelvaro::Controller>("Controller");
-    types.add<quelvaro::LabelTargetHandlerWithController>("LabelTargetHandlerWithController");
-    types.add<quelvaro::ManagerEtiquetas>("ManagerEtiquetas");
-    types.add<quelvaro::VirtualARScene>("VirtualARScene");
+    types.add<ARScene>("ARScene");
+    types.add<Controller>("Controller");
+    types.add<LabelTargetHandlerWithController>("LabelTargetHandlerWithController");
+    types.add<ManagerEtiquetas>("ManagerEtiquetas");
+    types.add<VirtualARScene>("VirtualARScene");
 }
+
+}  // namespace quelvaro

@@ -17,20 +17,24 @@
 #include "show/SceneHandler.h"
 #include "show/SceneHandlerMorvena.h"
 
+namespace quelvaro {
+
 void registerShowTypes(engine::TypeRegistry& types) {
-    types.add<quelvaro::Acabar>("Acabar");
-    types.add<quelvaro::AnimacionMorvena>("AnimacionMorvena");
-    types.add<quelvaro::AnimationEventSound>("AnimationEventSound");
-    types.add<quelvaro::AnimationEvents>("AnimationEvents");
-    types.add<quelvaro::AnimationsEvents>("AnimationsEvents");
-    types.add<quelvaro::AutoCarController>("AutoCarController");
-    types.add<quelvaro::Figuras_Motions>("Figuras_Motions");
-    types.add<quelvaro::Letras_Motions>("Letras_Motions");
-    types.add<quelvaro::LightMove>("LightMove");
-    types.add<quelvaro::MorvenaTest>("MorvenaTest");
-    types.add<quelvaro::OnEnableActivateChildren>("OnEnableActivateChildren");
-    types.add<quelvaro::ReferenciaKolmit>("ReferenciaKolmit");
-    types.add<quelvaro::RndAnimationInit>("RndAnimationInit");
-    types.add<quelvaro::SceneHandler>("SceneHandler");
-    types.add<quelvaro::SceneHandlerMorvena>("SceneHandlerMorvena");
+    types.add<Acabar>("Acabar");
+    types.add<AnimacionMorvena>("AnimacionMorvena");
+    types.add<AnimationEventSound>("AnimationEventSound");
+    types.add<AnimationEvents>("AnimationEvents");
+    types.add<AnimationsEvents>("AnimationsEvents");
+    types.add<AutoCarController>("AutoCarController");
+    types.add<Figuras_Motions>("Figuras_Motions");
+    types.add<Letras_Motions>("Letras_Motions");
+    types.add<LightMove>("LightMove");
+    types.add<MorvenaTest>("MorvenaTest");
+    types.add<OnEnableActivateChildren>("OnEnableActivateChildren");
+    types.add<ReferenciaKolmit>("ReferenciaKolmit");
+    types.add<RndAnimationInit>("RndAnimationInit");
+    types.add<SceneHandler>("SceneHandler");
+    types.add<SceneHandlerMorvena>("SceneHandlerMorvena");
 }
+
+}  // namespace quelvaro

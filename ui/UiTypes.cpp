@@ -9,15 +9,18 @@
 #include "ui/ObjectsMessagesSender.h"
 #include "ui/UIManager.h"
 
+namespace quelvaro {
+
 void registerUiTypes(engine::TypeRegistry& types) {
     // The experience controller reaches the panel navigation through this.
-    quelvaro::PanelNavigation::setInstanceAccess(
-        []() -> quelvaro::PanelNavigation* { return quelvaro::ControllerUI::Instance(); });
-    types.add<quelvaro::ControllerInstruccions>("ControllerInstruccions");
-    types.add<quelvaro::ControllerUI>("ControllerUI");
-    types.add<quelvaro::LanguageComponent>("LanguageComponent");
-    types.add<quelvaro::LoadScene>("LoadScene");
-    types.add<quelvaro::MorvenaControllerComponent>("MorvenaControllerComponent");
-    types.add<quelvaro::ObjectsMessagesSender>("ObjectsMessagesSender");
-    types.add<quelvaro::UIManager>("UIManager");
+    PanelNavigation::setInstanceAccess([]() -> PanelNavigation* { return ControllerUI::Instance(); });
+    types.add<ControllerInstruccions>("ControllerInstruccions");
+    types.add<ControllerUI>("ControllerUI");
+    types.add<LanguageComponent>("LanguageComponent");
+    types.add<LoadScene>("LoadScene");
+    types.add<MorvenaControllerComponent>("MorvenaControllerComponent");
+    types.add<ObjectsMessagesSender>("ObjectsMessagesSender");
+    types.add<UIManager>("UIManager");
 }
+
+}  // namespace quelvaro

@@ -11,4 +11,8 @@ namespace engine {
 class TypeRegistry;
 }  // namespace engine
 
+namespace quelvaro {
+
 void registerUiTypes(engine::TypeRegistry& types);
+
+}  // namespace quelvaro

@@ -12,11 +12,13 @@
 #include "app/Runner.h"
 #include "app/UserLabelDatabase.h"
 #include "app/UserLabels.h"
+#include "app/WavOutput.h"
 #include "app/host/Host.h"
 #include "app/live/LiveWatch.h"
 #include "app/live/OutputPaths.h"
 #include "app/live/ProgressBar.h"
 #include "app/live/UserView.h"
+#include "app/live/VideoRecorder.h"
 #include "engine/DebugLog.h"
 #include "engine/World.h"
 #include "engine/render/FrameService.h"
@@ -74,7 +76,9 @@ std::string defaultDataDir() {
 LiveLoop::LiveLoop(PlayOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), source_(options_), outputs_(options_, err_) {}
 
-LiveLoop::~LiveLoop() = default;
+// The world goes first: its mixer and its log feed the outputs, the
+// progress bar and the readable view, members that would go before it.
+LiveLoop::~LiveLoop() { runner_.reset(); }
 
 int LiveLoop::run(PlayReport* report) {
     if (!start()) return 2;
@@ -149,6 +153,15 @@ bool LiveLoop::checkInputs() {
         !same.empty()) {
         err_ << "play: " << same << "\n";
         return false;
+    }
+    // Before any output file is opened: an output that cannot be made must
+    // not cost the files already at the others' paths.
+    for (const std::string& why : {options_.record.empty() ? std::string() : VideoRecorder::checkPath(options_.record),
+                                   options_.audioOut.empty() ? std::string() : WavOutput::check(options_.audioOut)}) {
+        if (!why.empty()) {
+            err_ << "play: " << why << "\n";
+            return false;
+        }
     }
     if (!options_.script.empty() && !loadScriptFile(options_.script, script_, err_)) return false;
     if (options_.window && !options_.makeWindow) {

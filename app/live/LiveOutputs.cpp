@@ -4,10 +4,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "app/WavOutput.h"
 #include "app/host/Host.h"
 #include "engine/World.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/audio/SoundFile.h"
 #include "engine/host/AudioOutput.h"
 #include "engine/render/FrameService.h"
 
@@ -34,12 +34,13 @@ bool LiveOutputs::open(double fps, std::function<void()> onFailure) {
         }
     }
     if (!options_.audioOut.empty()) {
-        audioOut_ = std::make_unique<engine::WavFileWriter>();
-        if (std::string error = audioOut_->open(options_.audioOut); !error.empty()) {
+        audioOut_ = std::make_unique<WavOutput>();
+        std::function<void(const std::string&)> heard;
+        if (onFailure) heard = [onFailure = std::move(onFailure)](const std::string&) { onFailure(); };
+        if (std::string error = audioOut_->open(options_.audioOut, std::move(heard)); !error.empty()) {
             err_ << "play: " << error << "\n";
             return false;
         }
-        if (onFailure) audioOut_->onFailure([onFailure = std::move(onFailure)](const std::string&) { onFailure(); });
     }
     // A window or a camera runs on real time: its sound goes to the speakers.
     if ((options_.window || options_.camera) && !options_.mute) {
@@ -57,7 +58,9 @@ bool LiveOutputs::open(double fps, std::function<void()> onFailure) {
 void LiveOutputs::attach(engine::World& world) {
     if (!recorder_.isOpen() && !audioOut_ && !speakers_) return;
     mixer_ = &engine::AudioMixer::install(world);
-    mixer_->addOutput([this](const float* samples, std::size_t frames) { hearMix(samples, frames); });
+    if (audioOut_) audioOut_->attach(world);
+    if (recorder_.isOpen() || speakers_)
+        mixer_->addOutput([this](const float* samples, std::size_t frames) { hearMix(samples, frames); });
 }
 
 void LiveOutputs::openWindow() {
@@ -122,7 +125,6 @@ void LiveOutputs::showHeld(engine::World& world, const char* text) {
 
 // A block of the mix: [end - frames, end) in samples of the world's time.
 void LiveOutputs::hearMix(const float* samples, std::size_t frames) {
-    if (audioOut_) audioOut_->write(samples, frames);
     if (speakers_) speakers_->play(samples, frames);
     if (!recordingStarted_ || !recorder_.isOpen()) return;
     const std::int64_t end = mixer_->framesMixed();
@@ -141,7 +143,9 @@ std::vector<std::string> LiveOutputs::failures() const {
 }
 
 std::string LiveOutputs::close() {
-    audioOut_.reset();
+    // A sound file whose header cannot be finished is heard through the
+    // failure callback, as a failed write is; failures() still names it.
+    if (audioOut_) audioOut_->close();
     speakers_.reset();
     return recorder_.close();
 }

@@ -21,12 +21,15 @@
 
 namespace engine {
 class AudioMixer;
-class WavFileWriter;
 class World;
 namespace host {
 class AudioOutput;
 }
 }  // namespace engine
+
+namespace app {
+class WavOutput;
+}
 
 namespace app::live {
 
@@ -92,7 +95,7 @@ private:
     FrameCanvas canvas_;
     VideoRecorder recorder_;
     engine::AudioMixer* mixer_ = nullptr;  // when the run is heard or recorded
-    std::unique_ptr<engine::WavFileWriter> audioOut_;
+    std::unique_ptr<WavOutput> audioOut_;
     std::unique_ptr<engine::host::AudioOutput> speakers_;
     bool recordingStarted_ = false;
     double recordingOrigin_ = 0;    // the world's unscaled time of the first recorded frame

@@ -183,16 +183,21 @@ VideoRecorder::~VideoRecorder() { close(); }
 bool VideoRecorder::isOpen() const { return streams_ != nullptr; }
 bool VideoRecorder::hasAudio() const { return streams_ && streams_->audio; }
 
-std::string VideoRecorder::open(const std::string& path, cv::Size size, double fps, bool withAudio) {
+std::string VideoRecorder::checkPath(const std::string& path) {
     namespace fs = std::filesystem;
-    close();
-    path_ = path;
-    frames_ = 0;
-    audioFrames_ = 0;
     const fs::path file(path);
     std::error_code ec;
     if (file.has_parent_path() && !fs::is_directory(file.parent_path(), ec))
         return "recording " + path + ": the folder " + file.parent_path().string() + " does not exist";
+    return {};
+}
+
+std::string VideoRecorder::open(const std::string& path, cv::Size size, double fps, bool withAudio) {
+    close();
+    path_ = path;
+    frames_ = 0;
+    audioFrames_ = 0;
+    if (std::string why = checkPath(path); !why.empty()) return why;
     if (size.width <= 0 || size.height <= 0 || size.width % 2 || size.height % 2 || !(fps > 0))
         return "recording " + path + ": needs an even frame size and a frame rate";
     const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");

@@ -23,6 +23,9 @@ public:
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
+    // Whether a recording can be made at `path`, without touching it (its
+    // folder is there): "" or an error naming it, as open() says it.
+    static std::string checkPath(const std::string& path);
     // Empty text on success, else an error naming the file (or the missing
     // encoder). `withAudio` adds the AAC stream.
     std::string open(const std::string& path, cv::Size size, double fps, bool withAudio = true);

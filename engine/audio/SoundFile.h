@@ -1,6 +1,6 @@
 // Sound files through libsndfile (Ogg Vorbis, WAV, FLAC): what a file holds,
 // decoding it to the mixer's format, and writing the mix as a WAV file.
-// The scene loader probes clips' files; the mixer decodes them; the runner's
+// The scene loader probes clips' files; the mixer decodes them; a run's
 // --audio-out writes one.
 #pragma once
 

@@ -10,7 +10,8 @@ build=${1:-$root/build}
 web=${2:-$root/build-web}
 mkdir -p "$web"
 # The build's progress stays in a log; a failed build shows its end.
-if ! bash "$root/scripts/web.sh" "$web" >"$web/web-build.log" 2>&1; then
+# Warnings are errors here too, as in the test script's other builds.
+if ! bash "$root/scripts/web.sh" "$web" -DQUELVARO_WERROR=ON >"$web/web-build.log" 2>&1; then
   echo "browser test: the web build failed; the end of $web/web-build.log:" >&2
   tail -n 40 "$web/web-build.log" >&2
   exit 1

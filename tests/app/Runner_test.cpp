@@ -13,6 +13,7 @@
 #include "app/Runner.h"
 #include "app/Script.h"
 #include "engine/World.h"
+#include "tests/app/WavBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -292,9 +293,9 @@ TEST_F(RunnerTest, AudioOutWritesTheMixAsAWavFileTheSameEveryRun) {
     for (int run = 0; run < 2; ++run) {
         o.audioOut = (dir / ("run" + std::to_string(run) + ".wav")).string();
         ASSERT_EQ(app::runScriptFile(o, script, out, err), 0) << err.str();
-        std::ifstream in(o.audioOut, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::string bytes = fileBytes(o.audioOut);
         ASSERT_EQ(bytes.size(), 44u + 48000u * 4u);  // a 44-byte header, 1 s of 16-bit stereo
+        EXPECT_EQ(bytes.substr(0, 44), wavHeaderFor(48000));
         if (run == 0) first = bytes;
         else EXPECT_TRUE(bytes == first) << "two runs wrote different sound";
     }

@@ -34,9 +34,9 @@ namespace {
 struct DevtoolsWorld : World {
     explicit DevtoolsWorld(std::shared_ptr<ClockSource> clock) : World(std::move(clock)) {
         registerPlatformTypes(types());
-        registerExperienceTypes(types());
-        registerShowTypes(types());
-        registerDevtoolsTypes(types());
+        quelvaro::registerExperienceTypes(types());
+        quelvaro::registerShowTypes(types());
+        quelvaro::registerDevtoolsTypes(types());
     }
 };
 

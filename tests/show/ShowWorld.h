@@ -24,8 +24,8 @@
 struct ShowLayerWorld : engine::World {
     explicit ShowLayerWorld(std::shared_ptr<engine::ClockSource> clock) : World(std::move(clock)) {
         registerPlatformTypes(types());
-        registerExperienceTypes(types());
-        registerShowTypes(types());
+        quelvaro::registerExperienceTypes(types());
+        quelvaro::registerShowTypes(types());
     }
 };
 

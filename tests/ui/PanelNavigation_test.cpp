@@ -33,7 +33,7 @@ struct PanelNavigationTest : ::testing::Test {
     std::shared_ptr<engine::MemorySink> sink = std::make_shared<engine::MemorySink>();
 
     PanelNavigationTest() {
-        registerUiTypes(world.types());
+        quelvaro::registerUiTypes(world.types());
         world.log().addSink(sink);
         QuelvaroEvents::Reset();
     }

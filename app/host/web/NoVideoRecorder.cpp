@@ -9,9 +9,10 @@ struct VideoRecorder::Streams {};
 VideoRecorder::VideoRecorder() = default;
 VideoRecorder::~VideoRecorder() = default;
 
-std::string VideoRecorder::open(const std::string& path, cv::Size, double, bool) {
+std::string VideoRecorder::checkPath(const std::string& path) {
     return "cannot record " + path + ": a page makes no recordings";
 }
+std::string VideoRecorder::open(const std::string& path, cv::Size, double, bool) { return checkPath(path); }
 void VideoRecorder::write(const cv::Mat&, double) {}
 void VideoRecorder::writeAudio(const float*, std::size_t) {}
 std::string VideoRecorder::close() { return {}; }

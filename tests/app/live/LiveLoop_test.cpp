@@ -34,6 +34,7 @@ extern "C" {
 #include "engine/audio/AudioSamples.h"
 #include "engine/audio/SoundFile.h"
 #include "platform/tracking/live/PushedFrameSource.h"
+#include "tests/app/WavBytes.h"
 #include "tools/vision/testkit/SequenceGenerator.h"
 #include "ui/ControllerUI.h"
 
@@ -629,6 +630,13 @@ TEST_F(LiveClip, TheRecordingIsH264AndAacOfOneLengthHoldingTheMix) {
     const double audioSeconds = static_cast<double>(r.left.size()) / engine::kMixRate;
     EXPECT_NEAR(audioSeconds, videoSeconds, frameSeconds);
 
+    // The sound file holds the whole mix, from the world's time 0 to one
+    // frame past its last picture, and a finished header that says so.
+    const auto wavFrames = static_cast<std::uint32_t>(
+        std::llround(static_cast<double>(kClipFrames + 1) * frameSeconds * engine::kMixRate));
+    const std::string wav = fileBytes(options.audioOut);
+    ASSERT_EQ(wav.size(), 44u + wavFrames * 4u);
+    EXPECT_EQ(wav.substr(0, 44), wavHeaderFor(wavFrames));
     engine::AudioSamples mix;
     ASSERT_EQ(engine::decodeSoundFile(options.audioOut, mix), "");
     // The recording's sample i is the mix's sample i + one frame; AAC is

@@ -137,5 +137,54 @@ TEST(PlayInput, AnOutputThatCannotBeWrittenFailsTheRunAndIsNamedOnce) {
     fs::remove_all(dir);
 }
 
+// An output that cannot be made (its folder missing, a folder in its way) is
+// found before any output is opened: what an earlier run left at the other
+// outputs' paths stays as it was.
+TEST(PlayInput, AnOutputThatCannotBeMadeLeavesTheEarlierOutputsAlone) {
+    const fs::path dir = fs::temp_directory_path() / ("play_earlier_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string clip = (dir / "black.mp4").string();
+    {
+        cv::VideoWriter writer(clip, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), 30, {64, 48});
+        ASSERT_TRUE(writer.isOpened());
+        for (int i = 0; i < 3; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(0)));
+    }
+    const std::string mp4 = (dir / "earlier.mp4").string(), wav = (dir / "earlier.wav").string();
+    const std::string missing = (dir / "no/such").string();
+    const struct {
+        const char* what;
+        std::string record, audioOut;
+        std::string message;
+    } cases[] = {
+        {"sound file in a missing folder", mp4, missing + "/mix.wav",
+         "cannot write the sound file " + missing + "/mix.wav (the folder " + missing + " does not exist)"},
+        {"sound file that is a folder", mp4, dir.string(), "cannot write the sound file " + dir.string() + " (it is a folder)"},
+        {"recording in a missing folder", missing + "/x.mp4", wav,
+         "recording " + missing + "/x.mp4: the folder " + missing + " does not exist"},
+    };
+    auto read = [](const std::string& path) {
+        std::stringstream s;
+        s << std::ifstream(path).rdbuf();
+        return s.str();
+    };
+    for (const auto& c : cases) {
+        const std::string log = (dir / "earlier.jsonl").string();
+        for (const std::string& earlier : {mp4, wav, log}) std::ofstream(earlier) << "earlier " << earlier;
+        app::live::PlayOptions o;
+        o.video = clip;
+        o.dataDir = (dir / "data").string();
+        o.record = c.record;
+        o.audioOut = c.audioOut;
+        o.logFile = log;
+        o.progress = false;
+        std::ostringstream out, err;
+        EXPECT_EQ(app::live::runPlay(o, out, err), 2) << c.what;
+        EXPECT_EQ(err.str(), "play: " + c.message + "\n") << c.what;
+        for (const std::string& earlier : {mp4, wav, log}) EXPECT_EQ(read(earlier), "earlier " + earlier) << c.what;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 #endif
