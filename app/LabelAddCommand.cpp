@@ -1,6 +1,5 @@
 #include "app/LabelAddCommand.h"
 
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +17,7 @@
 #include "app/ProjectFolder.h"
 #include "app/UserLabels.h"
 #include "app/live/PlayOptions.h"
+#include "platform/tracking/vision/ImageFile.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 
 namespace app {
@@ -98,7 +98,7 @@ int runLabelAddCommand(const LabelAddOptions& options, std::ostream& out, std::o
     }
     cv::Mat picture;
     try {
-        picture = cv::imread(image.string(), cv::IMREAD_COLOR);
+        picture = vision::readImage(image.string(), vision::ImageColour::Bgr);
     } catch (const cv::Exception&) {
         picture.release();
     }

@@ -2,12 +2,13 @@
 
 #include "app/LabelNameRules.h"
 #include "engine/JsonLine.h"
+#include "engine/render/PngFile.h"
+#include "platform/tracking/vision/ImageFile.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelHeatmap.h"
 #include "platform/tracking/vision/LabelQuality.h"
 #include "platform/tracking/vision/LabelScore.h"
 
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,22 @@
 #include <set>
 
 namespace {
+
+// An 8-bit BGR picture as an RGB PNG file.
+bool writeBgrPng(const std::string& path, const cv::Mat& bgr) {
+    if (bgr.empty() || bgr.type() != CV_8UC3) return false;
+    engine::Image image = engine::Image::create(bgr.cols, bgr.rows, engine::PixelFormat::Rgb8);
+    for (int y = 0; y < bgr.rows; ++y) {
+        const unsigned char* from = bgr.ptr(y);
+        std::uint8_t* to = image.row(y);
+        for (int x = 0; x < bgr.cols; ++x, from += 3, to += 3) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+    return engine::PngFile::save(path, image).empty();
+}
 
 namespace fs = std::filesystem;
 using engine::JsonLine;
@@ -50,8 +67,8 @@ Input readInput(const std::string& path) {
     if (!fs::is_regular_file(path, ec)) throw BadInput("image '" + path + "' does not exist");
     Input in{fs::path(path).stem().string(), path, cv::Mat(), cv::Mat()};
     try {
-        in.image = cv::imread(path, cv::IMREAD_COLOR);
-        in.grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+        in.image = vision::readImage(path, vision::ImageColour::Bgr);
+        in.grey = vision::readImage(path, vision::ImageColour::Grey);
     } catch (const cv::Exception&) {
         in.image.release();
     }
@@ -254,9 +271,9 @@ bool writeHeatmap(Checked& c, const Input& in, const vision::LabelDatabase& db, 
     const vision::ReferenceLabel& reference = db.label(static_cast<std::size_t>(db.find(c.name)));
     cv::Mat picture = in.image;
     try {
-        if (picture.empty()) picture = cv::imread(in.path, cv::IMREAD_COLOR);
+        if (picture.empty()) picture = vision::readImage(in.path, vision::ImageColour::Bgr);
         if (picture.empty()) picture = reference.pyramid.front();
-        return cv::imwrite(c.heatmap, vision::drawHeatmap(picture, reference, *c.quality, c.score.score), {cv::IMWRITE_PNG_COMPRESSION, 9});
+        return writeBgrPng(c.heatmap, vision::drawHeatmap(picture, reference, *c.quality, c.score.score));
     } catch (const cv::Exception&) {
         return false;
     }

@@ -2,16 +2,16 @@
 
 #include "app/FrameSequenceGap.h"
 #include "engine/UnicodeText.h"
+#include "app/host/Host.h"
+#include "platform/tracking/live/FrameSource.h"
+#include "platform/tracking/vision/ImageFile.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
 #include "platform/tracking/vision/OpenCvThreads.h"
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/videoio.hpp>
-#include <opencv2/videoio/registry.hpp>
-
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -81,17 +81,13 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
     }
     // Check the input before the (slower) database is built.
     cv::Mat image;
-    cv::VideoCapture video;
+    std::unique_ptr<tracking::FrameSource> video;
     if (!imagePath.empty()) {
         if (!fs::is_regular_file(imagePath, ec)) {
             err << "track: image '" << imagePath << "' does not exist\n";
             return 2;
         }
-        try {
-            image = cv::imread(imagePath, cv::IMREAD_COLOR);
-        } catch (const cv::Exception&) {
-            image.release();
-        }
+        image = vision::readImage(imagePath, vision::ImageColour::Bgr);
         if (image.empty()) {
             err << "track: image '" << imagePath << "' cannot be read\n";
             return 2;
@@ -106,15 +102,10 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
             err << "track: video '" << videoPath << "' does not exist\n";
             return 2;
         }
-        // A named back-end: probing every back-end (camera ones included) is
-        // slow and some of them leak.
-        int api = pattern ? cv::CAP_IMAGES : cv::CAP_FFMPEG;
-        if (!pattern && !cv::videoio_registry::hasBackend(cv::CAP_FFMPEG)) api = cv::CAP_ANY;
-        try {
-            video.open(videoPath, api);
-        } catch (const cv::Exception&) {
-        }
-        if (!video.isOpened()) {
+        const auto& open = app::host::current().openVideo;
+        std::string error;
+        if (open) video = open(videoPath, error);
+        if (!video) {
             err << "track: video '" << videoPath << "' cannot be opened\n";
             return 2;
         }
@@ -138,12 +129,11 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
         return 0;
     }
 
-    const double fps = video.get(cv::CAP_PROP_FPS);
-    if (fps > 1 && fps < 1000) options.fps = fps;
+    options.fps = video->fps();
     cv::Mat frame;
     long index = 0;
     try {
-        if (!video.read(frame) || frame.empty()) {
+        if (video->read(frame) != tracking::FrameRead::Frame) {
             err << "track: video '" << videoPath << "' has no readable frame\n";
             return 2;
         }
@@ -155,7 +145,7 @@ int runTrackCommand(const std::string& labelsDir, const std::string& imagePath, 
         do {
             printFrame(recognizer.process(frame, index / options.fps), index, out);
             ++index;
-        } while (video.read(frame) && !frame.empty());
+        } while (video->read(frame) == tracking::FrameRead::Frame);
     } catch (const cv::Exception& e) {
         err << "track: video '" << videoPath << "' could not be decoded after frame " << index << ": " << e.msg << "\n";
         return 2;

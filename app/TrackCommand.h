@@ -1,13 +1,13 @@
 // The `quelvaro track` command: runs the label recogniser alone on one image
 // or one video and prints one JSON line per frame and label seen. Called by
-// the app's command line; needs only OpenCV and the standard library.
+// the app's command line.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 
 // Exactly one of `imagePath` and `videoPath` is non-empty. `videoPath` is
-// anything OpenCV's VideoCapture opens: a video file, or a numbered frame
+// anything the host's video reader opens (the desktop's VideoSource): a video file, or a numbered frame
 // sequence such as "frames/%04d.png". Prints to `out`, one line per frame and
 // label whose status is not no-pose:
 //   {"frame":N,"label":"NAME","status":"detected|tracked|extended-tracked|limited",

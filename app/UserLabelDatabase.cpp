@@ -1,8 +1,8 @@
 #include "app/UserLabelDatabase.h"
 
-#include <opencv2/imgcodecs.hpp>
 
 #include "app/UserLabels.h"
+#include "platform/tracking/vision/ImageFile.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 
 namespace app {
@@ -21,7 +21,7 @@ std::vector<std::string> addUserLabels(vision::LabelDatabase& db, const std::fil
         }
         cv::Mat grey;
         try {
-            grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+            grey = vision::readImage(path, vision::ImageColour::Grey);
         } catch (const cv::Exception&) {
             grey.release();
         }

@@ -11,7 +11,6 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "app/ProjectFolder.h"
+#include "platform/host/desktop/VideoSource.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
 
@@ -32,9 +32,10 @@ constexpr int kDefaultThreads = -1;  // cv::setNumThreads's "OpenCV decides"
 const std::vector<cv::Mat>& clipFrames() {
     static const std::vector<cv::Mat> frames = [] {
         std::vector<cv::Mat> out;
-        cv::VideoCapture capture((fs::path(app::projectSourceDir()) / "demo/demo_clip.mp4").string(), cv::CAP_FFMPEG);
+        tracking::VideoSource capture;
+        capture.openFile((fs::path(app::projectSourceDir()) / "demo/demo_clip.mp4").string());
         cv::Mat frame;
-        for (int i = 0; i < 60 + 300 && capture.read(frame); ++i)
+        for (int i = 0; i < 60 + 300 && capture.read(frame) == tracking::FrameRead::Frame; ++i)
             if (i >= 60) out.push_back(frame.clone());
         return out;
     }();

@@ -75,10 +75,11 @@ target_link_libraries(web_tinygltf PUBLIC nlohmann_json::nlohmann_json)
 add_library(TinyGLTF::TinyGLTF ALIAS web_tinygltf)
 set(TinyGLTF_VERSION "Debian libtinygltf-dev")
 
-# OpenCV: its static modules in link order, then zlib and libpng.
+# OpenCV: its static modules in link order, then zlib; libpng reads the label images.
 set(OpenCV_INCLUDE_DIRS ${web_deps}/include/opencv4)
 set(OpenCV_LIBS)
-foreach(module calib3d features2d video flann imgcodecs imgproc core)
+foreach(module calib3d features2d video flann imgproc core)
   list(APPEND OpenCV_LIBS ${web_deps}/lib/libopencv_${module}.a)
 endforeach()
 list(APPEND OpenCV_LIBS PNG::PNG ZLIB::ZLIB)
+set(QUELVARO_OPENCV_LIBS ${OpenCV_LIBS})

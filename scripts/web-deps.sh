@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the C libraries the web build links (zlib, libpng, FreeType,
-# utf8proc, OpenCV's core, imgproc, imgcodecs (PNG only: the label images),
-# features2d, calib3d, flann and video (optical flow)) for
+# utf8proc, OpenCV's core, imgproc, features2d, calib3d, flann and video
+# (optical flow); the label images are read with libpng itself) for
 # WebAssembly from Debian's source packages, with Debian's emscripten.
 # Emscripten's ports download from the internet, so they are not used.
 #
@@ -110,13 +110,12 @@ build_opencv() {
   local off=()
   for w in 1394 ADE AVFOUNDATION CAROTENE CLP CUDA EIGEN FFMPEG GDAL GDCM GPHOTO2 GSTREAMER GTK IMGCODEC_HDR \
            IMGCODEC_PFM IMGCODEC_PXM IMGCODEC_SUNRASTER IPP ITT JASPER JPEG LAPACK OPENCL OPENEXR OPENGL \
-           OPENJPEG OPENMP OPENNI2 OPENVX PROTOBUF PTHREADS_PF QT QUIRC TBB TIFF V4L VA VA_INTEL VTK \
+           OPENJPEG OPENMP OPENNI2 OPENVX PNG PROTOBUF PTHREADS_PF QT QUIRC TBB TIFF V4L VA VA_INTEL VTK \
            WEBP HALIDE FLATBUFFERS; do
     off+=("-DWITH_$w=OFF")
   done
   cmake_wasm "$(fetch opencv)" "$top/build-opencv" "${off[@]}" \
-    -DBUILD_LIST=core,imgproc,imgcodecs,features2d,calib3d,flann,video -DBUILD_SHARED_LIBS=OFF \
-    -DWITH_PNG=ON -DBUILD_PNG=OFF -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
+    -DBUILD_LIST=core,imgproc,features2d,calib3d,flann,video -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_TESTS=OFF -DBUILD_PERF_TESTS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_opencv_apps=OFF \
     -DBUILD_DOCS=OFF -DBUILD_JAVA=OFF -DBUILD_opencv_python3=OFF -DBUILD_opencv_js=OFF \
     -DBUILD_ZLIB=OFF -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \

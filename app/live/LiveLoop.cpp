@@ -73,6 +73,13 @@ std::string defaultDataDir() {
     return "quelvaro-data";
 }
 
+std::string labelCacheDir(const std::string& dataDir) {
+    if (!dataDir.empty()) return (fs::path(dataDir) / "cache/labels").string();
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return (fs::path(xdg) / "quelvaro/labels").string();
+    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".cache/quelvaro/labels").string();
+    return "quelvaro-data/cache/labels";
+}
+
 LiveLoop::LiveLoop(PlayOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), source_(options_), outputs_(options_, err_) {}
 
@@ -221,7 +228,12 @@ std::ostream* LiveLoop::openLog() {
 }
 
 bool LiveLoop::loadLabels() {
-    auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_, options_.labelOptions));
+    // The analysed labels are kept between starts: reading them back takes
+    // a fraction of analysing the images again (a changed image, option or
+    // format makes loadFolder analyse them afresh).
+    vision::LabelDatabaseOptions labelOptions = options_.labelOptions;
+    if (labelOptions.savedDatabaseFolder.empty()) labelOptions.savedDatabaseFolder = labelCacheDir(options_.dataDir);
+    auto database = std::make_shared<vision::LabelDatabase>(vision::LabelDatabase::loadFolder(labelsDir_, labelOptions));
     const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     const std::vector<std::string> added = addUserLabels(*database, userLabelsFolder(dataDir));
     labelWarnings_ = database->warnings();

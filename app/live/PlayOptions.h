@@ -44,7 +44,8 @@ struct PlayOptions {
     std::string scene;          // empty: the start-up scene, scenes/startup.json
     std::string sourceDir;      // scenes/ and assets/; empty: the project folder
     std::optional<engine::LocalDateTime> clock;  // start time; empty: the machine's local time
-    // How the labels are read (a page reads their saved database).
+    // How the labels are read (a page reads their saved database); without a
+    // savedDatabaseFolder the run keeps them in labelCacheDir(dataDir).
     vision::LabelDatabaseOptions labelOptions;
     cv::Size canvasSize{1280, 720};  // recording and window size; the screen is letterboxed into it
     bool progress = true;       // a progress bar for files, when standard error is a terminal
@@ -66,5 +67,9 @@ struct PlayReport {
 
 // $XDG_DATA_HOME/quelvaro, else ~/.local/share/quelvaro, else ./quelvaro-data.
 std::string defaultDataDir();
+// Where a run keeps its analysed labels between starts (the saved label
+// database): DATA/cache/labels for a run given its data folder `dataDir`,
+// else the user's cache folder ($XDG_CACHE_HOME or ~/.cache, quelvaro/labels).
+std::string labelCacheDir(const std::string& dataDir);
 
 }  // namespace app::live

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
+#include "platform/tracking/vision/ImageFile.h"
 
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelRecognizer.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     vision::LabelRecognizer recognizer(db, vision::CameraIntrinsics::fromFieldOfView({640, 480}));
     std::vector<double> detect, track, all;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const cv::Mat frame = cv::imread(files[i], cv::IMREAD_COLOR);
+        const cv::Mat frame = vision::readImage(files[i], vision::ImageColour::Bgr);
         if (frame.empty()) continue;
         const auto start = std::chrono::steady_clock::now();
         const vision::FrameResult& result = recognizer.process(frame, static_cast<double>(i) / 30.0);

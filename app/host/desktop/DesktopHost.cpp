@@ -1,4 +1,4 @@
-// The app's desktop host: OpenCV's VideoCapture for cameras and files, SDL2
+// The app's desktop host: FFmpeg's libraries for video files, Video4Linux2 for cameras, SDL2
 // for the speakers and the window, a blocking loop, the machine's IIO light
 // sensor if it has one, xdg-open for web links, and the user's pictures
 // folder for the album.

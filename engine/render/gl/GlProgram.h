@@ -1,5 +1,5 @@
 // A linked GLSL ES program with its uniform locations looked up once by name.
-// GlRenderer builds one per kind of draw (meshes, UI, sprites).
+// The mesh, sprite and UI passes each build theirs (MeshPrograms, SpritePass, UiBatch).
 #pragma once
 
 #include <string>

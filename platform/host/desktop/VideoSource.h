@@ -1,14 +1,16 @@
-// The desktop's frames: a video file or a camera through OpenCV's
-// VideoCapture, pulled a frame at a time (a camera's read waits for its next
-// frame). Opening failures come back as an error text naming the file or
-// the camera.
+// The desktop's frames: a video file (or numbered pictures) decoded with
+// FFmpeg's libraries, or a camera through Video4Linux2, pulled a frame at a
+// time (a camera's read waits for its next frame). Opening failures come
+// back as an error text naming the file or the camera.
 #pragma once
 
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
 
+#include <memory>
 #include <string>
 
+#include "platform/host/desktop/LibavVideoFile.h"
+#include "platform/host/desktop/V4l2Camera.h"
 #include "platform/tracking/live/FrameSource.h"
 
 namespace tracking {
@@ -30,7 +32,8 @@ public:
     bool setContinuousAutoFocus(bool on) override;
 
 private:
-    cv::VideoCapture capture_;
+    std::unique_ptr<LibavVideoFile> file_;
+    std::unique_ptr<V4l2Camera> camera_;
     std::string path_;  // the file, for rewind()
     bool isFile_ = false;
     double fps_ = 30;

@@ -1,5 +1,5 @@
 // The pictures the live app recognises labels in and shows behind the AR
-// view: a video file, the desktop's camera (OpenCV's VideoCapture, in
+// view: a video file, the desktop's camera (Video4Linux2, in
 // platform/host/desktop/) or a browser's camera (getUserMedia). A file is
 // pulled, a frame whenever the loop asks, on the video's own clock; a camera
 // runs on real time, and its frames may be pushed in by the camera's own

@@ -1,6 +1,7 @@
 #include "platform/tracking/vision/LabelDatabase.h"
 
 #include "platform/tracking/vision/AppearanceCells.h"
+#include "platform/tracking/vision/ImageFile.h"
 
 #include "engine/CheckedFile.h"
 #include "platform/tracking/vision/BinaryStream.h"
@@ -8,7 +9,6 @@
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -468,7 +468,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             const std::string name = files[i].stem().string();
             cv::Mat image;
             try {
-                image = cv::imread(files[i].string(), cv::IMREAD_GRAYSCALE);
+                image = readImage(files[i].string(), ImageColour::Grey);
             } catch (const cv::Exception&) {
                 image.release();
             }
