@@ -102,7 +102,7 @@ std::string databaseFolder(const std::string& workDir, std::size_t size, int job
     return dir.string();
 }
 
-StartupCost measureStartup(const std::string& folder, const std::string& savedFolder, int threads, int openCvThreads) {
+StartupCost measureStartup(const std::string& folder, const std::string& savedFolder, int threads, int openCvThreads, bool everyCore) {
     StartupCost cost;
     int fds[2];
     if (pipe(fds) != 0) return cost;
@@ -110,7 +110,7 @@ StartupCost measureStartup(const std::string& folder, const std::string& savedFo
     if (child < 0) return cost;
     if (child == 0) {
         close(fds[0]);
-        if (threads == 0) {
+        if (threads == 0 && everyCore) {
             // Every core, even when the benchmark itself is pinned to one.
             cpu_set_t all;
             CPU_ZERO(&all);

@@ -32,7 +32,10 @@ struct StartupCost {
 // saved database is kept there (see LabelDatabaseOptions); `threads` as in
 // LabelDatabaseOptions. `openCvThreads` is OpenCV's own thread count in the
 // child (cv::setNumThreads: 1 none besides the caller, -1 OpenCV's default).
+// With `everyCore` and `threads` 0 the child runs on every online core even
+// when the benchmark is pinned to one; without, on the cores it inherits
+// (`taskset -c 0,1 vision_bench --startup`: two).
 StartupCost measureStartup(const std::string& folder, const std::string& savedFolder = "", int threads = 1,
-                           int openCvThreads = 1);
+                           int openCvThreads = 1, bool everyCore = true);
 
 }  // namespace bench

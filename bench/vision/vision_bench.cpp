@@ -26,6 +26,7 @@
 #include "tools/vision/testkit/SequenceGenerator.h"
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -230,11 +231,21 @@ vision::LabelDatabase loadDatabase(const Args& a, std::size_t size) {
     return db;
 }
 
-// Labels from images on every core, three times each, with OpenCV's own
-// functions on the analysing threads alone and with OpenCV's worker pool
-// (one thread per core) under them too; then the saved database written
-// and read back: the memory it holds, and the most it held while loading.
+// Labels from images on the cores the benchmark is given (`taskset -c 0,1`
+// for two), three times each, with OpenCV's own functions on the analysing
+// threads alone and with OpenCV's worker pool under them too; then the saved
+// database written and read back: the memory it holds, and the most it held
+// while loading. The load average is printed first: wall times follow it.
 int runStartup(const Args& a) {
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    const int cores = sched_getaffinity(0, sizeof given, &given) == 0 ? CPU_COUNT(&given) : 0;
+    double load = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+        std::fclose(f);
+    }
+    std::printf("%d cores, load average %.1f\n\n", cores, load);
     std::printf("| labels | from | OpenCV threads | run | start-up s | CPU s | resident MB | peak MB |\n|---|---|---|---|---|---|---|---|\n");
     const auto row = [](const char* from, const char* threads, int run, const bench::StartupCost& c) {
         std::printf("| %zu | %s | %s | %d | %.2f | %.2f | %.0f | %.0f |\n", c.labels, from, threads, run, c.seconds, c.cpuSeconds, c.megabytes,
@@ -250,11 +261,12 @@ int runStartup(const Args& a) {
         }
         for (int run = 1; run <= 3; ++run)
             for (const int openCvThreads : {1, -1})
-                row("images", openCvThreads == 1 ? "none" : "one per core", run, bench::measureStartup(folder, "", 0, openCvThreads));
+                row("images", openCvThreads == 1 ? "none" : "one per core", run,
+                    bench::measureStartup(folder, "", 0, openCvThreads, false));
         const std::string saved = a.work + "/saved";
         std::error_code ec;
         std::filesystem::remove_all(saved, ec);
-        row("images, saving", "none", 1, bench::measureStartup(folder, saved, 0));
+        row("images, saving", "none", 1, bench::measureStartup(folder, saved, 0, 1, false));
         row("saved database", "none", 1, bench::measureStartup(folder, saved, 1));
     }
     return 0;

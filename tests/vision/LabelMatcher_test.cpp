@@ -1,3 +1,4 @@
+#include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/Hamming.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/LabelHashTables.h"
@@ -79,6 +80,55 @@ TEST(LabelHashTables, NearestAndRunnerUpWithinOneLabel) {
         }
     const std::uint8_t* q = labels[0].ptr<std::uint8_t>(0);
     EXPECT_EQ(tables.nearest(2, q, tables.keys(q), seen, stamp).row, -1);
+}
+
+// The indexes come out the same whatever the number of threads that build
+// them: the saved database of a folder must not depend on the machine's
+// cores. 60000 rows, so that the tree's top nodes are trained on several
+// threads too. Their hash is that of the indexes these rows gave when the
+// tree was built on one thread with plain bit counts: the faster build
+// must not change a saved database either.
+TEST(VocabularyTree, BuildsTheSameTreeAndTablesOnAnyNumberOfThreads) {
+    const cv::Mat d = randomDescriptors(60000, 11);
+    std::vector<int> label(60000);
+    std::vector<cv::Mat> perLabel;
+    for (int r = 0; r < 60000; ++r) label[static_cast<std::size_t>(r)] = r / 1000;
+    for (int l = 0; l < 60; ++l) perLabel.push_back(d.rowRange(l * 1000, (l + 1) * 1000));
+    const auto saved = [&](int threads) {
+        VocabularyTree::Options options;
+        options.threads = threads;
+        VocabularyTree tree;
+        tree.build(d, label, options);
+        LabelHashTables tables;
+        tables.build(perLabel, LabelHashTables::kTables, LabelHashTables::kKeyBits, LabelHashTables::kSeed, threads);
+        std::vector<std::uint8_t> bytes;
+        ByteWriter out(bytes);
+        tree.save(out);
+        tables.save(out);
+        return bytes;
+    };
+    const std::vector<std::uint8_t> one = saved(1);
+    EXPECT_EQ(hashBytes(one.data(), one.size()), 0x193e10a0f9d875d1ull);
+    EXPECT_EQ(saved(7), one);
+    EXPECT_EQ(saved(0), one);
+}
+
+// The nearest of a run of descriptors is the first of equals, as hamming256
+// over each in turn would find it: the tree files descriptors by it.
+TEST(Hamming, NearestDescriptorIsTheFirstOfEquals) {
+    cv::Mat rows = cv::Mat::zeros(4, 32, CV_8U);
+    rows.at<uchar>(0, 0) = 0x0f;  // 4 bits from zero
+    rows.at<uchar>(1, 5) = 0x03;  // 2
+    rows.at<uchar>(2, 31) = 0x81; // 2
+    rows.at<uchar>(3, 9) = 0xff;  // 8
+    const cv::Mat zero = cv::Mat::zeros(1, 32, CV_8U);
+    int distance = -1;
+    EXPECT_EQ(nearestDescriptor(zero.ptr<std::uint8_t>(), rows.ptr<std::uint8_t>(), 4, distance), 1u);
+    EXPECT_EQ(distance, 2);
+    EXPECT_EQ(nearestDescriptor(rows.ptr<std::uint8_t>(3), rows.ptr<std::uint8_t>(), 4, distance), 3u);
+    EXPECT_EQ(distance, 0);
+    EXPECT_EQ(nearestDescriptor(zero.ptr<std::uint8_t>(), rows.ptr<std::uint8_t>(), 0, distance), 0u);
+    EXPECT_EQ(distance, 257);
 }
 
 // On real label descriptors: a label's own descriptors match that label at

@@ -6,13 +6,14 @@
 #include "engine/CheckedFile.h"
 #include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/BottleViews.h"
+#include "platform/tracking/vision/FreedMemoryReuse.h"
 #include "platform/tracking/vision/LabelDatabaseFile.h"
+#include "platform/tracking/vision/ParallelFor.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -22,28 +23,12 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace vision {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs work(i) for i in [0, n) on `threads` threads (0: one per core).
-template <class Work>
-void parallelFor(std::size_t n, int threads, const Work& work) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t count = std::min<std::size_t>(n, threads > 0 ? static_cast<std::size_t>(threads) : cores);
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t i = next++; i < n; i = next++) work(i);
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(run);
-    run();
-    for (auto& t : pool) t.join();
-}
 
 // The bytes of a file (none when it cannot be read, or is no ordinary
 // file of at most 64 MB: a label image is far smaller).
@@ -144,11 +129,13 @@ void LabelDatabase::prepare() const {
 
 const VocabularyTree& LabelDatabase::tree() const {
     if (!indexBuilt_) {
-        tree_.build(allDescriptors(), rowLabel_);
+        VocabularyTree::Options treeOptions;
+        treeOptions.threads = options_.threads;
+        tree_.build(allDescriptors(), rowLabel_, treeOptions);
         std::vector<cv::Mat> perLabel;
         perLabel.reserve(labels_.size());
         for (const auto& l : labels_) perLabel.push_back(l.descriptors);
-        hashTables_.build(perLabel);
+        hashTables_.build(perLabel, LabelHashTables::kTables, LabelHashTables::kKeyBits, LabelHashTables::kSeed, options_.threads);
         indexBuilt_ = true;
     }
     return tree_;
@@ -464,6 +451,7 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             std::string problem;
         };
         std::vector<Extracted> extracted(files.size());
+        keepFreedMemoryForReuse();
         parallelFor(files.size(), options.threads, [&](std::size_t i) {
             const std::string name = files[i].stem().string();
             cv::Mat image;
@@ -508,7 +496,9 @@ LabelDatabase LabelDatabase::loadFolder(const std::string& folder, LabelDatabase
             }
         }
         imageWarnings.assign(db.warnings_.begin() + static_cast<std::ptrdiff_t>(firstImageWarning), db.warnings_.end());
+        handBackFreedMemory();  // before the indexes are made: what the analysis kept would add to the peak
         db.prepare();
+        handBackFreedMemory();
         std::string error;
         if (saving && !LabelDatabaseFile::write(savedPath, key, db, imageWarnings, error))
             db.warn("the saved label database cannot be written (" + error + "); the label images are read again at every start");

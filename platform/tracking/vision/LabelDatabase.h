@@ -25,7 +25,7 @@ struct LabelDatabaseOptions {
     int featuresPerLabel = 1000;       // ORB keypoints per reference image, over three octaves
     int minKeypoints = 80;             // fewer than this: the image is too poor to track
     int trackPoints = 110;             // points per label followed between frames
-    int threads = 0;                   // images loadFolder() reads and analyses at once; 0: one per core
+    int threads = 0;                   // images loadFolder() reads and analyses at once; 0: one per core it may use
     // Where loadFolder() keeps the saved database of each folder it reads
     // ("": nowhere), so that the next start reads one file instead of every
     // image. A saved database made from other images or options, of another

@@ -1,13 +1,14 @@
 #include "platform/tracking/vision/LabelHashTables.h"
 
 #include "platform/tracking/vision/Hamming.h"
+#include "platform/tracking/vision/ParallelFor.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace vision {
 
-void LabelHashTables::build(const std::vector<cv::Mat>& labelDescriptors, int tables, int keyBits, std::uint64_t seed) {
+void LabelHashTables::build(const std::vector<cv::Mat>& labelDescriptors, int tables, int keyBits, std::uint64_t seed, int threads) {
     tables_ = std::clamp(tables, 1, kMaxTables);
     keyBits_ = std::clamp(keyBits, 1, 15);
     cv::RNG rng(seed);
@@ -22,15 +23,16 @@ void LabelHashTables::build(const std::vector<cv::Mat>& labelDescriptors, int ta
         }
     }
     const std::size_t buckets = std::size_t{1} << keyBits_;
+    for (const cv::Mat& d : labelDescriptors)  // here, not on the worker threads, where an exception would end the process
+        CV_Assert(d.rows < 65536 && (d.rows == 0 || (d.type() == CV_8U && d.cols == 32)));
     labels_.assign(labelDescriptors.size(), Label{});
-    for (std::size_t l = 0; l < labelDescriptors.size(); ++l) {
+    parallelFor(labelDescriptors.size(), threads, [&](std::size_t l) {
         Label& label = labels_[l];
         label.descriptors = labelDescriptors[l];
         const int n = label.descriptors.rows;
-        CV_Assert(n < 65536 && (n == 0 || (label.descriptors.type() == CV_8U && label.descriptors.cols == 32)));
         label.start.assign(static_cast<std::size_t>(tables_) * (buckets + 1), 0);
         label.rows.assign(static_cast<std::size_t>(tables_) * static_cast<std::size_t>(n), 0);
-        if (n == 0) continue;  // every bucket empty
+        if (n == 0) return;  // every bucket empty
         std::vector<Keys> keyOf(static_cast<std::size_t>(n));
         for (int r = 0; r < n; ++r) keyOf[static_cast<std::size_t>(r)] = keys(label.descriptors.ptr<std::uint8_t>(r));
         for (int t = 0; t < tables_; ++t) {
@@ -41,7 +43,7 @@ void LabelHashTables::build(const std::vector<cv::Mat>& labelDescriptors, int ta
             std::uint16_t* rows = &label.rows[static_cast<std::size_t>(t) * static_cast<std::size_t>(n)];
             for (int r = 0; r < n; ++r) rows[fill[keyOf[static_cast<std::size_t>(r)][static_cast<std::size_t>(t)]]++] = static_cast<std::uint16_t>(r);
         }
-    }
+    });
 }
 
 void LabelHashTables::save(ByteWriter& out) const {

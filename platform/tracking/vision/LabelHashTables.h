@@ -23,7 +23,11 @@ public:
 
     // One entry per label: its descriptors (CV_8U, 32 bytes per row, fewer
     // than 65536 rows). `tables` keys of `keyBits` bits (at most 16 and 15).
-    void build(const std::vector<cv::Mat>& labelDescriptors, int tables = 8, int keyBits = 8, std::uint64_t seed = 0x1abe1);
+    // The labels' tables are made on `threads` threads (0: one per usable core).
+    static constexpr int kTables = 8, kKeyBits = 8;
+    static constexpr std::uint64_t kSeed = 0x1abe1;
+    void build(const std::vector<cv::Mat>& labelDescriptors, int tables = kTables, int keyBits = kKeyBits, std::uint64_t seed = kSeed,
+               int threads = 0);
     std::size_t labels() const { return labels_.size(); }
 
     Keys keys(const std::uint8_t* query) const;

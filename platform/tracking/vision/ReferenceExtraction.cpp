@@ -1,5 +1,7 @@
 #include "platform/tracking/vision/ReferenceExtraction.h"
 
+#include "platform/tracking/vision/StrongCorners.h"
+
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -27,10 +29,9 @@ cv::Mat toGrey8(const cv::Mat& image) {
 // Strong corners spread over the label: a grid of cells, the best corner of
 // each cell first, then the next best, up to `count`.
 std::vector<cv::Point2f> spreadTrackPoints(const cv::Mat& grey, int count) {
-    std::vector<cv::Point2f> candidates;
     const int margin = 6;
     const double minDistance = std::max(4.0, std::sqrt(grey.total() / (count * 3.0)));
-    cv::goodFeaturesToTrack(grey, candidates, count * 4, 0.01, minDistance, cv::noArray(), 5);
+    std::vector<cv::Point2f> candidates = strongCorners(grey, count * 4, 0.01, minDistance);
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                     [&](const cv::Point2f& p) {
                                         return p.x < margin || p.y < margin ||

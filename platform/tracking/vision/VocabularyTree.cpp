@@ -1,6 +1,7 @@
 #include "platform/tracking/vision/VocabularyTree.h"
 
 #include "platform/tracking/vision/Hamming.h"
+#include "platform/tracking/vision/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,10 @@
 namespace vision {
 
 namespace {
+
+// Descriptors filed at once by one thread: enough to outweigh handing the
+// run over, few enough to share a million descriptors among many threads.
+constexpr std::size_t kFilingChunk = 8192;
 
 // spread[v] holds bit t of v in byte t, so that adding spread values counts
 // eight bits at once (up to 255 additions before a byte could overflow).
@@ -27,6 +32,23 @@ const std::array<std::uint64_t, 256>& spreadTable() {
 // of them have it set.
 std::array<std::uint8_t, 32> majority(const cv::Mat& descriptors, const std::vector<int>& rows) {
     const auto& spread = spreadTable();
+    if (rows.size() <= 127) {
+        // Most nodes deep in the tree hold a handful of rows: the counts of
+        // one byte's eight bits stay in the eight bytes of one word, where
+        // adding 127 - n/2 to each sets its top bit exactly when the count
+        // is over half, and a multiplication gathers those eight bits.
+        std::array<std::uint64_t, 32> packed{};
+        for (int r : rows) {
+            const std::uint8_t* d = descriptors.ptr<std::uint8_t>(r);
+            for (std::size_t b = 0; b < 32; ++b) packed[b] += spread[d[b]];
+        }
+        constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+        const std::uint64_t bias = kEachByte * (127 - rows.size() / 2);
+        std::array<std::uint8_t, 32> out{};
+        for (std::size_t b = 0; b < 32; ++b)
+            out[b] = static_cast<std::uint8_t>(((((packed[b] + bias) >> 7) & kEachByte) * 0x0102040810204080ull) >> 56);
+        return out;
+    }
     std::array<int, 256> ones{};
     std::array<std::uint64_t, 32> packed{};
     auto flush = [&] {
@@ -80,11 +102,12 @@ void VocabularyTree::build(const cv::Mat& descriptors, const std::vector<int>& r
 
     // Every descriptor into its leaf; leaves stored one after the other.
     std::vector<std::uint32_t> leaf(static_cast<std::size_t>(n));
+    parallelForChunks(leaf.size(), kFilingChunk, options_.threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r)
+            leaf[r] = static_cast<std::uint32_t>(leafOf(descriptors.ptr<std::uint8_t>(static_cast<int>(r))));
+    });
     leafStart_.assign(leafCount_ + 1, 0);
-    for (int r = 0; r < n; ++r) {
-        leaf[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(leafOf(descriptors.ptr<std::uint8_t>(r)));
-        ++leafStart_[leaf[static_cast<std::size_t>(r)] + 1];
-    }
+    for (const std::uint32_t l : leaf) ++leafStart_[l + 1];
     for (std::size_t i = 0; i < leafCount_; ++i) leafStart_[i + 1] += leafStart_[i];
     rows_.resize(static_cast<std::size_t>(n));
     std::vector<std::uint32_t> fill(leafStart_.begin(), leafStart_.end() - 1);
@@ -185,21 +208,18 @@ void VocabularyTree::train(const cv::Mat& descriptors, std::vector<int> sample, 
         }
     }
     std::vector<std::vector<int>> parts(b);
+    std::vector<std::uint16_t> nearest(sample.size());  // the child each member goes to
+    // Only the top nodes hold enough of the sample to be worth several threads.
+    const int threads = sample.size() >= 2 * kFilingChunk ? options_.threads : 1;
     for (int iteration = 0;; ++iteration) {
+        parallelForChunks(sample.size(), kFilingChunk, threads, [&](std::size_t begin, std::size_t end) {
+            int distance = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                nearest[i] = static_cast<std::uint16_t>(
+                    nearestDescriptor(descriptors.ptr<std::uint8_t>(sample[i]), centres_[first].data(), b, distance));
+        });
         for (auto& p : parts) p.clear();
-        for (int r : sample) {
-            const std::uint8_t* d = descriptors.ptr<std::uint8_t>(r);
-            std::size_t best = 0;
-            int bestDistance = 257;
-            for (std::size_t j = 0; j < b; ++j) {
-                const int dist = hamming256(d, centres_[first + j].data());
-                if (dist < bestDistance) {
-                    bestDistance = dist;
-                    best = j;
-                }
-            }
-            parts[best].push_back(r);
-        }
+        for (std::size_t i = 0; i < sample.size(); ++i) parts[nearest[i]].push_back(sample[i]);
         if (iteration == options_.iterations) break;
         for (std::size_t j = 0; j < b; ++j)
             if (!parts[j].empty()) centres_[first + j] = majority(descriptors, parts[j]);
@@ -214,16 +234,8 @@ std::size_t VocabularyTree::leafOf(const std::uint8_t* d) const {
     std::size_t node = 0;
     for (int level = 0; level < depth_; ++level) {
         const std::size_t first = node * b + 1;
-        std::size_t best = first;
-        int bestDistance = 257;
-        for (std::size_t j = 0; j < b; ++j) {
-            const int dist = hamming256(d, centres_[first + j].data());
-            if (dist < bestDistance) {
-                bestDistance = dist;
-                best = first + j;
-            }
-        }
-        node = best;
+        int distance = 0;
+        node = first + nearestDescriptor(d, centres_[first].data(), b, distance);
     }
     return node - firstLeaf_;
 }

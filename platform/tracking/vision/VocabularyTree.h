@@ -27,6 +27,7 @@ public:
         int iterations = 3;           // k-majority refinements per node
         int beam = 2;                 // children followed at each of the last two levels
         std::uint64_t seed = 0x7eee;
+        int threads = 0;              // build() files the descriptors on this many threads; 0: one per usable core
     };
 
     // What one query found: its nearest and second-nearest descriptors among
