@@ -8,8 +8,10 @@
 #include "app/ScriptCommands.h"
 #include "app/ScriptValues.h"
 #include "engine/AudioRecord.h"
+#include "engine/JsonLine.h"
 #include "engine/Layers.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ValueJson.h"
 #include "engine/World.h"
 #include "engine/scene/WorldValueContext.h"
 #include "engine/ui/UiButton.h"
@@ -90,9 +92,6 @@ ordered_json layerValue(int layer) {
     return name.empty() ? ordered_json(layer) : ordered_json(std::string(name));
 }
 
-// nlohmann's own conversion between its two object kinds keeps key order poor;
-// the values printed here are plain arrays and scalars.
-ordered_json ordered(const engine::Value& v) { return ordered_json::parse(v.dump()); }
 
 const engine::FieldInfo& fieldOf(engine::Component& c, const ComponentAddress& a) {
     const engine::FieldInfo* field = c.typeInfo() ? c.typeInfo()->field(a.member) : nullptr;
@@ -220,7 +219,7 @@ void addComponentCommands(ScriptCommandTable& table) {
                    ordered_json line;
                    line["frame"] = ctx.world().time().frameCount;
                    line["get"] = a[0];
-                   line["value"] = ordered(value);
+                   line["value"] = engine::toOrderedJson(value);
                    ctx.printLine(line);
                }});
 }

@@ -1,7 +1,5 @@
 #include "app/OptionSuggestion.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <numeric>
 
@@ -23,23 +21,17 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-std::vector<std::string> longNames(const CLI::App& app) {
-    std::vector<std::string> names;
-    for (const CLI::Option* option : app.get_options())
-        for (const std::string& name : option->get_lnames()) names.push_back(name);
-    return names;
-}
-
 }  // namespace
 
-std::string suggestOption(CLI::App& cli, const std::vector<std::string>& args) {
+std::string suggestOption(const CommandLineNames& names, const std::vector<std::string>& args) {
     if (args.empty()) return {};
-    const auto subs = cli.get_subcommands([&](CLI::App* sub) { return sub->get_name() == args[0]; });
-    const CLI::App& command = subs.empty() ? cli : *subs.front();
-    std::vector<std::string> known = longNames(command);
-    if (&command != &cli)
-        for (std::string& name : longNames(cli)) known.push_back(std::move(name));
-    for (std::size_t i = subs.empty() ? 0 : 1; i < args.size(); ++i) {
+    const auto command = std::find_if(names.commands.begin(), names.commands.end(),
+                                      [&](const CommandLineNames::Command& c) { return c.name == args[0]; });
+    const bool chosen = command != names.commands.end();
+    // The chosen command's options, then the program's own.
+    std::vector<std::string> known = chosen ? command->options : std::vector<std::string>{};
+    known.insert(known.end(), names.options.begin(), names.options.end());
+    for (std::size_t i = chosen ? 1 : 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) continue;
         const std::string word = arg.substr(2, arg.find('=') - 2);

@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
+#include "app/CommandLineNames.h"
 
 namespace app {
 
 // For the first word of `args` (after the command word) that starts with
 // "--" and that the command does not know, "did you mean --NAME?" naming
-// its nearest known long option; "" when there is no such word or nothing
+// its nearest long option of that command or of the program; "" when there is no such word or nothing
 // known is near it (within a third of its length, at least two edits).
-std::string suggestOption(CLI::App& cli, const std::vector<std::string>& args);
+std::string suggestOption(const CommandLineNames& names, const std::vector<std::string>& args);
 
 }  // namespace app

@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/JsonLine.h"
 #include "engine/World.h"
 
 namespace app {
+
+void RunContext::printLine(const nlohmann::ordered_json& line) { engine::writeJsonLine(out_, line); }
 
 engine::Node& RunContext::node(const std::string& path) {
     engine::Node* n = world_.find(path);

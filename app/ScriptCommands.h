@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/JsonLine.h"
-#include "engine/Value.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 class World;
@@ -27,7 +26,8 @@ public:
     virtual ~RunContext() = default;
     engine::World& world() { return world_; }
     // Prints one JSON line on the runner's output, keys in the order they were added.
-    void printLine(const engine::JsonLine& line) { engine::writeJsonLine(out_, line); }
+    // The line is built with engine/JsonLine.h.
+    void printLine(const nlohmann::ordered_json& line);
     // The node at `path`; throws std::runtime_error naming the path if there is none.
     engine::Node& node(const std::string& path);
     // The frames a command waits for (`frames`, `wait`), run by the runner

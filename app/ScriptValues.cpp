@@ -6,6 +6,7 @@
 
 #include "engine/JsonInput.h"
 #include "engine/RealText.h"
+#include "engine/ValueJson.h"
 
 namespace app {
 
@@ -40,7 +41,7 @@ std::optional<engine::Value> fieldValue(const std::string& token, bool quoted, s
             if (why) *why = "column " + std::to_string(parsed.column) + ": " + parsed.error;
             return std::nullopt;
         }
-        return std::move(parsed.value);
+        return engine::fromJson(parsed.value);
     }
     if (!quoted && token == "null") return engine::Value(nullptr);
     return argumentValue(token, quoted);
@@ -58,13 +59,13 @@ double shortFloat(double d) {
 }
 
 engine::Value withShortFloats(const engine::Value& v) {
-    if (v.is_number_float()) return shortFloat(v.get<double>());
-    if (v.is_array() || v.is_object()) {
-        engine::Value out = v;
-        for (auto& item : out) item = withShortFloats(item);
-        return out;
-    }
-    return v;
+    if (v.isReal()) return shortFloat(v.number());
+    engine::Value out = v;
+    if (v.isArray())
+        for (engine::Value& item : out.items()) item = withShortFloats(item);
+    else if (v.isObject())
+        for (auto& [name, member] : out.members()) member = withShortFloats(member);
+    return out;
 }
 
 }  // namespace app

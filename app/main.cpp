@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/CommandLineNames.h"
 #include "app/CommandWord.h"
 #include "app/OptionSuggestion.h"
 #include "app/VersionText.h"
@@ -24,6 +25,25 @@
 #include "app/live/LibraryConsoles.h"
 #include "app/live/PlayCommand.h"
 #endif
+
+namespace {
+
+std::vector<std::string> longNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options())
+        for (const std::string& name : option->get_lnames()) names.push_back(name);
+    return names;
+}
+
+app::CommandLineNames commandLineNames(const CLI::App& cli) {
+    app::CommandLineNames names;
+    names.options = longNames(cli);
+    for (const CLI::App* sub : cli.get_subcommands([](const CLI::App*) { return true; }))
+        names.commands.push_back({sub->get_name(), longNames(*sub)});
+    return names;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The machine's choices, once, before anything else.
@@ -46,7 +66,7 @@ int main(int argc, char** argv) {
     app::live::addDemoCommand(cli, exitCode);
 #endif
     if (argc > 1) {
-        if (std::string error = app::checkCommandWord(cli, argv[1]); !error.empty()) {
+        if (std::string error = app::checkCommandWord(commandLineNames(cli), argv[1]); !error.empty()) {
             std::cerr << "quelvaro: " << error << "\n";
             return 2;
         }
@@ -57,7 +77,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // Help and version exit 0; a bad option is a usage error.
         if (cli.exit(e) == 0) return 0;
-        if (std::string hint = app::suggestOption(cli, std::vector<std::string>(argv + 1, argv + argc)); !hint.empty())
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        if (std::string hint = app::suggestOption(commandLineNames(cli), args); !hint.empty())
             std::cerr << hint << "\n";
         return 2;
     } catch (const std::bad_alloc&) {

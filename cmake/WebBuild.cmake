@@ -25,6 +25,7 @@ quelvaro_layer_library(quelvaro_app ${CMAKE_SOURCE_DIR}/app EXCLUDE "/main\\.cpp
   "/live/LibraryConsoles\\.cpp$" "/live/VideoRecorder\\.cpp$" "/live/WindowView\\.cpp$"
   "/live/WindowInput\\.cpp$" "/live/PlayCommand\\.cpp$" "/live/DemoRun\\.cpp$" "/live/PicturesFolder\\.cpp$")
 target_link_libraries(quelvaro_app PUBLIC quelvaro_experience quelvaro_show quelvaro_ui quelvaro_camera
-  quelvaro_devtools quelvaro_platform quelvaro_engine quelvaro_vision quelvaro_live CLI11::CLI11)
+  quelvaro_devtools quelvaro_platform quelvaro_engine quelvaro_vision quelvaro_live CLI11::CLI11
+  PRIVATE nlohmann_json::nlohmann_json)
 target_compile_definitions(quelvaro_app PUBLIC QUELVARO_HAS_LIVE=1)
 include(cmake/WebPage.cmake OPTIONAL)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/AnimationClip.h"
-#include "engine/Value.h"
+#include "engine/ValueCodec.h"
 
 namespace engine {
 
@@ -15,9 +15,9 @@ namespace engine {
 template <class T>
 struct AssetPointerCodec {
     static const T* read(const Value& v, const ValueContext& ctx, const char* kind) {
-        if (v.is_null()) return nullptr;
-        if (!v.is_string()) throw ValueError(std::string("expected the name of a ") + kind + ", got " + describe(v));
-        const auto& name = v.get_ref<const std::string&>();
+        if (v.isNull()) return nullptr;
+        if (!v.isString()) throw ValueError(std::string("expected the name of a ") + kind + ", got " + describe(v));
+        const std::string& name = v.string();
         const void* asset = ctx.asset(kind, name);
         if (!asset) throw ValueError(std::string("no ") + kind + " named '" + name + "'");
         return static_cast<const T*>(asset);

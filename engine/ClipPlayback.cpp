@@ -307,7 +307,7 @@ void fireAnimationEvent(Component& owner, const AnimationEventKey& event) {
         world.guarded(c, event.function, [&] {
             WorldValueContext ctx(world);
             // The event's own argument, when it has one and the operation takes one.
-            const bool withArgument = op->maxArgs > 0 && !event.argument.is_null();
+            const bool withArgument = op->maxArgs > 0 && !event.argument.isNull();
             op->call(*c, std::span<const Value>(&event.argument, withArgument ? 1 : 0), ctx);
         });
     }

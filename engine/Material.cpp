@@ -5,26 +5,26 @@
 namespace engine {
 
 Material ValueCodec<Material>::read(const Value& v, const ValueContext& ctx) {
-    if (!v.is_object()) throw ValueError("expected a material {\"color\": ..., \"mainTexture\": ...}, got " + describe(v));
+    if (!v.isObject()) throw ValueError("expected a material {\"color\": ..., \"mainTexture\": ...}, got " + describe(v));
     Material m;
-    for (auto it = v.begin(); it != v.end(); ++it) {
+    for (const auto& [name, setting] : v.members()) {
         try {
-            if (it.key() == "color")
-                m.color = ValueCodec<Color>::read(it.value(), ctx);
-            else if (it.key() == "mainTexture")
-                m.mainTexture = ValueCodec<const Texture*>::read(it.value(), ctx);
+            if (name == "color")
+                m.color = ValueCodec<Color>::read(setting, ctx);
+            else if (name == "mainTexture")
+                m.mainTexture = ValueCodec<const Texture*>::read(setting, ctx);
             else
                 throw ValueError("unknown material setting (expected color or mainTexture)");
         } catch (const ValueError& e) {
-            throw ValueError(it.key() + ": " + e.what());
+            throw ValueError(name + ": " + e.what());
         }
     }
     return m;
 }
 
 Value ValueCodec<Material>::write(const Material& m) {
-    return Value{{"color", ValueCodec<Color>::write(m.color)},
-                 {"mainTexture", ValueCodec<const Texture*>::write(m.mainTexture)}};
+    return Value::object({{"color", ValueCodec<Color>::write(m.color)},
+                          {"mainTexture", ValueCodec<const Texture*>::write(m.mainTexture)}});
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Math.h"
-#include "engine/Value.h"
+#include "engine/ValueCodec.h"
 
 namespace engine {
 

@@ -54,15 +54,15 @@ public:
         for (const BuiltComponent& b : built_) {
             const TypeInfo& type = *b.component->typeInfo();
             const Value& fields = b.decl->fields;
-            for (auto it = fields.begin(); it != fields.end(); ++it) {
-                const std::string where = b.decl->file + ": " + b.node->path + "#" + type.name + "." + it.key();
-                const FieldInfo* field = type.field(it.key());
+            for (const auto& [name, value] : fields.members()) {
+                const std::string where = b.decl->file + ": " + b.node->path + "#" + type.name + "." + name;
+                const FieldInfo* field = type.field(name);
                 if (!field) {
-                    errors_.push_back(where + ": unknown field " + it.key() + " (known: " + knownFields(type) + ")");
+                    errors_.push_back(where + ": unknown field " + name + " (known: " + knownFields(type) + ")");
                     continue;
                 }
                 try {
-                    field->read(*b.component, it.value(), ctx);
+                    field->read(*b.component, value, ctx);
                 } catch (const std::exception& e) {
                     errors_.push_back(where + ": " + e.what());
                 } catch (...) {

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Value.h"
+#include "engine/ValueCodec.h"
 
 namespace engine {
 

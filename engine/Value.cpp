@@ -1,72 +1,61 @@
 #include "engine/Value.h"
 
-#include <cstdio>
-
-#include "engine/TypeRegistry.h"
-
 namespace engine {
-namespace {
 
-std::vector<float> numbers(const Value& v, std::size_t min, std::size_t max, const char* what) {
-    if (!v.is_array() || v.size() < min || v.size() > max)
-        throw ValueError(std::string("expected ") + what + ", got " + describe(v));
-    std::vector<float> out;
-    for (const Value& x : v) {
-        if (!x.is_number()) throw ValueError(std::string("expected ") + what + ", got " + describe(v));
-        out.push_back(x.get<float>());
+Value::Type Value::type() const {
+    switch (data_.index()) {
+        case 0: return Type::Null;
+        case 1: return Type::Boolean;
+        case 2:
+        case 3: return Type::Integer;
+        case 4: return Type::Real;
+        case 5: return Type::String;
+        case 6: return Type::Array;
+        default: return Type::Object;
     }
-    return out;
 }
 
-}  // namespace
-
-std::string describe(const Value& v) {
-    std::string s = v.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
+double Value::number() const {
+    if (auto* i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
+    if (auto* u = std::get_if<std::uint64_t>(&data_)) return static_cast<double>(*u);
+    if (auto* d = std::get_if<double>(&data_)) return *d;
+    return 0;
 }
 
-Component* findComponentByPath(const ValueContext& ctx, std::string_view path, bool (*accepts)(const Component&)) {
-    std::string_view typeName;
-    if (auto hash = path.find('#'); hash != std::string_view::npos) {
-        typeName = path.substr(hash + 1);
-        path = path.substr(0, hash);
+std::size_t Value::size() const {
+    if (auto* a = std::get_if<Array>(&data_)) return a->size();
+    if (auto* o = std::get_if<Object>(&data_)) return o->size();
+    return 0;
+}
+
+const Value* Value::find(std::string_view name) const {
+    auto* o = std::get_if<Object>(&data_);
+    if (!o) return nullptr;
+    auto it = o->find(name);
+    return it == o->end() ? nullptr : &it->second;
+}
+
+void Value::set(std::string name, Value value) {
+    if (isNull()) data_ = Object{};
+    members().insert_or_assign(std::move(name), std::move(value));
+}
+
+void Value::push_back(Value item) {
+    if (isNull()) data_ = Array{};
+    items().push_back(std::move(item));
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.isNumber() && b.isNumber()) {
+        // Two integers compare exactly (a double loses digits past 2^53).
+        if (a.isInteger() && b.isInteger()) {
+            if (a.bigUnsigned() || b.bigUnsigned())
+                return a.bigUnsigned() && b.bigUnsigned() && *a.bigUnsigned() == *b.bigUnsigned();
+            return *a.integer<std::int64_t>() == *b.integer<std::int64_t>();
+        }
+        return a.number() == b.number();
     }
-    Node* n = ctx.node(path);
-    if (!n) return nullptr;
-    if (Component* c = findComponentNamed(*n, typeName, accepts)) return c;
-    throw ValueError("no component " + std::string(typeName.empty() ? "of the field's type" : typeName) + " on " +
-                     std::string(path));
-}
-
-Vec2 ValueCodec<Vec2>::read(const Value& v, const ValueContext&) {
-    auto n = numbers(v, 2, 2, "[x, y]");
-    return {n[0], n[1]};
-}
-
-Vec3 ValueCodec<Vec3>::read(const Value& v, const ValueContext&) {
-    auto n = numbers(v, 3, 3, "[x, y, z]");
-    return {n[0], n[1], n[2]};
-}
-
-Quat ValueCodec<Quat>::read(const Value& v, const ValueContext&) {
-    auto n = numbers(v, 3, 4, "Euler angles [x, y, z] or a quaternion [x, y, z, w]");
-    if (n.size() == 3) return Quat::euler(n[0], n[1], n[2]);
-    return Quat{n[0], n[1], n[2], n[3]}.normalized();
-}
-
-Color ValueCodec<Color>::read(const Value& v, const ValueContext&) {
-    if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        int got = 0;
-        if (s.size() == 7 && s[0] == '#') got = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b);
-        if (s.size() == 9 && s[0] == '#') got = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) - 1;
-        if (got != 3) throw ValueError("expected a colour \"#rrggbb\", got " + describe(v));
-        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-    }
-    auto n = numbers(v, 3, 4, "a colour [r, g, b] or [r, g, b, a]");
-    return {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
+    return a.data_ == b.data_;
 }
 
 }  // namespace engine

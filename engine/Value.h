@@ -1,234 +1,111 @@
-// Field and argument values as the scene files and the runner spell them
-// (JSON), and the codecs that turn them into C++ values and back.
-// A codec is declared once per value type; every field, operation argument
-// and runner `get`/`set` goes through it.
+// A value as a field, an operation argument, a clip event and the runner's
+// get/set carry it: null, true or false, an integer, a real number, a text,
+// a list, or an object of named values (kept sorted by name). The engine's
+// own type, with no text form built in: the scene reader, the runner and the
+// log writer turn JSON text into values and back at their edge
+// (engine/ValueJson.h), so the headers components include stay light.
 #pragma once
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <functional>
+#include <initializer_list>
 #include <map>
-#include <utility>
 #include <optional>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
-
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Node.h"
-#include "engine/Object.h"
 
 namespace engine {
 
-using Value = nlohmann::json;
-
-// A value that does not fit its field or argument: wrong type, unknown path.
-class ValueError : public std::runtime_error {
+class Value {
 public:
-    using std::runtime_error::runtime_error;
-};
+    enum class Type : std::uint8_t { Null, Boolean, Integer, Real, String, Array, Object };
+    using Array = std::vector<Value>;
+    using Object = std::map<std::string, Value, std::less<>>;
 
-// Resolves references (node paths, "PATH#Type", asset names) while reading values.
-class ValueContext {
-public:
-    virtual ~ValueContext() = default;
-    virtual Node* node(std::string_view path) const = 0;
-    // Assets (clips, textures) by kind and name; nullptr if unknown.
-    virtual const void* asset(std::string_view kind, std::string_view name) const {
-        (void)kind;
-        (void)name;
-        return nullptr;
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : data_(b) {}
+    // Integers keep their exact value: a signed 64-bit one, or an unsigned
+    // one beyond its range (as JSON text may write).
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    Value(T i) {
+        if (std::is_unsigned_v<T> && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(INT64_MAX))
+            data_ = static_cast<std::uint64_t>(i);
+        else
+            data_ = static_cast<std::int64_t>(i);
     }
-};
+    Value(double d) : data_(d) {}
+    Value(float f) : data_(static_cast<double>(f)) {}
+    Value(std::string s) : data_(std::move(s)) {}
+    Value(std::string_view s) : data_(std::string(s)) {}
+    Value(const char* s) : data_(std::string(s)) {}
+    Value(Array items) : data_(std::move(items)) {}
+    Value(Object members) : data_(std::move(members)) {}
 
-// The component at `path`, written "PATH" (the first one that `accepts`)
-// or "PATH#Type" (the first of that registered type or base that `accepts`);
-// throws ValueError naming what is missing.
-Component* findComponentByPath(const ValueContext& ctx, std::string_view path, bool (*accepts)(const Component&));
-
-std::string describe(const Value& v);  // short text of a value for error messages
-
-template <class T, class = void>
-struct ValueCodec;  // read(const Value&, const ValueContext&) -> T, write(const T&) -> Value
-
-template <>
-struct ValueCodec<bool> {
-    static bool read(const Value& v, const ValueContext&) {
-        if (!v.is_boolean()) throw ValueError("expected true or false, got " + describe(v));
-        return v.get<bool>();
+    static Value array(std::initializer_list<Value> items = {}) { return Value(Array(items)); }
+    static Value object(std::initializer_list<std::pair<const std::string, Value>> members = {}) {
+        return Value(Object(members));
     }
-    static Value write(bool b) { return b; }
-    static constexpr const char* kind = "boolean";
-};
 
-template <class T>
-struct ValueCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static T read(const Value& v, const ValueContext&) {
-        // Whole numbers only, and only those the field can hold: a value out
-        // of its range would otherwise wrap round silently.
-        if (v.is_number_unsigned()) {
-            if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                return static_cast<T>(v.get<std::uint64_t>());
-        } else if (v.is_number_integer()) {
-            const std::int64_t i = v.get<std::int64_t>();
-            if (std::in_range<T>(i)) return static_cast<T>(i);
-        } else if (v.is_number_float()) {
-            const double d = v.get<double>();
-            // Compared as doubles before any conversion: converting an
-            // out-of-range double to an integer is undefined.
-            if (d == std::floor(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-                d <= static_cast<double>(std::numeric_limits<T>::max()) && std::fabs(d) < 9007199254740992.0)
-                return static_cast<T>(d);
-        } else {
-            throw ValueError("expected an integer, got " + describe(v));
+    Type type() const;
+    bool isNull() const { return data_.index() == 0; }
+    bool isBoolean() const { return std::holds_alternative<bool>(data_); }
+    bool isInteger() const { return std::holds_alternative<std::int64_t>(data_) || std::holds_alternative<std::uint64_t>(data_); }
+    bool isReal() const { return std::holds_alternative<double>(data_); }
+    bool isNumber() const { return isInteger() || isReal(); }
+    bool isString() const { return std::holds_alternative<std::string>(data_); }
+    bool isArray() const { return std::holds_alternative<Array>(data_); }
+    bool isObject() const { return std::holds_alternative<Object>(data_); }
+
+    // Each accessor wants a value of its type (std::bad_variant_access otherwise).
+    bool boolean() const { return std::get<bool>(data_); }
+    const std::string& string() const { return std::get<std::string>(data_); }
+    const Array& items() const { return std::get<Array>(data_); }
+    Array& items() { return std::get<Array>(data_); }
+    const Object& members() const { return std::get<Object>(data_); }
+    Object& members() { return std::get<Object>(data_); }
+
+    // The integer when it is one that T holds; nullopt for any other value.
+    template <class T>
+    std::optional<T> integer() const {
+        if (auto* i = std::get_if<std::int64_t>(&data_)) {
+            if (std::in_range<T>(*i)) return static_cast<T>(*i);
+        } else if (auto* u = std::get_if<std::uint64_t>(&data_)) {
+            if (std::in_range<T>(*u)) return static_cast<T>(*u);
         }
-        throw ValueError("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
-                         std::to_string(std::numeric_limits<T>::max()) + ", got " + describe(v));
+        return std::nullopt;
     }
-    static Value write(T i) { return i; }
-    static constexpr const char* kind = "integer";
+    // The uint64 form of an integer beyond the signed range, for the writers.
+    const std::uint64_t* bigUnsigned() const { return std::get_if<std::uint64_t>(&data_); }
+    // An integer or a real as a double; 0 for anything else.
+    double number() const;
+
+    // The items of a list or the members of an object; 0 for anything else.
+    std::size_t size() const;
+    // The item of a list at `index` (which must be below size()).
+    const Value& operator[](std::size_t index) const { return items()[index]; }
+    // The member `name` of an object; nullptr when there is none or this is no object.
+    const Value* find(std::string_view name) const;
+    // Sets member `name` (a null value becomes an object first).
+    void set(std::string name, Value value);
+    // Appends an item (a null value becomes a list first).
+    void push_back(Value item);
+
+    // Numbers compare by value whatever their kind (2 == 2.0), as in JSON.
+    friend bool operator==(const Value& a, const Value& b);
+
+private:
+    std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Array, Object> data_;
 };
 
-template <class T>
-struct ValueCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static T read(const Value& v, const ValueContext&) {
-        if (!v.is_number()) throw ValueError("expected a number, got " + describe(v));
-        return v.get<T>();
-    }
-    static Value write(T f) { return f; }
-    static constexpr const char* kind = "number";
-};
-
-template <class T>
-struct ValueCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static T read(const Value& v, const ValueContext&) {
-        if (!v.is_number_integer() || !std::in_range<std::underlying_type_t<T>>(v.get<std::int64_t>()))
-            throw ValueError("expected an integer enumeration value, got " + describe(v));
-        return static_cast<T>(v.get<std::int64_t>());
-    }
-    static Value write(T e) { return static_cast<long long>(e); }
-    static constexpr const char* kind = "integer";
-};
-
-template <>
-struct ValueCodec<std::string> {
-    static std::string read(const Value& v, const ValueContext&) {
-        if (!v.is_string()) throw ValueError("expected a text, got " + describe(v));
-        return v.get<std::string>();
-    }
-    static Value write(const std::string& s) { return s; }
-    static constexpr const char* kind = "string";
-};
-
-template <>
-struct ValueCodec<Vec2> {
-    static Vec2 read(const Value& v, const ValueContext&);
-    static Value write(Vec2 p) { return Value::array({p.x, p.y}); }
-    static constexpr const char* kind = "vec2";
-};
-
-template <>
-struct ValueCodec<Vec3> {
-    static Vec3 read(const Value& v, const ValueContext&);
-    static Value write(Vec3 p) { return Value::array({p.x, p.y, p.z}); }
-    static constexpr const char* kind = "vec3";
-};
-
-// Three numbers are Euler angles in degrees; four are a quaternion x, y, z, w.
-template <>
-struct ValueCodec<Quat> {
-    static Quat read(const Value& v, const ValueContext&);
-    static Value write(Quat q) { return Value::array({q.x, q.y, q.z, q.w}); }
-    static constexpr const char* kind = "rotation";
-};
-
-// [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
-template <>
-struct ValueCodec<Color> {
-    static Color read(const Value& v, const ValueContext&);
-    static Value write(Color c) { return Value::array({c.r, c.g, c.b, c.a}); }
-    static constexpr const char* kind = "color";
-};
-
-// A node reference: its path, or null.
-template <>
-struct ValueCodec<Ref<Node>> {
-    static Ref<Node> read(const Value& v, const ValueContext& ctx) {
-        if (v.is_null()) return {};
-        if (!v.is_string()) throw ValueError("expected a node path, got " + describe(v));
-        return ctx.node(v.get<std::string>());
-    }
-    static Value write(const Ref<Node>& r) { return r ? Value(r->path()) : Value(nullptr); }
-    static constexpr const char* kind = "node";
-};
-
-template <>
-struct ValueCodec<Node*> {
-    static Node* read(const Value& v, const ValueContext& ctx) { return ValueCodec<Ref<Node>>::read(v, ctx).get(); }
-    static Value write(Node* n) { return n ? Value(n->path()) : Value(nullptr); }
-    static constexpr const char* kind = "node";
-};
-
-// A component reference: "PATH" (the first component of the field's type on
-// that node) or "PATH#Type", or null.
-template <class T>
-struct ValueCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static Ref<T> read(const Value& v, const ValueContext& ctx) {
-        if (v.is_null()) return {};
-        if (!v.is_string()) throw ValueError("expected a component path, got " + describe(v));
-        Component* c = findComponentByPath(ctx, v.get<std::string>(),
-                                           [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
-        return static_cast<T*>(c);
-    }
-    static Value write(const Ref<T>& r) {
-        return r ? Value(r->node().path() + "#" + r->typeName()) : Value(nullptr);
-    }
-    static constexpr const char* kind = "component";
-};
-
-template <class T>
-struct ValueCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static T* read(const Value& v, const ValueContext& ctx) { return ValueCodec<Ref<T>>::read(v, ctx).get(); }
-    static Value write(T* c) { return ValueCodec<Ref<T>>::write(Ref<T>(c)); }
-    static constexpr const char* kind = "component";
-};
-
-// An optional value: null when it has none.
-template <class T>
-struct ValueCodec<std::optional<T>> {
-    static std::optional<T> read(const Value& v, const ValueContext& ctx) {
-        if (v.is_null()) return std::nullopt;
-        return ValueCodec<T>::read(v, ctx);
-    }
-    static Value write(const std::optional<T>& o) { return o ? ValueCodec<T>::write(*o) : Value(nullptr); }
-    static constexpr const char* kind = ValueCodec<T>::kind;
-};
-
-template <class T>
-struct ValueCodec<std::vector<T>> {
-    static std::vector<T> read(const Value& v, const ValueContext& ctx) {
-        if (!v.is_array()) throw ValueError("expected a list, got " + describe(v));
-        std::vector<T> out;
-        out.reserve(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            try {
-                out.push_back(ValueCodec<T>::read(v[i], ctx));
-            } catch (const ValueError& e) {
-                throw ValueError("item " + std::to_string(i) + ": " + e.what());
-            }
-        }
-        return out;
-    }
-    static Value write(const std::vector<T>& list) {
-        Value out = Value::array();
-        for (const T& t : list) out.push_back(ValueCodec<T>::write(t));
-        return out;
-    }
-    static constexpr const char* kind = "list";
-};
+// The value as compact JSON text ("[1,2.5,\"a\"]").
+std::string jsonText(const Value& v);
+// Short text of a value for error messages: its JSON text, cut at 60 characters.
+std::string describe(const Value& v);
 
 }  // namespace engine

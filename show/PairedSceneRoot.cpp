@@ -12,7 +12,7 @@ engine::Node* pairedSceneRoot(const engine::Node& node, std::string_view handler
         const engine::FieldInfo* field = c->typeInfo()->field("sceneGeneral");
         if (!field) return nullptr;
         engine::Value path = field->write(*c);
-        return path.is_string() ? node.world().find(path.get<std::string>()) : nullptr;
+        return path.isString() ? node.world().find(path.string()) : nullptr;
     }
     return nullptr;
 }

@@ -10,6 +10,8 @@
 #include "engine/audio/SoundFile.h"
 #include "engine/scene/GltfReader.h"
 #include "engine/scene/ImageFileCheck.h"
+#include "engine/ValueCodec.h"
+#include "engine/ValueJson.h"
 #include "engine/scene/JsonShape.h"
 
 namespace engine {
@@ -56,17 +58,17 @@ void AssetReader::Item::fail(const std::string& at, const std::string& message) 
     ok = false;
 }
 
-bool AssetReader::Item::isObject(const Value& v, const std::string& noun) {
+bool AssetReader::Item::isObject(const Json& v, const std::string& noun) {
     if (v.is_object()) return true;
     fail(where, "expected " + noun + ", got " + describe(v));
     return false;
 }
 
-void AssetReader::Item::onlyKeys(const Value& v, std::initializer_list<std::string_view> allowed) {
+void AssetReader::Item::onlyKeys(const Json& v, std::initializer_list<std::string_view> allowed) {
     scene::checkKeys(v, allowed, [this](const std::string& key, const std::string& m) { fail(where + "." + key, m); });
 }
 
-bool AssetReader::openNamed(const Value& v, const std::string& at, std::string_view kind, const std::string& noun,
+bool AssetReader::openNamed(const Json& v, const std::string& at, std::string_view kind, const std::string& noun,
                             std::string& name, Item& item) {
     item.where = at;
     if (!item.isObject(v, noun) || !readName(v, at, kind, name)) return false;
@@ -74,7 +76,7 @@ bool AssetReader::openNamed(const Value& v, const std::string& at, std::string_v
     return true;
 }
 
-void AssetReader::read(const Value& assets) {
+void AssetReader::read(const Json& assets) {
     if (!assets.is_object()) {
         error("assets", "expected an object with \"clips\", \"audio\", \"textures\", \"meshes\" and \"fonts\", got " +
                             describe(assets));
@@ -99,7 +101,7 @@ void AssetReader::read(const Value& assets) {
     each("fonts", &AssetReader::readFont);
 }
 
-bool AssetReader::readName(const Value& v, const std::string& where, std::string_view kind, std::string& name) {
+bool AssetReader::readName(const Json& v, const std::string& where, std::string_view kind, std::string& name) {
     auto it = v.find("name");
     if (it == v.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
         error(where, "needs a \"name\" text");
@@ -113,7 +115,7 @@ bool AssetReader::readName(const Value& v, const std::string& where, std::string
     return true;
 }
 
-void AssetReader::readClip(const Value& v, const std::string& at) {
+void AssetReader::readClip(const Json& v, const std::string& at) {
     auto clip = std::make_shared<AnimationClip>();
     Item clipItem{*this};
     if (!openNamed(v, at, "clip", "a clip object", clip->name, clipItem)) return;
@@ -149,7 +151,7 @@ void AssetReader::readClip(const Value& v, const std::string& at) {
     if (clipItem.ok) into_.clips.push_back(std::move(clip));
 }
 
-bool AssetReader::readCurve(const Value& c, const std::string& where, AnimationCurve& curve) {
+bool AssetReader::readCurve(const Json& c, const std::string& where, AnimationCurve& curve) {
     Item item{*this, where};
     if (!item.isObject(c, "a curve object")) return false;
     item.onlyKeys(c, {"path", "property", "keys"});
@@ -175,7 +177,7 @@ bool AssetReader::readCurve(const Value& c, const std::string& where, AnimationC
         return false;
     }
     for (std::size_t k = 0; k < keys->size(); ++k) {
-        const Value& key = (*keys)[k];
+        const Json& key = (*keys)[k];
         if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number()) {
             item.fail(where + ".keys[" + std::to_string(k) + "]", "expected [time, value], got " + describe(key));
             continue;
@@ -187,7 +189,7 @@ bool AssetReader::readCurve(const Value& c, const std::string& where, AnimationC
     return item.ok;
 }
 
-bool AssetReader::readEvent(const Value& e, const std::string& where, AnimationEventKey& event) {
+bool AssetReader::readEvent(const Json& e, const std::string& where, AnimationEventKey& event) {
     Item item{*this, where};
     if (!item.isObject(e, "an event object")) return false;
     item.onlyKeys(e, {"time", "function", "argument"});
@@ -201,11 +203,11 @@ bool AssetReader::readEvent(const Value& e, const std::string& where, AnimationE
         item.fail(where + ".function", "expected the name of the operation the event calls");
     else
         event.function = f->get<std::string>();
-    if (auto a = e.find("argument"); a != e.end()) event.argument = *a;
+    if (auto a = e.find("argument"); a != e.end()) event.argument = fromJson(*a);
     return item.ok;
 }
 
-void AssetReader::readAudio(const Value& v, const std::string& at) {
+void AssetReader::readAudio(const Json& v, const std::string& at) {
     auto audio = std::make_shared<AudioClip>();
     Item item{*this};
     if (!openNamed(v, at, "audio", "an audio clip object", audio->name, item)) return;
@@ -228,7 +230,7 @@ void AssetReader::readAudio(const Value& v, const std::string& at) {
 // must be the file's own (to the millisecond). Without a length the file's is
 // taken. A file that cannot be used leaves the clip declared, marked, so that
 // the fields naming it report it too.
-void AssetReader::readSoundFile(const Value& file, const Value* length, AudioClip& audio, const std::string& where) {
+void AssetReader::readSoundFile(const Json& file, const Json* length, AudioClip& audio, const std::string& where) {
     auto unusable = [&](const std::string& field, const std::string& why) {
         audio.fileError = why;
         into_.fileErrors.push_back(file_ + ": " + where + "." + field + ": " + why);
@@ -252,7 +254,7 @@ void AssetReader::readSoundFile(const Value& file, const Value* length, AudioCli
     }
 }
 
-void AssetReader::readTexture(const Value& v, const std::string& at) {
+void AssetReader::readTexture(const Json& v, const std::string& at) {
     auto texture = std::make_shared<Texture>();
     Item item{*this};
     if (!openNamed(v, at, "texture", "a texture object", texture->name, item)) return;
@@ -261,7 +263,7 @@ void AssetReader::readTexture(const Value& v, const std::string& at) {
     auto readColor = [&](const char* key, Color& out) {
         if (auto it = v.find(key); it != v.end()) {
             try {
-                out = ValueCodec<Color>::read(*it, NoReferences{});
+                out = ValueCodec<Color>::read(fromJson(*it), NoReferences{});
             } catch (const ValueError& e) {
                 item.fail(where + "." + key, e.what());
             }
@@ -297,14 +299,14 @@ void AssetReader::readTexture(const Value& v, const std::string& at) {
     if (item.ok) into_.textures.push_back(std::move(texture));
 }
 
-void AssetReader::readTextTexture(const Value& v, Texture& texture, Item& item) {
+void AssetReader::readTextTexture(const Json& v, Texture& texture, Item& item) {
     const std::string& where = item.where;
-    const Value& text = v.at("text");
+    const Json& text = v.at("text");
     if (!text.is_string()) item.fail(where + ".text", "expected the words to draw, got " + describe(text));
     else texture.text = text.get<std::string>();
     auto pixels = v.find("pixels");
     constexpr int kMaxSide = 4096;
-    auto side = [](const Value& n) { return n.is_number_integer() && n.get<long long>() >= 1 && n.get<long long>() <= kMaxSide; };
+    auto side = [](const Json& n) { return n.is_number_integer() && n.get<long long>() >= 1 && n.get<long long>() <= kMaxSide; };
     if (pixels == v.end() || !pixels->is_array() || pixels->size() != 2 || !side((*pixels)[0]) || !side((*pixels)[1])) {
         item.fail(where + ".pixels", "expected the picture's size [width, height] in pixels (1 to " +
                                     std::to_string(kMaxSide) + "), got " +
@@ -327,7 +329,7 @@ void AssetReader::readTextTexture(const Value& v, Texture& texture, Item& item) 
     }
 }
 
-void AssetReader::readMesh(const Value& v, const std::string& at) {
+void AssetReader::readMesh(const Json& v, const std::string& at) {
     auto mesh = std::make_shared<Mesh>();
     Item item{*this};
     if (!openNamed(v, at, "mesh", "a mesh object", mesh->name, item)) return;
@@ -366,7 +368,7 @@ std::string AssetReader::existingFile(const std::string& relative, const std::st
     return p.generic_string();
 }
 
-void AssetReader::readFont(const Value& v, const std::string& at) {
+void AssetReader::readFont(const Json& v, const std::string& at) {
     if (!v.is_object()) return error(at, "expected a font object, got " + describe(v));
     auto font = std::make_shared<Font>();
     if (!readName(v, at, "font", font->name)) return;

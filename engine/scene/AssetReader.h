@@ -9,12 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/scene/SceneDocument.h"
 
 namespace engine {
 
 class AssetReader {
 public:
+    using Json = nlohmann::json;
+
     // `file` is the display path used in messages; `dir` is the folder that
     // texture, font and mesh files are relative to.
     // The files it names must lie in `tree` (when given).
@@ -22,7 +26,7 @@ public:
                 std::filesystem::path tree = {})
         : file_(std::move(file)), dir_(std::move(dir)), into_(into), errors_(errors), tree_(std::move(tree)) {}
 
-    void read(const Value& assets);
+    void read(const Json& assets);
 
 private:
     // One item being read: its place in messages and whether it is still
@@ -33,28 +37,28 @@ private:
         bool ok = true;
         void fail(const std::string& at, const std::string& message);
         // False, with the error, when `v` is no object; `noun` names what it should be.
-        bool isObject(const Value& v, const std::string& noun);
+        bool isObject(const Json& v, const std::string& noun);
         // Each key of `v` outside `allowed` fails the item.
-        void onlyKeys(const Value& v, std::initializer_list<std::string_view> allowed);
+        void onlyKeys(const Json& v, std::initializer_list<std::string_view> allowed);
     };
     // A named asset's opening: an object whose name is new; then
     // item.where names it ("assets.clips[0] (Name)").
-    bool openNamed(const Value& v, const std::string& at, std::string_view kind, const std::string& noun,
+    bool openNamed(const Json& v, const std::string& at, std::string_view kind, const std::string& noun,
                    std::string& name, Item& item);
 
-    void readClip(const Value& v, const std::string& where);
+    void readClip(const Json& v, const std::string& where);
     // One curve or event of a clip; false, with its errors, when it is malformed.
-    bool readCurve(const Value& v, const std::string& where, AnimationCurve& curve);
-    bool readEvent(const Value& v, const std::string& where, AnimationEventKey& event);
-    void readAudio(const Value& v, const std::string& where);
-    void readSoundFile(const Value& file, const Value* length, AudioClip& audio, const std::string& where);
-    void readTexture(const Value& v, const std::string& where);
-    void readTextTexture(const Value& v, Texture& texture, Item& item);
-    void readMesh(const Value& v, const std::string& where);
-    void readFont(const Value& v, const std::string& where);
+    bool readCurve(const Json& v, const std::string& where, AnimationCurve& curve);
+    bool readEvent(const Json& v, const std::string& where, AnimationEventKey& event);
+    void readAudio(const Json& v, const std::string& where);
+    void readSoundFile(const Json& file, const Json* length, AudioClip& audio, const std::string& where);
+    void readTexture(const Json& v, const std::string& where);
+    void readTextTexture(const Json& v, Texture& texture, Item& item);
+    void readMesh(const Json& v, const std::string& where);
+    void readFont(const Json& v, const std::string& where);
     // `relative` made absolute against the scene's folder; a missing file is an error at `where`.
     std::string existingFile(const std::string& relative, const std::string& where, const char* kind, bool& ok);
-    bool readName(const Value& v, const std::string& where, std::string_view kind, std::string& name);
+    bool readName(const Json& v, const std::string& where, std::string_view kind, std::string& name);
     void error(const std::string& where, const std::string& message);
 
     std::string file_;

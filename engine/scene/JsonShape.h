@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Value.h"
+#include "engine/ValueJson.h"
 
 namespace engine::scene {
 
@@ -21,7 +21,7 @@ inline std::string joinNames(std::initializer_list<std::string_view> names) {
 
 // Calls report(key, message) for each key of `object` not in `allowed`.
 template <class Report>
-void checkKeys(const Value& object, std::initializer_list<std::string_view> allowed, Report&& report) {
+void checkKeys(const nlohmann::json& object, std::initializer_list<std::string_view> allowed, Report&& report) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool known = false;
         for (std::string_view a : allowed) known = known || a == it.key();

@@ -7,10 +7,13 @@
 #include "engine/JsonInput.h"
 #include "engine/Layers.h"
 #include "engine/scene/AssetReader.h"
+#include "engine/ValueCodec.h"
+#include "engine/ValueJson.h"
 #include "engine/scene/JsonShape.h"
 
 namespace engine {
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -80,7 +83,7 @@ public:
             doc_.everyFileRead = false;
             return;
         }
-        const Value& root = parsed.value;
+        const Json& root = parsed.value;
         if (!root.is_object()) {
             doc_.errors.push_back(shown + ": expected an object with \"nodes\" (and \"assets\"), got " +
                                   describe(root));
@@ -103,7 +106,7 @@ private:
         doc_.errors.push_back(file + ": " + where + ": " + message);
     }
 
-    void readNodeList(const Value& list, const fs::path& file, const std::string& shown, const std::string& parentPath,
+    void readNodeList(const Json& list, const fs::path& file, const std::string& shown, const std::string& parentPath,
                       const std::string& where, std::vector<NodeDecl>& out) {
         if (!list.is_array()) {
             error(shown, where, "expected a list of nodes, got " + describe(list));
@@ -115,7 +118,7 @@ private:
             return;
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const Value& item = list[i];
+            const Json& item = list[i];
             const std::string itemWhere =
                 (parentPath.empty() ? std::string("nodes") : parentPath + ".children") + "[" + std::to_string(i) + "]";
             if (!item.is_object()) {
@@ -140,7 +143,7 @@ private:
         }
     }
 
-    bool readNode(const Value& v, const std::string& shown, const std::string& parentPath, const std::string& where,
+    bool readNode(const Json& v, const std::string& shown, const std::string& parentPath, const std::string& where,
                   NodeDecl& node) {
         auto name = v.find("name");
         if (name == v.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
@@ -176,7 +179,7 @@ private:
             auto it = v.find(key);
             if (it == v.end()) return;
             try {
-                into = ValueCodec<std::decay_t<decltype(into)>>::read(*it, NoReferences{});
+                into = ValueCodec<std::decay_t<decltype(into)>>::read(fromJson(*it), NoReferences{});
             } catch (const ValueError& e) {
                 error(shown, node.path + "." + key, e.what());
             }
@@ -192,7 +195,7 @@ private:
         return true;
     }
 
-    void readComponent(const Value& v, const std::string& shown, NodeDecl& node, std::size_t index) {
+    void readComponent(const Json& v, const std::string& shown, NodeDecl& node, std::size_t index) {
         const std::string where = node.path + ".components[" + std::to_string(index) + "]";
         if (!v.is_object()) {
             error(shown, where, "expected a component object, got " + describe(v));
@@ -214,7 +217,7 @@ private:
             else error(shown, at + ".enabled", "expected true or false, got " + describe(*it));
         }
         if (auto it = v.find("fields"); it != v.end()) {
-            if (it->is_object()) c.fields = *it;
+            if (it->is_object()) c.fields = fromJson(*it);
             else error(shown, at + ".fields", "expected an object of field values, got " + describe(*it));
         }
         node.components.push_back(std::move(c));

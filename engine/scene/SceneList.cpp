@@ -6,7 +6,7 @@
 #include "engine/DebugLog.h"
 #include "engine/JsonInput.h"
 #include "engine/SceneFile.h"
-#include "engine/Value.h"
+#include "engine/ValueJson.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -34,7 +34,7 @@ SceneList SceneList::read(const fs::path& buildFile, const fs::path& projectDir,
                          std::to_string(parsed.column) + ": " + parsed.error);
         return list;
     }
-    const Value& v = parsed.value;
+    const nlohmann::json& v = parsed.value;
     if (!v.is_array()) {
         errors.push_back(buildFile.generic_string() + ": expected a list of scene files, e.g. [\"scenes/main.json\"]");
         return list;

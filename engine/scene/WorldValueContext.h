@@ -3,7 +3,7 @@
 // reference), and assets among the world's and those of a scene being loaded. Used by the scene loader and the runner's set/invoke.
 #pragma once
 
-#include "engine/Value.h"
+#include "engine/ValueCodec.h"
 
 namespace engine {
 

@@ -10,20 +10,20 @@
 namespace engine {
 
 ClickBinding ValueCodec<ClickBinding>::read(const Value& v, const ValueContext& ctx) {
-    if (!v.is_object())
+    if (!v.isObject())
         throw ValueError("expected a click binding {\"target\": \"PATH#Type\", \"operation\": \"Name\"}, got " +
                          describe(v));
-    for (auto it = v.begin(); it != v.end(); ++it)
-        if (it.key() != "target" && it.key() != "operation" && it.key() != "argument")
-            throw ValueError("unknown click binding setting '" + it.key() + "' (expected target, operation, argument)");
-    auto target = v.find("target");
-    auto operation = v.find("operation");
-    if (target == v.end() || !target->is_string()) throw ValueError("click binding: target must be a \"PATH#Type\" text");
-    if (operation == v.end() || !operation->is_string()) throw ValueError("click binding: operation must be a name");
+    for (const auto& [name, setting] : v.members())
+        if (name != "target" && name != "operation" && name != "argument")
+            throw ValueError("unknown click binding setting '" + name + "' (expected target, operation, argument)");
+    const Value* target = v.find("target");
+    const Value* operation = v.find("operation");
+    if (!target || !target->isString()) throw ValueError("click binding: target must be a \"PATH#Type\" text");
+    if (!operation || !operation->isString()) throw ValueError("click binding: operation must be a name");
     ClickBinding b;
-    b.target = target->get<std::string>();
-    b.operation = operation->get<std::string>();
-    if (auto a = v.find("argument"); a != v.end()) b.argument = *a;
+    b.target = target->string();
+    b.operation = operation->string();
+    if (const Value* a = v.find("argument")) b.argument = *a;
     std::string_view path = b.target;
     if (auto hash = path.find('#'); hash != std::string_view::npos) path = path.substr(0, hash);
     if (!ctx.node(path)) throw ValueError("click binding: no node " + std::string(path));
@@ -36,8 +36,8 @@ ClickBinding ValueCodec<ClickBinding>::read(const Value& v, const ValueContext& 
 }
 
 Value ValueCodec<ClickBinding>::write(const ClickBinding& b) {
-    Value out{{"target", b.target}, {"operation", b.operation}};
-    if (!b.argument.is_null()) out["argument"] = b.argument;
+    Value out = Value::object({{"target", b.target}, {"operation", b.operation}});
+    if (!b.argument.isNull()) out.set("argument", b.argument);
     return out;
 }
 
@@ -73,7 +73,7 @@ void UiButton::click() {
         w.guarded(target, operation, [&] {
             WorldValueContext ctx(w);
             std::vector<Value> args;
-            if (!argument.is_null()) args.push_back(argument);
+            if (!argument.isNull()) args.push_back(argument);
             invokeOperation(*target, operation, args, ctx);
         });
     }

@@ -15,7 +15,7 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
-#include "engine/Value.h"
+#include "engine/ValueCodec.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Node.h"
 #include "engine/Object.h"
 #include "engine/Value.h"
 #include "platform/tween/Ease.h"

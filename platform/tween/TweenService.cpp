@@ -128,7 +128,7 @@ void TweenService::call(const Move& m, const Callback& cb) {
     if (!recipient) return;  // the recipient is gone: nobody to tell
     engine::WorldValueContext ctx(world_);
     std::vector<engine::Value> args;
-    if (!cb.argument.is_null()) args.push_back(cb.argument);
+    if (!cb.argument.isNull()) args.push_back(cb.argument);
     std::vector<engine::Component*> targets;
     for (auto& c : recipient->components())
         if (!c->isDestroyed()) targets.push_back(c.get());

@@ -3,6 +3,7 @@
 // layout (scenes/, with assets/ and docs/ beside it) and loaded with the
 // app's component types, so an example that drifts from the code fails here.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +14,6 @@
 
 #include "app/AppTypes.h"
 #include "engine/SceneFile.h"
-#include "engine/Value.h"
 #include "engine/World.h"
 #include "experience/QuelvaroEvents.h"
 #include "platform/tween/TweenService.h"
@@ -44,7 +44,7 @@ std::vector<Example> sceneExamples(const fs::path& docs) {
                 block.clear();
             } else if (inside && line.rfind("```", 0) == 0) {
                 inside = false;
-                engine::Value value = engine::Value::parse(block, nullptr, false);
+                nlohmann::json value = nlohmann::json::parse(block, nullptr, false);
                 if (value.is_object() && value.contains("nodes"))
                     found.push_back({entry.path().filename().string(), start, block});
             } else if (inside) {

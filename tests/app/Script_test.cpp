@@ -122,7 +122,7 @@ TEST(ScriptValues, TokensBecomeArgumentAndFieldValues) {
 TEST(ScriptValues, FloatsPrintWithTheirOwnDigits) {
     EXPECT_EQ(app::shortFloat(static_cast<double>(0.1f)), 0.1);
     EXPECT_EQ(app::shortFloat(0.1), 0.1);  // a double stays as it is
-    EXPECT_EQ(app::withShortFloats(engine::Value::array({static_cast<double>(0.7f), 2})).dump(), "[0.7,2]");
+    EXPECT_EQ(engine::jsonText(app::withShortFloats(engine::Value::array({static_cast<double>(0.7f), 2}))), "[0.7,2]");
 }
 
 }  // namespace

@@ -29,6 +29,6 @@ TEST(RendererTest, OwnMaterialIsACopyMadeOnTheFirstRequest) {
     // The runner's `get ...material` reads what is drawn.
     const FieldInfo* drawn = left->typeInfo()->field("material");
     ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->write(*left)["mainTexture"], "caption");
-    EXPECT_EQ(drawn->write(*right)["mainTexture"], "wood");
+    EXPECT_EQ(*drawn->write(*left).find("mainTexture"), "caption");
+    EXPECT_EQ(*drawn->write(*right).find("mainTexture"), "wood");
 }

@@ -236,8 +236,8 @@ TEST_F(UiButtonTest, SceneBindingsCallOperationsByNameFirstAndAFailingOneIsOneEr
     UiButton* b = button("Scan", 0, 0, 100, 100);
     SimpleContext ctx(world);
     b->onClickBindings = ValueCodec<std::vector<ClickBinding>>::read(
-        Value::parse(R"([{"target": "/Probe#ClickProbe", "operation": "Broken"},
-                         {"target": "/Probe", "operation": "Named", "argument": "Lunaro"}])"),
+        Value::array({Value::object({{"target", "/Probe#ClickProbe"}, {"operation", "Broken"}}),
+                      Value::object({{"target", "/Probe"}, {"operation", "Named"}, {"argument", "Lunaro"}})}),
         ctx);
     step();
     gTrace.clear();
@@ -247,10 +247,10 @@ TEST_F(UiButtonTest, SceneBindingsCallOperationsByNameFirstAndAFailingOneIsOneEr
     ASSERT_EQ(sink->entries.size(), 1u);
     EXPECT_EQ(sink->entries[0].text, "ClickProbe.Broken on /Probe: no panel");
 
-    for (const char* bad : {R"({"target": "/Nowhere", "operation": "Named"})",
-                            R"({"target": "/Probe", "operation": "Missing"})",
-                            R"({"target": "/Probe", "operation": "Named", "extra": 1})"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_THROW(ValueCodec<ClickBinding>::read(Value::parse(bad), ctx), ValueError);
+    for (const Value& bad : {Value::object({{"target", "/Nowhere"}, {"operation", "Named"}}),
+                             Value::object({{"target", "/Probe"}, {"operation", "Missing"}}),
+                             Value::object({{"target", "/Probe"}, {"operation", "Named"}, {"extra", 1}})}) {
+        SCOPED_TRACE(jsonText(bad));
+        EXPECT_THROW(ValueCodec<ClickBinding>::read(bad, ctx), ValueError);
     }
 }
