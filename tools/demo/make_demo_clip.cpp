@@ -6,6 +6,7 @@
 // so every build makes the same clip.
 //
 //   make_demo_clip LABELS_DIR OUT.mp4
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // The frames already run on their own threads; OpenCV's pool inside each
+    // (resize, remap) only adds hand-offs and spinning to the same work.
+    cv::setNumThreads(1);
     for (const Segment& s : plan) {
         const std::string path = labels + "/" + s.label + ".png";
         const cv::Mat image = cv::imread(path, cv::IMREAD_COLOR);
