@@ -453,6 +453,7 @@ int runComparison(const Args& a) {
 int runGbench(Args& a) {
     static std::vector<std::unique_ptr<vision::LabelDatabase>> databases;
     static std::vector<cv::Mat> clip;
+    static std::vector<std::unique_ptr<vision::LabelDatabase>> fresh;  // read from the saved file, never used
     static vision::CameraIntrinsics intrinsics;
     for (std::size_t size : a.sizes) databases.push_back(std::make_unique<vision::LabelDatabase>(loadDatabase(a, size)));
     {
@@ -498,6 +499,24 @@ int runGbench(Args& a) {
             std::size_t i = 0;
             for (auto _ : state) benchmark::DoNotOptimize(rec.process(clip[i++ % clip.size()]).labels.size());
         })->Unit(benchmark::kMillisecond);
+        // The first detection frame after a load, the worst: the labels it
+        // compares have their thumbnails made from their references then.
+        // Each run on a copy of the database as read, with none made yet.
+        benchmark::RegisterBenchmark(("640x480/first_detection_frame/" + n + "_labels").c_str(), [i = fresh.size()](benchmark::State& state) {
+            vision::RecognizerOptions o;
+            o.tracking = false;
+            std::unique_ptr<vision::LabelDatabase> copy;
+            std::unique_ptr<vision::LabelRecognizer> rec;
+            for (auto _ : state) {
+                state.PauseTiming();
+                rec.reset();
+                copy = std::make_unique<vision::LabelDatabase>(*fresh[i]);
+                rec = std::make_unique<vision::LabelRecognizer>(*copy, intrinsics, o);
+                state.ResumeTiming();
+                benchmark::DoNotOptimize(rec->process(clip[0]).labels.size());
+            }
+        })->Unit(benchmark::kMillisecond)->Iterations(5);
+        fresh.push_back(std::make_unique<vision::LabelDatabase>(loadDatabase(a, d->size())));
     }
     int argc = static_cast<int>(a.gbenchArgs.size());
     a.gbenchArgs.push_back(nullptr);

@@ -116,9 +116,9 @@ TEST(IdentityCheck, ComparesTheDistinctiveCellsAndLeavesOutFlatOnes) {
     const LabelDatabase& db = visiontest::database();
     const std::size_t vospel = static_cast<std::size_t>(db.find("Morvena_Vospel"));
     const std::size_t pendrel = static_cast<std::size_t>(db.find("Morvena_Pendrel"));
-    ASSERT_EQ(db.label(pendrel).thumbnail.size(), db.label(vospel).thumbnail.size());
-    const cv::Mat self = db.label(vospel).thumbnail.clone();
-    const cv::Mat other = db.label(pendrel).thumbnail.clone();
+    ASSERT_EQ(db.thumbnail(pendrel).size(), db.thumbnail(vospel).size());
+    const cv::Mat self = db.thumbnail(vospel).clone();
+    const cv::Mat other = db.thumbnail(pendrel).clone();
     const double flat = IdentityCheckOptions{}.flatCell;
 
     const IdentityEvidence same = IdentityCheck::compare(db, vospel, self, cv::Mat(), flat);

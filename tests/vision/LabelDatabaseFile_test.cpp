@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 using namespace vision;
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ void expectSame(const LabelDatabase& a, const LabelDatabase& b) {
         EXPECT_EQ(x.size, y.size);
         EXPECT_EQ(x.levels, y.levels);
         EXPECT_EQ(x.thumbnailLevel, y.thumbnailLevel);
-        EXPECT_EQ(cv::norm(x.thumbnail, y.thumbnail, cv::NORM_INF), 0.0);
+        EXPECT_EQ(cv::norm(a.thumbnail(i), b.thumbnail(i), cv::NORM_INF), 0.0);
         EXPECT_EQ(cv::norm(a.reference(i), b.reference(i), cv::NORM_INF), 0.0);
         EXPECT_EQ(x.keypoints, y.keypoints);
         EXPECT_EQ(cv::norm(x.descriptors, y.descriptors, cv::NORM_HAMMING), 0.0);
@@ -74,6 +75,14 @@ TEST(LabelDatabaseFile, SecondLoadReadsTheSavedDatabase) {
     EXPECT_EQ(saved.savedDatabaseNote(), "read from " + f.file());
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved.warnings().size(), 1u);  // the blank image, as when built
+    // The thumbnails are made on first need, here by several threads at once.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (std::size_t i = 0; i < saved.size(); ++i)
+                EXPECT_EQ(cv::norm(saved.thumbnail(i), built.thumbnail(i), cv::NORM_INF), 0.0);
+        });
+    for (auto& t : threads) t.join();
     expectSame(built, saved);
     EXPECT_DOUBLE_EQ(saved.label(static_cast<std::size_t>(saved.find("Lunaro_Tinto"))).widthMetres, 0.075);
     EXPECT_DOUBLE_EQ(saved.label(static_cast<std::size_t>(saved.find("Morvena_Vospel"))).diameterMetres, 0.074);
@@ -149,8 +158,9 @@ TEST(LabelDatabaseFile, StaleOrDamagedFilesAreRebuilt) {
 
 // A loaded database reads its references from the file it was loaded from:
 // a newer file renamed over it leaves them readable; bytes changed in place
-// are refused (no reference, no pyramid), and a recogniser on it still finds
-// the label by its keypoints, without lining it up with its reference.
+// are refused (no reference, no pyramid, a blank thumbnail for a label not
+// compared before), and a recogniser on it still finds a label whose
+// thumbnail was made, without lining it up with its reference.
 TEST(LabelDatabaseFile, ReferencesAreReadBackFromTheLoadedFile) {
     Folders f;
     const LabelDatabase built = f.load();
@@ -167,6 +177,7 @@ TEST(LabelDatabaseFile, ReferencesAreReadBackFromTheLoadedFile) {
     // The new file's bytes overwritten in place under the database that read it.
     const LabelDatabase reread = f.load();
     ASSERT_TRUE(reread.fromSavedDatabase());
+    const cv::Mat halvicThumbnail = reread.thumbnail(static_cast<std::size_t>(reread.find("Morvena_Halvic"))).clone();
     {
         std::fstream io(f.file(), std::ios::in | std::ios::out | std::ios::binary);
         const std::string zeros(static_cast<std::size_t>(fs::file_size(f.file()) - 64), '\0');
@@ -177,6 +188,12 @@ TEST(LabelDatabaseFile, ReferencesAreReadBackFromTheLoadedFile) {
     EXPECT_TRUE(reread.reference(damaged).empty());
     std::vector<cv::Mat> pyramid;
     EXPECT_FALSE(reread.pyramid(damaged, pyramid));
+    EXPECT_EQ(cv::norm(reread.thumbnail(damaged), halvicThumbnail, cv::NORM_INF), 0.0);  // made before: kept
+    const std::size_t vospel = static_cast<std::size_t>(reread.find("Morvena_Vospel"));
+    const cv::Mat blank = reread.thumbnail(vospel);
+    EXPECT_EQ(blank.size(), reread.label(vospel).levelSize(reread.appearanceLevel(vospel)));
+    EXPECT_EQ(cv::countNonZero(blank), 0);
+    EXPECT_EQ(reread.appearanceScore(vospel, blank), 0.0);
 
     SequenceOptions o;
     o.frameSize = {480, 360};

@@ -123,7 +123,7 @@ TEST(LabelDatabase, AppearanceScoreComparesAPictureWithAReference) {
     const LabelDatabase& db = visiontest::database();
     const auto at = [&](const std::string& name) {
         const std::size_t i = static_cast<std::size_t>(db.find(name));
-        return db.label(i).thumbnail;
+        return db.thumbnail(i);
     };
     const std::size_t tinto = static_cast<std::size_t>(db.find("Lunaro_Tinto"));
     const cv::Mat own = at("Lunaro_Tinto");

@@ -11,7 +11,7 @@ IdentityCheck::IdentityCheck(IdentityCheckOptions options) : options_(options) {
 
 IdentityEvidence IdentityCheck::compare(const LabelDatabase& database, std::size_t label, const cv::Mat& sample,
                                         const cv::Mat& valid, double flatCell) {
-    const cv::Mat& target = database.label(label).thumbnail;
+    const cv::Mat& target = database.thumbnail(label);
     const cv::Mat& weight = database.distinctiveness(label);
     if (sample.size() != target.size() || sample.type() != CV_8UC1) return {};
     const bool masked = !valid.empty();

@@ -121,6 +121,7 @@ void LabelDatabase::append(ReferenceLabel label) {
     if (label.descriptors.dataend != label.descriptors.datalimit) label.descriptors = label.descriptors.clone();
     label.keypoints.shrink_to_fit();
     labelStart_.push_back(labelStart_.back() + static_cast<std::uint32_t>(label.descriptors.rows));
+    thumbnails_.push_back(std::move(label.extractedThumbnail));
     labels_.push_back(std::move(label));
     invalidateIndex();
 }
@@ -164,20 +165,21 @@ const LabelHashTables& LabelDatabase::hashTables() const {
     return hashTables_;
 }
 
-bool LabelDatabase::makeThumbnails() {
-    std::atomic<bool> ok{true};
-    parallelFor(labels_.size(), labels_.size() < 64 ? 1 : options_.threads, [&](std::size_t i) {
-        ReferenceLabel& l = labels_[i];
-        if (!l.thumbnail.empty()) return;
-        cv::Mat level = reference(i);
-        if (level.empty()) {
-            ok = false;
-            return;
-        }
+const cv::Mat& LabelDatabase::thumbnail(std::size_t i) const {
+    {
+        const std::lock_guard<std::mutex> lock(thumbnailMutex_.mutex);
+        if (!thumbnails_[i].empty()) return thumbnails_[i];
+    }
+    // Made outside the lock, so that recognisers on other threads wait for
+    // no decode but their own; the first one made is kept.
+    const ReferenceLabel& l = labels_[i];
+    cv::Mat level = reference(i);
+    if (level.empty()) level = cv::Mat::zeros(l.levelSize(l.thumbnailLevel), CV_8U);
+    else
         for (int k = 0; k < l.thumbnailLevel; ++k) cv::pyrDown(level, level);
-        l.thumbnail = level;
-    });
-    return ok;
+    const std::lock_guard<std::mutex> lock(thumbnailMutex_.mutex);
+    if (thumbnails_[i].empty()) thumbnails_[i] = level.clone();  // not the decoded reference's whole buffer
+    return thumbnails_[i];
 }
 
 cv::Mat LabelDatabase::reference(std::size_t i) const {
@@ -208,7 +210,7 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
         std::vector<cv::Mat> z(n), zc(n);
         parallelFor(n, threads, [&](std::size_t k) {
             cv::Mat f;
-            cv::resize(labels_[k].thumbnail, f, grid, 0, 0, cv::INTER_AREA);
+            cv::resize(thumbnail(k), f, grid, 0, 0, cv::INTER_AREA);
             f.convertTo(f, CV_32F);
             cv::Scalar m, sd;
             cv::meanStdDev(f, m, sd);
@@ -236,7 +238,7 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
             // The mean weight of each appearance cell of the thumbnail; weights
             // count relative to each other: 8 bits, the largest 255.
             cv::Mat full;
-            cv::resize(w, full, labels_[k].thumbnail.size(), 0, 0, cv::INTER_LINEAR);
+            cv::resize(w, full, labels_[k].levelSize(labels_[k].thumbnailLevel), 0, 0, cv::INTER_LINEAR);
             cv::Mat cells(full.rows / kAppearanceCell, full.cols / kAppearanceCell, CV_32F);
             for (int cy = 0; cy < cells.rows; ++cy)
                 for (int cx = 0; cx < cells.cols; ++cx)
@@ -252,7 +254,7 @@ const cv::Mat& LabelDatabase::distinctiveness(std::size_t i) const {
 }
 
 double LabelDatabase::appearanceScore(std::size_t i, const cv::Mat& sample, const cv::Mat& valid) const {
-    const cv::Mat& target = labels_[i].thumbnail;
+    const cv::Mat& target = thumbnail(i);
     const cv::Mat& weight = distinctiveness(i);
     if (sample.size() != target.size() || sample.type() != CV_8UC1) return 0.0;
     const bool masked = !valid.empty();

@@ -1,7 +1,8 @@
 // The set of reference labels the recogniser knows: for each label its ORB
-// keypoints and descriptors, points to track, a small grey thumbnail for
-// the appearance check and its full-size grey reference, compressed (in
-// memory, or read back from the saved database when a recogniser needs it),
+// keypoints and descriptors, points to track, its full-size grey reference,
+// compressed (in memory, or read back from the saved database when a
+// recogniser needs it) and a small grey thumbnail of it for the appearance
+// check (made on first need, then kept),
 // plus the indexes the matcher uses: a vocabulary tree over the descriptors
 // of the whole database and small hash tables per label. Built once by the
 // caller (folder of images, or images added one by one) and shared
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,13 @@ struct ReferenceLabel {
     // half the last) is not kept: LabelDatabase::pyramid() makes it when a
     // recogniser starts tracking the label. Kept: how many levels it has,
     // and the level the appearance check compares (about 50 to 100 pixels
-    // across) as a thumbnail.
+    // across), whose image LabelDatabase::thumbnail() gives.
     int levels = 0;
     int thumbnailLevel = 0;
-    cv::Mat thumbnail;                 // grey, pyramid level thumbnailLevel
+    // That level as extraction made it, which the database takes over when
+    // the label is added (a label read from a saved database has none: its
+    // database makes it from the reference on first need).
+    cv::Mat extractedThumbnail;
     cv::Size levelSize(int level) const;
     // The reference image as a grey PNG, when the label holds it itself
     // (made from an image); empty when its database reads it from the saved
@@ -160,12 +165,16 @@ public:
     bool pyramid(std::size_t i, std::vector<cv::Mat>& out) const;
 
     // The pyramid level of label `i` used to check appearance (about 50 to
-    // 100 pixels across; label(i).thumbnail), and a weight per appearance
+    // 100 pixels across), its image (grey, label(i).levelSize(level); made
+    // from the reference on first need and kept, about 3 KB; all zeros, a
+    // picture no sample resembles, when the reference cannot be read back;
+    // safe from several threads), and a weight per appearance
     // cell of that level (8-bit, a value per 8x8 pixels, relative: 255 the
     // label's most distinctive cell): how much the label differs there from
     // the most similar other label (its layout shared with other labels
     // weighs little, its own picture and name much).
     int appearanceLevel(std::size_t i) const { return labels_[i].thumbnailLevel; }
+    const cv::Mat& thumbnail(std::size_t i) const;
     const cv::Mat& distinctiveness(std::size_t i) const;
 
     // How much `sample` looks like label `i`: its reference at
@@ -185,7 +194,6 @@ private:
     friend class LabelDatabaseFile;
     void warn(std::string text);
     void append(ReferenceLabel label);  // an extracted label, at the end
-    bool makeThumbnails();              // of the labels without one, from their references; false if one cannot be read
     void invalidateIndex();
 
     LabelDatabaseOptions options_;
@@ -194,6 +202,16 @@ private:
     std::vector<std::uint32_t> labelStart_{0};  // first stacked row of each label, then the total
     mutable VocabularyTree tree_;
     mutable LabelHashTables hashTables_;
+    // Each label's thumbnail, empty until made; guarded by thumbnailMutex_
+    // (a copy of the database gets a mutex of its own).
+    struct FreshMutex {
+        std::mutex mutex;
+        FreshMutex() = default;
+        FreshMutex(const FreshMutex&) {}
+        FreshMutex& operator=(const FreshMutex&) { return *this; }
+    };
+    mutable std::vector<cv::Mat> thumbnails_;
+    mutable FreshMutex thumbnailMutex_;
     mutable std::vector<cv::Mat> distinct_;
     mutable bool distinctBuilt_ = false;
     mutable bool indexBuilt_ = false;

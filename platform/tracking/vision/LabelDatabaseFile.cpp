@@ -1,6 +1,7 @@
 #include "platform/tracking/vision/LabelDatabaseFile.h"
 
 #include "engine/TemporaryFiles.h"
+#include "platform/tracking/vision/AppearanceCells.h"
 #include "platform/tracking/vision/BinaryStream.h"
 #include "platform/tracking/vision/LabelDatabase.h"
 #include "platform/tracking/vision/ReferenceExtraction.h"
@@ -39,9 +40,10 @@ struct Header {
     std::uint64_t payloadHash;
 };
 
-// A label's record; its reference's PNG comes last, so that a reader can
-// leave it in the file.
-void writeLabel(ByteWriter& out, const ReferenceLabel& l, const std::vector<std::uint8_t>& png) {
+// A label's record, with its distinctiveness map (a byte per appearance
+// cell: kept, so that a reader needs no thumbnail); its reference's PNG
+// comes last, so that a reader can leave it in the file.
+void writeLabel(ByteWriter& out, const ReferenceLabel& l, const cv::Mat& distinctiveness, const std::vector<std::uint8_t>& png) {
     out.text(l.name);
     out.text(l.path);
     out.value(l.widthMetres);
@@ -54,12 +56,13 @@ void writeLabel(ByteWriter& out, const ReferenceLabel& l, const std::vector<std:
     out.values(l.keypoints);
     out.matrix(l.descriptors);
     out.values(l.trackPoints);
+    out.matrix(distinctiveness);
     out.values(png);
 }
 
 // Reads a label's record but its reference's bytes, which it skips:
 // `png` gets where they lie, relative to `start`.
-bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, SavedReferences::Place& png) {
+bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, cv::Mat& distinctiveness, SavedReferences::Place& png) {
     std::int32_t w = 0, h = 0, levels = 0, thumbnailLevel = 0;
     if (!in.text(l.name) || !in.text(l.path) || !in.value(l.widthMetres) || !in.value(l.diameterMetres) || !in.value(w) || !in.value(h) ||
         !in.value(l.sourceScale) || !in.value(levels) || !in.value(thumbnailLevel) || w <= 0 || h <= 0 || w > kMaxReferenceSide ||
@@ -73,6 +76,12 @@ bool readLabel(ByteReader& in, const std::uint8_t* start, ReferenceLabel& l, Sav
     const std::uint64_t count = l.keypoints.size();
     if (!in.matrix(l.descriptors) || !in.values(l.trackPoints)) return false;
     if (static_cast<std::uint64_t>(l.descriptors.rows) != count || (count > 0 && l.descriptors.cols != 32)) return false;
+    // One byte for each whole cell of the thumbnail (none for a thumbnail
+    // smaller than a cell).
+    if (!in.matrix(distinctiveness)) return false;
+    const cv::Size thumbnail = l.levelSize(thumbnailLevel);
+    const cv::Size cells(thumbnail.width / kAppearanceCell, thumbnail.height / kAppearanceCell);
+    if (distinctiveness.empty() ? cells.area() != 0 : distinctiveness.type() != CV_8UC1 || distinctiveness.size() != cells) return false;
     std::uint64_t bytes = 0;
     if (!in.value(bytes) || bytes == 0 || bytes > in.left()) return false;
     png.offset = static_cast<std::uint64_t>(in.position() - start);
@@ -195,9 +204,10 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         return false;
     }
     references->places.resize(labels);
+    std::vector<cv::Mat> distinctiveness(labels);
     for (std::uint32_t i = 0; i < labels; ++i) {
         ReferenceLabel label;
-        if (!readLabel(r, data, label, references->places[i])) {
+        if (!readLabel(r, data, label, distinctiveness[i], references->places[i])) {
             why = "damaged (label " + std::to_string(i) + ")";
             return false;
         }
@@ -226,17 +236,15 @@ bool LabelDatabaseFile::read(const std::string& path, std::uint64_t key, LabelDa
         why = "damaged (trailing data)";
         return false;
     }
-    // The hash tables are quicker to make again than to read, and the
-    // thumbnails smaller to make from the references than to keep.
+    // The hash tables are quicker to make again than to read. The
+    // thumbnails are smaller to make from the references than to keep: each
+    // is made when the label is first compared (LabelDatabase::thumbnail),
+    // so that a load decodes no reference.
     loaded.hashTables_.build(perLabel, LabelHashTables::kTables, LabelHashTables::kKeyBits, LabelHashTables::kSeed, db.options_.threads);
     loaded.savedReferences_ = std::move(references);
-    if (!loaded.makeThumbnails()) {
-        why = "damaged (a reference)";
-        return false;
-    }
     loaded.indexBuilt_ = true;
-    // So are the distinctiveness maps (from the thumbnails).
-    loaded.prepare();
+    loaded.distinct_ = std::move(distinctiveness);
+    loaded.distinctBuilt_ = true;
     db = std::move(loaded);
     imageWarnings = std::move(texts);
     return true;
@@ -331,7 +339,7 @@ bool LabelDatabaseFile::write(const std::string& path, std::uint64_t key, const 
                 fs::remove(temporary, ec);
                 return false;
             }
-            writeLabel(w, l, png);
+            writeLabel(w, l, db.distinctiveness(i), png);
             // Its bytes end the record, after their count.
             places[i] = {sizeof(Header) + payload.size() + bytes.size() - png.size(), png.size(), hashBytes(png.data(), png.size())};
             payload.flush(bytes);

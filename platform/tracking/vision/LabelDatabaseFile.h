@@ -1,8 +1,9 @@
 // The saved label database: what LabelDatabase::loadFolder() derives from a
-// folder of label images (each reference as a PNG, keypoints, descriptors and
-// track points, the vocabulary tree's centres; the thumbnails, the tree's
-// leaves, the hash tables and the distinctiveness maps are made again on
-// reading, quicker than read or smaller than kept), kept in one file
+// folder of label images (each reference as a PNG, keypoints, descriptors,
+// track points and distinctiveness map, the vocabulary tree's centres; the
+// tree's leaves and the hash tables are made again on reading, quicker than
+// read, and each thumbnail from its reference when first needed, smaller
+// than kept), kept in one file
 // so that the next start reads it instead of decoding and analysing every
 // image. The file carries a format version, a key of everything it was made
 // from (the extraction version, the options, labels.json and every image's
@@ -43,7 +44,7 @@ struct SavedReferences {
 
 class LabelDatabaseFile {
 public:
-    static constexpr std::uint32_t kFormatVersion = 6;
+    static constexpr std::uint32_t kFormatVersion = 7;
 
     // The file for labels folder `folder` inside `cacheFolder`.
     static std::string pathFor(const std::string& cacheFolder, const std::string& folder);

@@ -103,7 +103,7 @@ void measureSymmetry(const cv::Mat& reference, LabelQuality& q) {
 cv::Mat appearanceSample(const LabelDatabase& db, const cv::Mat& grey, std::size_t as) {
     const ReferenceLabel& target = db.label(as);
     cv::Mat sample;
-    if (grey.empty()) return cv::Mat::zeros(target.thumbnail.size(), CV_8U);
+    if (grey.empty()) return cv::Mat::zeros(target.levelSize(target.thumbnailLevel), CV_8U);
     cv::resize(grey, sample, target.size, 0, 0, cv::INTER_AREA);
     for (int level = 0; level < db.appearanceLevel(as); ++level) cv::pyrDown(sample, sample);
     return sample;
@@ -152,7 +152,7 @@ void measureNeighbour(const LabelDatabase& db, std::size_t index, const std::vec
     // Where the two differ, at the scale of the appearance check: the
     // standardised pictures' difference, half a standard deviation or more
     // counting as different.
-    const cv::Mat own = standardised(label.thumbnail);
+    const cv::Mat own = standardised(db.thumbnail(index));
     const cv::Mat theirs = standardised(appearanceSample(db, db.reference(static_cast<std::size_t>(nearest)), index));
     cv::Mat difference = cv::abs(own - theirs);
     cv::GaussianBlur(difference, difference, cv::Size(5, 5), 0);

@@ -258,7 +258,7 @@ double LabelRecognizer::appearance(int labelIndex, const cv::Matx33d& h) {
 // pyramid level `sampleLevel`) and appearanceMask_ (where it is valid).
 double LabelRecognizer::appearanceOfSample(int labelIndex, std::size_t sampleLevel) {
     const std::size_t level = static_cast<std::size_t>(db_.appearanceLevel(static_cast<std::size_t>(labelIndex)));
-    const cv::Mat& target = db_.label(static_cast<std::size_t>(labelIndex)).thumbnail;
+    const cv::Mat& target = db_.thumbnail(static_cast<std::size_t>(labelIndex));
     for (std::size_t l = sampleLevel; l < level; ++l) {
         cv::pyrDown(appearanceWarp_, appearanceWarp_);
         cv::pyrDown(appearanceMask_, appearanceMask_);

@@ -98,7 +98,7 @@ bool LabelRecognizer::checkIdentity(int labelIndex, Track& t) {
 void LabelRecognizer::sampleForIdentity(int labelIndex, const cv::Matx33d& h, const CylinderPose* bottlePose,
                                         double widthInFrame) {
     const auto label = static_cast<std::size_t>(labelIndex);
-    const cv::Mat& target = db_.label(label).thumbnail;
+    const cv::Mat& target = db_.thumbnail(label);
     const int levels = static_cast<int>(pyramid_.size() / 2);  // images and their derivatives
     int frameLevel = 0;
     while (frameLevel + 1 < levels && widthInFrame / (1 << (frameLevel + 1)) >= target.cols) ++frameLevel;

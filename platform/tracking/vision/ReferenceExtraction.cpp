@@ -169,7 +169,7 @@ bool keepReference(const cv::Mat& grey, ReferenceLabel& label) {
     // The thumbnail from what is kept, as a saved database makes it again.
     cv::Mat level = kept;
     for (int l = 0; l < label.thumbnailLevel; ++l) cv::pyrDown(level, level);
-    label.thumbnail = level.clone();
+    label.extractedThumbnail = level.clone();
     return encodeGreyPng(kept, label.referencePng);
 }
 
