@@ -270,6 +270,21 @@ double LabelRecognizer::appearanceOfSample(int labelIndex, std::size_t sampleLev
     return db_.appearanceScore(static_cast<std::size_t>(labelIndex), appearanceWarp_, appearanceMask_);
 }
 
+void LabelRecognizer::followFlow(const std::vector<cv::Point2f>& refPts, const std::vector<cv::Point2f>& prevPts,
+                                 std::vector<cv::Point2f>& nextPts, std::vector<cv::Point2f>& refFound,
+                                 std::vector<cv::Point2f>& found) {
+    std::vector<uchar> status;
+    std::vector<float> err;
+    cv::calcOpticalFlowPyrLK(prevPyramid_, pyramid_, prevPts, nextPts, status, err, cv::Size(15, 15), 3,
+                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03),
+                             cv::OPTFLOW_USE_INITIAL_FLOW);
+    for (std::size_t i = 0; i < refPts.size(); ++i)
+        if (status[i]) {
+            refFound.push_back(refPts[i]);
+            found.push_back(nextPts[i]);
+        }
+}
+
 void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
     if (onBottle(labelIndex)) {
         trackOnBottle(labelIndex, t);
@@ -299,17 +314,8 @@ void LabelRecognizer::track(int labelIndex, Track& t, double /*dt*/) {
     t.good = false;
     if (static_cast<int>(refPts.size()) < options_.minTrackInliers || prevPyramid_.empty()) return;
 
-    std::vector<uchar> status;
-    std::vector<float> err;
-    cv::calcOpticalFlowPyrLK(prevPyramid_, pyramid_, prevPts, nextPts, status, err, cv::Size(15, 15), 3,
-                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03),
-                             cv::OPTFLOW_USE_INITIAL_FLOW);
     std::vector<cv::Point2f> a, b;
-    for (std::size_t i = 0; i < refPts.size(); ++i)
-        if (status[i]) {
-            a.push_back(refPts[i]);
-            b.push_back(nextPts[i]);
-        }
+    followFlow(refPts, prevPts, nextPts, a, b);
     if (static_cast<int>(a.size()) < options_.minTrackInliers) return;
     cv::Matx33d flow;
     std::vector<uchar> mask;

@@ -111,6 +111,11 @@ private:
     };
 
     void track(int labelIndex, Track& t, double dt);
+    // Follows `prevPts` from the last frame into this one by optical flow,
+    // starting from `nextPts`; the reference points of those found and where
+    // they are now go to `refFound` and `found`.
+    void followFlow(const std::vector<cv::Point2f>& refPts, const std::vector<cv::Point2f>& prevPts,
+                    std::vector<cv::Point2f>& nextPts, std::vector<cv::Point2f>& refFound, std::vector<cv::Point2f>& found);
     int refine(int labelIndex, const cv::Matx33d& guess, cv::Matx33d& out, int* expected, cv::Point2f motion = {0, 0});
     // The steps of refine: the reference drawn into the frame's window, smeared
     // with the label's motion, and the track points followed out of it.

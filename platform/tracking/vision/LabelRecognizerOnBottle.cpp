@@ -54,17 +54,8 @@ void LabelRecognizer::trackOnBottle(int labelIndex, Track& t) {
     }
     if (static_cast<int>(refPts.size()) < options_.minTrackInliers || prevPyramid_.empty()) return;
 
-    std::vector<uchar> status;
-    std::vector<float> err;
-    cv::calcOpticalFlowPyrLK(prevPyramid_, pyramid_, prevPts, nextPts, status, err, cv::Size(15, 15), 3,
-                             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 20, 0.03),
-                             cv::OPTFLOW_USE_INITIAL_FLOW);
     std::vector<cv::Point2f> a, b;
-    for (std::size_t i = 0; i < refPts.size(); ++i)
-        if (status[i]) {
-            a.push_back(refPts[i]);
-            b.push_back(nextPts[i]);
-        }
+    followFlow(refPts, prevPts, nextPts, a, b);
     if (static_cast<int>(a.size()) < options_.minTrackInliers) return;
     CylinderPose flow = predicted;
     std::vector<uchar> mask;
